@@ -1,0 +1,18 @@
+# Every dependency is a Debian package installed by scripts/setup-deps.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+if(LUMOV_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Dear ImGui ships as a static library without its backends compiled in.
+add_library(lumov_imgui INTERFACE)
+target_include_directories(lumov_imgui INTERFACE /usr/include/imgui /usr/include/imgui/backends)
+target_link_libraries(lumov_imgui INTERFACE imgui PkgConfig::SDL2)

@@ -1,0 +1,13 @@
+add_compile_options(-Wall -Wextra)
+if(LUMOV_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(LUMOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(LUMOV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,41 @@
+// lumov-dev: developer tools over the kernel libraries.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/dev/dev_command.h"
+
+namespace lumov {
+
+std::vector<TDevCommand>& DevCommands() {
+  static std::vector<TDevCommand> commands;
+  return commands;
+}
+
+}  // namespace lumov
+
+static void PrintUsage(FILE* out) {
+  std::fprintf(out, "Usage: lumov-dev COMMAND [ARGS...]\nDeveloper tools of the Lumov kernel.\n\n");
+  auto commands = lumov::DevCommands();
+  std::sort(commands.begin(), commands.end(),
+            [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
+  for (const auto& c : commands) std::fprintf(out, "  %-40s %s\n", c.usage, c.summary);
+  std::fprintf(out, "  %-40s %s\n", "--help", "show this text");
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 1;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  for (const auto& c : lumov::DevCommands()) {
+    if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "lumov-dev: unknown command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return 1;
+}

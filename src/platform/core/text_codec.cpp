@@ -1,0 +1,67 @@
+#include "platform/core/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace lumov {
+namespace {
+
+// iconv descriptors are not thread-safe; the kernel runs on one thread, but the
+// log may be written from a test's helper thread, so conversions are serialised.
+class TConverter {
+ public:
+  TConverter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~TConverter() {
+    if (handle_ != reinterpret_cast<iconv_t>(-1)) iconv_close(handle_);
+  }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  std::string Convert(std::string_view in) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out;
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      for (char c : in) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+      return out;
+    }
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[1024];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t r = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, dst - buffer);
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        // Invalid or truncated sequence: replace one byte and go on.
+        out.push_back('?');
+        ++src;
+        --srcLeft;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+ private:
+  iconv_t handle_;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  static TConverter converter("UTF-8", "CP932");
+  return converter.Convert(cp932);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  static TConverter converter("CP932", "UTF-8");
+  return converter.Convert(utf8);
+}
+
+}  // namespace lumov
