@@ -1,0 +1,32 @@
+// A compiled code block: 32-bit instruction words ending with Op_Halt, owned by
+// the compiled info of a method or class main program. Never moved or resized
+// once fused: the interpreter keeps raw addresses into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumov {
+
+class TCodeBlock {
+ public:
+  explicit TCodeBlock(std::vector<uint32_t> words) : words_(std::move(words)) {}
+  virtual ~TCodeBlock() = default;
+  TCodeBlock(const TCodeBlock&) = delete;
+  TCodeBlock& operator=(const TCodeBlock&) = delete;
+
+  uint32_t* Code() { return words_.data(); }
+  const uint32_t* Code() const { return words_.data(); }
+  size_t ByteLength() const { return words_.size() * 4; }
+
+  // The source position of a code address, as "dotted.class.name,offset";
+  // empty when the block has no position records. The compiler's compiled
+  // info answers from its position records.
+  virtual std::string SourcePosition(const uint32_t* /*pc*/) const { return {}; }
+
+ private:
+  std::vector<uint32_t> words_;
+};
+
+}  // namespace lumov

@@ -1,0 +1,33 @@
+#include "runtime/function.h"
+
+#include "runtime/catalogue.h"
+#include "runtime/counters.h"
+#include "runtime/runtime_error.h"
+#include "runtime/symbols.h"
+
+namespace lumov {
+namespace {
+
+void NotImplementedNative(TValue*, int32_t, int32_t) {
+  RaiseRuntimeError(CatalogueText("native Method is not implemented."));
+}
+
+}  // namespace
+
+TFunction::TFunction(TFunctionKind kind, TScriptClass* owner, int32_t nameSymbol)
+    : THostObject(THostKind::kFunction), kind_(kind), owner_(owner), nameSymbol_(nameSymbol) {
+  ++gCounters.liveFunctions;
+}
+
+TFunction::~TFunction() { --gCounters.liveFunctions; }
+
+std::string TFunction::GetName() const { return SymbolName(nameSymbol_); }
+
+TNativeFunction::TNativeFunction(TScriptClass* owner, int32_t nameSymbol)
+    : TFunction(TFunctionKind::kNative, owner, nameSymbol), routine(NotImplementedNative) {}
+
+TFunction* FunctionFromHandle(THostHandle handle) {
+  return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
+}
+
+}  // namespace lumov
