@@ -15,6 +15,7 @@ void PrintToStandardError(std::string_view text) {
 }
 
 TConsoleHandler consoleHandler = PrintToStandardError;
+TConsoleHooks consoleHooks;
 
 }  // namespace
 
@@ -22,6 +23,27 @@ void SetConsoleHandler(TConsoleHandler handler) {
   consoleHandler = handler ? handler : PrintToStandardError;
 }
 
-void ConsolePrint(std::string_view text) { consoleHandler(text); }
+void SetConsoleHooks(const TConsoleHooks& hooks) { consoleHooks = hooks; }
+const TConsoleHooks& ConsoleHooks() { return consoleHooks; }
+
+void ConsoleError(std::string_view text, const TTraceList* /*trace*/, bool show) {
+  if (consoleHooks.tickSequencer) consoleHooks.tickSequencer();
+  if (consoleHooks.pumpMessagesWhileBooting) consoleHooks.pumpMessagesWhileBooting();
+  if (consoleHooks.refreshLoadingIndicator) consoleHooks.refreshLoadingIndicator();
+  if (consoleHooks.advanceProgressBar) consoleHooks.advanceProgressBar();
+  // A shown text goes to the message box (which logs it as such); other
+  // lines go to the line handler.
+  if (show && consoleHooks.messageBox) {
+    consoleHooks.messageBox(text);
+  } else {
+    consoleHandler(text);
+  }
+}
+
+void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,
+                    bool show) {
+  TTraceList trace{{sourceFile, offset}};
+  ConsoleError(text, &trace, show);
+}
 
 }  // namespace lumov

@@ -1,19 +1,50 @@
-// The console belongs to the host (it shows lines in the kernel window and the
-// log). Runtime code prints through this port; the host installs the handler at
-// start-up. Texts are kernel text (code page 932 bytes).
+// The console service. It keeps no text: a line is handed to the installed
+// line handler (the host's log), and every call keeps the system responsive
+// through hooks the host installs (sequencer tick, message pump while booting,
+// loading indicator, kernel-window progress bar). An error call with show set
+// shows its text in a message box. Texts are kernel text (CP932 bytes).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumov {
 
+// One entry of a stack trace: a class source file and an offset in it.
+struct TTracePoint {
+  std::string sourcePath;
+  int32_t offset = 0;
+  bool operator==(const TTracePoint&) const = default;
+};
+using TTraceList = std::vector<TTracePoint>;
+
 using TConsoleHandler = void (*)(std::string_view text);
 
-// Installs the handler; nullptr restores the default, which writes the line to
-// standard error as UTF-8.
-void SetConsoleHandler(TConsoleHandler handler);
+struct TConsoleHooks {
+  void (*tickSequencer)() = nullptr;
+  void (*pumpMessagesWhileBooting)() = nullptr;
+  void (*refreshLoadingIndicator)() = nullptr;
+  void (*advanceProgressBar)() = nullptr;
+  // Shows text in a modal message box (headless: logs it and returns).
+  void (*messageBox)(std::string_view text) = nullptr;
+};
 
-// One console line.
-void ConsolePrint(std::string_view text);
+// Installs the line handler; nullptr restores the default, which writes the
+// line to standard error as UTF-8.
+void SetConsoleHandler(TConsoleHandler handler);
+void SetConsoleHooks(const TConsoleHooks& hooks);
+const TConsoleHooks& ConsoleHooks();
+
+void ConsoleError(std::string_view text, const TTraceList* trace, bool show);
+inline void ConsolePrint(std::string_view text) { ConsoleError(text, nullptr, false); }
+inline void ConsoleTrace(std::string_view text, const TTraceList& trace) {
+  ConsoleError(text, &trace, false);
+}
+inline void ShowError(std::string_view text, bool show) { ConsoleError(text, nullptr, show); }
+void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset, bool show);
+// Start-up and loading report their stage here; it has no effect.
+inline void StatusText(std::string_view) {}
 
 }  // namespace lumov

@@ -4,6 +4,7 @@
 #include "runtime/console_port.h"
 #include "runtime/counters.h"
 #include "runtime/kernel_text.h"
+#include "runtime/process.h"
 #include "runtime/runtime_error.h"
 #include "runtime/script_class.h"
 #include "runtime/symbols.h"
@@ -11,11 +12,13 @@
 namespace lumov {
 namespace {
 
-TDestructorRunner destructorRunner = nullptr;
+TDestructorRunner destructorRunner = RunDestructorInProcess;
 
 }  // namespace
 
-void SetDestructorRunner(TDestructorRunner runner) { destructorRunner = runner; }
+void SetDestructorRunner(TDestructorRunner runner) {
+  destructorRunner = runner ? runner : RunDestructorInProcess;
+}
 
 TfObject* NewInstance(TScriptClass* cls) {
   if (!cls->compiled) {
@@ -62,7 +65,7 @@ void DestroyInstance(TfObject* o) {
   TScriptClass* cls = o->Class();
   if (cls) {
     TFunction* destructor = cls->Destructor();
-    if (destructor && destructorRunner) destructorRunner(o, destructor);
+    if (destructor) destructorRunner(o, destructor);
     uint32_t n = cls->instanceSize < 0
                      ? 0
                      : (static_cast<uint32_t>(cls->instanceSize) - TfObject::kHeaderSize) / 8;

@@ -16,8 +16,8 @@ TfObject* NewInstance(TScriptClass* cls);
 // Runs the destructor, releases the fields, and frees the block.
 void DestroyInstance(TfObject* object);
 
-// How a destructor is run: installed by the interpreter (a process calling
-// the destructor on the object, one slice of 123456 steps).
+// How a destructor is run: by default a process calling the destructor on the
+// object, one slice of 123456 steps; nullptr restores the default.
 using TDestructorRunner = void (*)(TfObject* object, TFunction* destructor);
 void SetDestructorRunner(TDestructorRunner runner);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/code_builder.h"
 #include "runtime/function.h"
 #include "runtime/host_objects.h"
 #include "runtime/script_class.h"
@@ -35,6 +36,46 @@ class TTestClass : public THostObject, public TScriptClass {
     f->holders++;
     methods.push_back(f);
     return f;
+  }
+
+  // A script method with the given code (Op_Halt appended) and local count;
+  // with replaceSlot >= 0 it takes that slot (an override).
+  template <class F = TNormalFunction>
+  F* AddCode(const char* name, TCodeBuilder code, int locals = 0, int replaceSlot = -1) {
+    code.Op(Op_Halt);
+    F* f = new F(this, InternSymbol(name));
+    f->holders++;
+    for (int i = 0; i < locals; ++i) f->locals.push_back("l" + std::to_string(i));
+    f->code = std::make_unique<TCodeBlock>(code.Take());
+    if (replaceSlot >= 0) {
+      TFunction* old = methods[static_cast<size_t>(replaceSlot)];
+      if (--old->holders == 0) delete old;
+      methods[static_cast<size_t>(replaceSlot)] = f;
+    } else {
+      methods.push_back(f);
+    }
+    return f;
+  }
+
+  TNativeFunction* AddNative(const char* name, TNativeRoutine routine) {
+    auto* f = AddMethod<TNativeFunction>(InternSymbol(name));
+    f->routine = routine;
+    return f;
+  }
+
+  // Takes the parent's fields and method slots, as inheritance does.
+  void InheritFrom(TTestClass& parent) {
+    superclass = &parent;
+    fields.insert(fields.begin(), parent.fields.begin(), parent.fields.end());
+    for (TFunction* m : parent.methods) {
+      m->holders++;
+      methods.push_back(m);
+    }
+  }
+
+  void SetMain(TCodeBuilder code) {
+    code.Op(Op_Halt);
+    mainCode = std::make_unique<TCodeBlock>(code.Take());
   }
 };
 

@@ -1,0 +1,81 @@
+#include "runtime/collector.h"
+
+#include <vector>
+
+#include "runtime/function.h"
+#include "runtime/object.h"
+#include "runtime/process.h"
+#include "runtime/script_class.h"
+#include "runtime/symbols.h"
+
+namespace lumov {
+namespace {
+
+// Marking follows object chains with an explicit work list, so long chains
+// never exhaust the native stack; each object's gc_mark runs before its
+// fields are marked, field 0 first, as a recursive walk would do.
+struct TMarkWork {
+  std::vector<TfObject*> pending;
+  bool active = false;
+};
+
+TMarkWork& Work() {
+  static TMarkWork work;
+  return work;
+}
+
+void RunGcMark(TfObject* o, TFunction* method) {
+  int32_t allowance = gRun.debuggerAllowance;
+  TProcess* p = CreateProcessFor(o, method);
+  Run(p, kUnlimitedSteps);
+  Destroy(p);
+  gRun.debuggerAllowance = allowance;
+}
+
+void Visit(TfObject* o) {
+  if (o->marks > 0) {
+    ++o->marks;
+    return;
+  }
+  o->marks = 1;
+  TScriptClass* cls = o->Class();
+  if (!cls) return;
+  TMarkWork& w = Work();
+  size_t before = w.pending.size();
+  uint32_t cache = 0;
+  int32_t slot = cls->LookupMethod(sym::kGcMark, cache);
+  if (slot >= 0 && !cls->methods[static_cast<size_t>(slot)]->IsNative()) {
+    RunGcMark(o, cls->methods[static_cast<size_t>(slot)]);
+  }
+  // What gc_mark marked is visited first, in its order, then the fields from
+  // field 0: the list is a stack, so both are pushed in reverse.
+  std::vector<TfObject*> marked(w.pending.begin() + static_cast<std::ptrdiff_t>(before),
+                                w.pending.end());
+  w.pending.resize(before);
+  uint32_t n = cls->instanceSize < 0 ? 0 : (cls->instanceSize - TfObject::kHeaderSize) / 8;
+  for (uint32_t i = n; i-- > 0;) {
+    if (TfObject* f = ObjectOf(o->Field(i))) w.pending.push_back(f);
+  }
+  w.pending.insert(w.pending.end(), marked.rbegin(), marked.rend());
+}
+
+}  // namespace
+
+void MarkObject(TfObject* object) {
+  TMarkWork& w = Work();
+  w.pending.push_back(object);
+  if (w.active) return;  // an outer MarkObject drains the list
+  w.active = true;
+  while (!w.pending.empty()) {
+    TfObject* o = w.pending.back();
+    w.pending.pop_back();
+    Visit(o);
+  }
+  w.active = false;
+}
+
+void MarkValue(const TValue& cell) {
+  if (TfObject* o = ObjectOf(cell)) MarkObject(o);
+}
+
+}  // namespace lumov
