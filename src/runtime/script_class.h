@@ -40,6 +40,9 @@ class TScriptClass {
 
   // name + "@" + handle.
   std::string ClassText() const;
+  // The class's dotted path in the resource tree (the class resource answers);
+  // the plain name for a class outside the tree.
+  virtual std::string DottedName() const { return className_; }
 
   // Lookups (Part of the interpreter's hot path: by symbol with a cache word).
   int32_t LookupField(int32_t symbol, uint32_t& cacheWord) const;

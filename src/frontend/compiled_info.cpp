@@ -1,0 +1,122 @@
+#include "frontend/compiled_info.h"
+
+#include <cstring>
+#include <memory>
+
+#include "runtime/opcodes.h"
+#include "runtime/runtime_error.h"
+#include "runtime/script_class.h"
+
+namespace lumov {
+namespace {
+
+void PutInt(std::string& out, uint32_t v) {
+  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  out.append(b, 4);
+}
+
+void PutString(std::string& out, const std::string& s) {
+  PutInt(out, static_cast<uint32_t>(s.size() + 1));
+  out.append(s);
+  out.push_back('\0');
+}
+
+[[noreturn]] void Malformed() { RaiseRuntimeError("not a valid Class File"); }
+
+uint32_t GetInt(const std::string& in, size_t& pos) {
+  if (in.size() - pos < 4 || pos > in.size()) Malformed();
+  const auto* b = reinterpret_cast<const uint8_t*>(in.data() + pos);
+  pos += 4;
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+
+std::string GetString(const std::string& in, size_t& pos) {
+  uint32_t n = GetInt(in, pos);
+  if (n == 0 || n > in.size() - pos) Malformed();
+  std::string s(in.data() + pos, n - 1);
+  pos += n;
+  return s;
+}
+
+}  // namespace
+
+TCompiledInfo::TCompiledInfo(std::vector<uint32_t> code, TSymInfoList symbols,
+                             std::vector<TPositionRecord> positions, TScriptClass* owner)
+    : TCodeBlock(std::move(code)),
+      symbols_(std::move(symbols)),
+      positions_(std::move(positions)),
+      owner_(owner) {}
+
+std::string TCompiledInfo::SourcePosition(const uint32_t* pc) const {
+  if (!owner_) return "none";
+  const auto* start = reinterpret_cast<const uint8_t*>(Code());
+  const auto* at = reinterpret_cast<const uint8_t*>(pc);
+  for (size_t i = positions_.size(); i-- > 0;) {
+    if (start + positions_[i].codeOffset < at) return owner_->DottedName() + "," + positions_[i].text;
+  }
+  return "none";
+}
+
+void TCompiledInfo::Dump(std::vector<std::string>& lines) const {
+  for (const TCInfoElem& e : symbols_) {
+    for (uint32_t offset : e.offsets) {
+      lines.push_back(std::string("op=") + OpcodeName(static_cast<int32_t>(e.kind)) +
+                      " ,addr=" + std::to_string(offset) + " ,info=" + e.text);
+    }
+  }
+}
+
+void TCompiledInfo::SaveTo(std::string& out) const {
+  PutInt(out, static_cast<uint32_t>(symbols_.size()));
+  for (const TCInfoElem& e : symbols_) {
+    PutInt(out, e.kind);
+    PutString(out, e.text);
+    PutInt(out, static_cast<uint32_t>(e.offsets.size()));
+    for (uint32_t o : e.offsets) PutInt(out, o);
+  }
+  PutInt(out, static_cast<uint32_t>(positions_.size()));
+  for (const TPositionRecord& r : positions_) {
+    PutString(out, r.text);
+    PutInt(out, r.codeOffset);
+  }
+  PutInt(out, static_cast<uint32_t>(ByteLength()));
+  out.append(reinterpret_cast<const char*>(Code()), ByteLength());
+}
+
+std::unique_ptr<TCompiledInfo> TCompiledInfo::LoadFrom(const std::string& in, size_t& pos) {
+  TSymInfoList symbols;
+  uint32_t count = GetInt(in, pos);
+  for (uint32_t i = 0; i < count; ++i) {
+    TCInfoElem e;
+    e.kind = GetInt(in, pos);
+    e.text = GetString(in, pos);
+    uint32_t m = GetInt(in, pos);
+    if (m > (in.size() - pos) / 4) Malformed();
+    for (uint32_t k = 0; k < m; ++k) e.offsets.push_back(GetInt(in, pos));
+    symbols.push_back(std::move(e));
+  }
+  std::vector<TPositionRecord> positions;
+  count = GetInt(in, pos);
+  for (uint32_t i = 0; i < count; ++i) {
+    TPositionRecord r;
+    r.text = GetString(in, pos);
+    r.codeOffset = GetInt(in, pos);
+    positions.push_back(std::move(r));
+  }
+  uint32_t size = GetInt(in, pos);
+  if (size % 4 != 0 || size == 0 || size > in.size() - pos) Malformed();
+  std::vector<uint32_t> code(size / 4);
+  std::memcpy(code.data(), in.data() + pos, size);
+  pos += size;
+  // Offsets must name instructions inside the block; a record pointing past
+  // it would let relinking write outside the code.
+  for (const TCInfoElem& e : symbols) {
+    for (uint32_t o : e.offsets) {
+      if (o % 4 != 0 || o >= size || o + FixedInstructionLength(e.kind) > size) Malformed();
+    }
+  }
+  return std::make_unique<TCompiledInfo>(std::move(code), std::move(symbols), std::move(positions),
+                                         nullptr);
+}
+
+}  // namespace lumov

@@ -1,0 +1,135 @@
+#include "frontend/prog_writer.h"
+
+#include <cstring>
+
+#include "runtime/function.h"
+#include "runtime/runtime_error.h"
+#include "runtime/script_class.h"
+#include "runtime/symbols.h"
+
+namespace lumov {
+
+TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
+
+void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(words);
+  size_t n = count * 4;
+  for (size_t i = 0; i < n; ++i) {
+    if (position_ >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    buffer_[position_++] = bytes[i];
+    if (position_ > size_) size_ = position_;
+  }
+  bytesWritten_ += static_cast<uint32_t>(n);
+  ++instructionsWritten_;
+}
+
+void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) {
+  uint32_t words[8];
+  words[0] = op;
+  size_t n = 1;
+  for (uint32_t w : operands) words[n++] = w;
+  WriteWords(words, n);
+}
+
+void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
+  for (TCInfoElem& e : symbols_) {
+    if (e.kind == kind && e.text == text) {
+      e.offsets.push_back(position_);
+      return;
+    }
+  }
+  symbols_.push_back({kind, text, {position_}});
+}
+
+void TProgWriter::WritePush(const TValue& v, const std::string& name) {
+  if (v.tag == tvObject) RaiseRuntimeError("WritePush Error");
+  AddRecord(Op_Push, name);
+  uint32_t w[2];
+  std::memcpy(w, &v, sizeof v);
+  WriteOp(Op_Push, {w[0], w[1]});
+}
+
+void TProgWriter::WritePushString(std::string_view text) {
+  uint32_t length = InlineTextLength(text.size());
+  std::vector<uint32_t> words(2 + length / 4, 0);
+  words[0] = Op_PushString;
+  words[1] = length;
+  std::memcpy(&words[2], text.data(), text.size());
+  WriteWords(words.data(), words.size());
+}
+
+void TProgWriter::WriteSMemberValPtr(uint32_t index, const std::string& name) {
+  AddRecord(Op_SMemberValPtr, name);
+  WriteOp(Op_SMemberValPtr, {index});
+}
+
+void TProgWriter::WriteDMemberValPtr(const std::string& name) {
+  AddRecord(Op_DMemberValPtr, name);
+  uint32_t id = static_cast<uint32_t>(InternSymbol(name));
+  WriteOp(Op_DMemberValPtr, {id, id});
+}
+
+void TProgWriter::WriteDCall(const std::string& name, uint32_t count) {
+  AddRecord(Op_DCall, name);
+  uint32_t id = static_cast<uint32_t>(InternSymbol(name));
+  WriteOp(Op_DCall, {count, id, id});
+}
+
+void TProgWriter::WriteSCall(uint32_t slot, uint32_t count, const std::string& name) {
+  AddRecord(Op_SCall, name);
+  WriteOp(Op_SCall, {count, slot});
+}
+
+void TProgWriter::WriteSuperCall(const TFunction* method, uint32_t count, const std::string& name) {
+  AddRecord(Op_SuperCall, name);
+  WriteOp(Op_SuperCall, {count, method ? method->Handle() : 0});
+}
+
+void TProgWriter::WriteNativeCall(const TFunction* method, uint32_t count, const std::string& name) {
+  AddRecord(Op_NativeCall, name);
+  WriteOp(Op_NativeCall, {count, method ? method->Handle() : 0});
+}
+
+void TProgWriter::WriteConstructor(const TScriptClass* cls, uint32_t count) {
+  AddRecord(Op_Constructor, cls->DottedName());
+  WriteOp(Op_Constructor, {count, cls->Id()});
+}
+
+void TProgWriter::WriteIs(const TScriptClass* cls) {
+  AddRecord(Op_Is, cls->DottedName());
+  WriteOp(Op_Is, {cls->Id()});
+}
+
+TOpcode TProgWriter::OperatorOpcode(std::string_view t) {
+  switch (t.empty() ? '\0' : t[0]) {
+    case '!': return Op_NEQ;
+    case '%': return Op_Mod;
+    case '&': return Op_And;
+    case '*': return Op_Mul;
+    case '+': return t == "+" ? Op_Add : Op_AddSubst;
+    case '-': return t == "-" ? Op_Sub : Op_SubSubst;
+    case '/': return Op_Div;
+    case '<': return t.size() == 1 ? Op_LT : Op_LTE;
+    case '=': return t == "=" ? Op_Subst : Op_EQ;
+    case '>': return t.size() == 1 ? Op_GT : Op_GTE;
+    case '|': return Op_Or;
+    default: RaiseRuntimeError("unknown operator " + std::string(t));
+  }
+}
+
+void TProgWriter::WriteOperator(std::string_view text) { WriteOp(OperatorOpcode(text)); }
+
+void TProgWriter::WritePoint(int32_t sourceOffset) {
+  positions_.push_back({std::to_string(sourceOffset), position_});
+}
+
+std::unique_ptr<TCompiledInfo> TProgWriter::Close() {
+  std::vector<uint32_t> code(size_ / 4);
+  std::memcpy(code.data(), buffer_.data(), size_);
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  return std::make_unique<TCompiledInfo>(std::move(code), std::move(symbols_), std::move(positions_),
+                                         class_);
+}
+
+}  // namespace lumov
