@@ -1,0 +1,21 @@
+// The natives of classes.lang.Object that need no resource tree: class and
+// field introspection, handles, keys, printing and debugger hooks.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/native_table.h"
+
+namespace lumov {
+
+const TNativeGroup& ObjectNatives();
+
+// print's text also goes here when set (lumov-dev run writes it to stdout).
+using TPrintHook = void (*)(std::string_view text);
+void SetPrintHook(TPrintHook hook);
+
+// The page's fingerprint for getPageHashCode; pages install it.
+using TPageHashCode = int32_t (*)();
+void SetPageHashCode(TPageHashCode hook);
+
+}  // namespace lumov
