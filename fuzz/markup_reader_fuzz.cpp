@@ -1,0 +1,25 @@
+// The element reader on arbitrary bytes: it may raise its errors, never crash
+// or hang; what it reads is written back and must read again.
+#include <cstdint>
+#include <string>
+
+#include "resources/markup.h"
+#include "resources/message_port.h"
+
+using namespace lumov;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetMessageHandler([](std::string_view) {});
+  std::string text(reinterpret_cast<const char*>(data), size);
+  TMarkupCursor cursor{text, 0};
+  try {
+    auto element = ReadElement(cursor);
+    std::string written = element->WriteElement(" ");
+    TMarkupCursor again{written, 0};
+    ReadElement(again);
+    TMarkupCursor scan{written, 0};
+    ScanElement(scan);
+  } catch (const EMarkupError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The file scanner on arbitrary bytes: every element it finds is written back
+// and scanned again. Only a crash, a hang or a bad read is a finding: the
+// scanner has no errors to raise.
+#include <cstdint>
+#include <string>
+
+#include "resources/markup.h"
+#include "resources/message_port.h"
+
+using namespace lumov;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetMessageHandler([](std::string_view) {});
+  std::string text(reinterpret_cast<const char*>(data), size);
+  TMarkupCursor cursor{text, 0};
+  for (int n = 0; n < 64 && cursor.pos < text.size(); ++n) {
+    size_t before = cursor.pos;
+    auto element = ScanElement(cursor);
+    if (!element) {
+      if (cursor.pos == before) ++cursor.pos;  // step over a closing tag
+      continue;
+    }
+    std::string written = element->WriteElement("");
+    TMarkupCursor again{written, 0};
+    ScanElement(again);
+  }
+  return 0;
+}

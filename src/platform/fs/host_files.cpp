@@ -1,0 +1,152 @@
+// Reading, writing and inspecting host files by kernel path.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/fs/host_dir_cache.h"
+#include "platform/fs/host_fs.h"
+
+namespace lumov {
+
+using fs_detail::ForgetDirectory;
+using fs_detail::HostParent;
+
+namespace {
+
+bool StatOf(std::string_view kernelPath, struct stat& st) {
+  std::string host = HostPathFor(kernelPath);
+  return !host.empty() && stat(host.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view kernelPath) {
+  struct stat st;
+  return StatOf(kernelPath, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view kernelPath) {
+  struct stat st;
+  return StatOf(kernelPath, st) && S_ISDIR(st.st_mode);
+}
+
+int32_t FileAge(std::string_view kernelPath) {
+  struct stat st;
+  if (!StatOf(kernelPath, st) || S_ISDIR(st.st_mode)) return -1;
+  time_t seconds = st.st_mtim.tv_sec;
+  struct tm local;
+  if (!localtime_r(&seconds, &local)) return -1;
+  int year = local.tm_year + 1900 - 1980;
+  if (year < 0) year = 0;
+  if (year > 127) year = 127;
+  uint32_t date = (static_cast<uint32_t>(year) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
+  uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
+  return static_cast<int32_t>((date << 16) | time);
+}
+
+std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return std::nullopt;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> ReadTextLines(std::string_view kernelPath) {
+  auto bytes = ReadFileBytes(kernelPath);
+  if (!bytes) return std::nullopt;
+  std::string text;
+  text.reserve(bytes->size() + bytes->size() / 32 + 2);
+  size_t pos = 0;
+  const std::string& b = *bytes;
+  while (pos < b.size()) {
+    size_t lf = b.find('\n', pos);
+    size_t end = lf == std::string::npos ? b.size() : lf;
+    size_t lineEnd = end;
+    if (lf != std::string::npos && lineEnd > pos && b[lineEnd - 1] == '\r') --lineEnd;
+    text.append(b, pos, lineEnd - pos);
+    text += "\r\n";
+    pos = lf == std::string::npos ? b.size() : lf + 1;
+  }
+  return text;
+}
+
+bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  FILE* f = std::fopen(host.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  ForgetDirectory(HostParent(host));
+  return ok;
+}
+
+bool WriteTextLines(std::string_view kernelPath, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return WriteFileBytes(kernelPath, bytes);
+}
+
+bool MakeDirectories(std::string_view kernelPath) {
+  if (DirectoryExists(kernelPath)) return true;
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  // Create each missing folder from the top; HostPathFor already matched the
+  // existing ones ignoring case.
+  for (size_t slash = host.find('/', 1);; slash = host.find('/', slash + 1)) {
+    std::string prefix = slash == std::string::npos ? host : host.substr(0, slash);
+    struct stat st;
+    if (stat(prefix.c_str(), &st) != 0) {
+      if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      ForgetDirectory(HostParent(prefix));
+    } else if (!S_ISDIR(st.st_mode)) {
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  return true;
+}
+
+bool DeleteHostFile(std::string_view kernelPath) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  bool ok = unlink(host.c_str()) == 0;
+  ForgetDirectory(HostParent(host));
+  return ok;
+}
+
+bool RenameHostFile(std::string_view fromKernelPath, std::string_view toKernelPath) {
+  std::string from = HostPathFor(fromKernelPath);
+  std::string to = HostPathFor(toKernelPath);
+  if (from.empty() || to.empty()) return false;
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+  ForgetDirectory(HostParent(from));
+  ForgetDirectory(HostParent(to));
+  return ok;
+}
+
+void ClearDirectoryCache() {
+  fs_detail::ForgetAllDirectories();
+}
+
+}  // namespace lumov

@@ -1,0 +1,29 @@
+// The hook table between the resource tree and the layers above it.
+#include "resources/script_link.h"
+
+namespace lumov {
+namespace {
+
+TScriptHooks hooks;
+
+}  // namespace
+
+void SetScriptHooks(const TScriptHooks& newHooks) {
+  hooks = newHooks;
+}
+
+const TScriptHooks& ScriptHooks() {
+  return hooks;
+}
+
+bool EvaluateSnippet(std::string_view snippet) {
+  if (!hooks.evaluate) return false;
+  hooks.evaluate(snippet);
+  return true;
+}
+
+void MarkValue(const TValue& value) {
+  if (hooks.mark) hooks.mark(value);
+}
+
+}  // namespace lumov

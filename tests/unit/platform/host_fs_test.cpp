@@ -1,0 +1,142 @@
+#include "platform/fs/host_fs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lumov {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(LUMOV_BUILD_DIR) / "host-fs-test" /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Put(const std::string& relative, const std::string& bytes) {
+    fs::path p = root_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  // The kernel path of a file below the test folder ("a/b" -> "\...\a\b").
+  std::string K(const std::string& relative) {
+    return KernelPathFromHost((root_ / relative).string());
+  }
+
+  fs::path root_;
+};
+
+TEST_F(HostFs, KernelAndHostPathsCorrespond) {
+  EXPECT_EQ(KernelPathFromHost("/home/a/game"), "\\home\\a\\game");
+  EXPECT_EQ(HostPathFor("\\"), "/");
+  EXPECT_EQ(HostPathFor("C:\\game"), "");
+  EXPECT_EQ(HostPathFor(""), "");
+  Put("x.txt", "1");
+  EXPECT_EQ(HostPathFor(K("x.txt")), (root_ / "x.txt").string());
+  EXPECT_EQ(HostPathFor(K("x.txt") + "\\"), (root_ / "x.txt").string());
+}
+
+TEST_F(HostFs, WindowsMixedCaseNamesResolve) {
+  Put("Kernel/Images/404.BMP", "bmp");
+  Put("Usr/Title.cmml", "page");
+  EXPECT_EQ(HostPathFor(K("kernel\\images\\404.bmp")), (root_ / "Kernel/Images/404.BMP").string());
+  EXPECT_TRUE(FileExists(K("KERNEL\\IMAGES\\404.bmp")));
+  EXPECT_TRUE(DirectoryExists(K("kernel\\images")));
+  EXPECT_FALSE(FileExists(K("kernel\\images")));
+  EXPECT_EQ(ReadFileBytes(K("usr\\title.CMML")).value_or("?"), "page");
+  // A missing tail keeps its spelling below the last folder that exists.
+  EXPECT_EQ(HostPathFor(K("kernel\\New\\a.txt")), (root_ / "Kernel/New/a.txt").string());
+  // An exact name wins over one that differs in case.
+  Put("dup/a.txt", "lower");
+  Put("dup/A.txt", "upper");
+  EXPECT_EQ(ReadFileBytes(K("dup\\A.txt")).value_or("?"), "upper");
+  EXPECT_EQ(ReadFileBytes(K("dup\\a.TXT")).value_or("?"), "upper");  // first in sorted order
+}
+
+TEST_F(HostFs, DoubleByteFileNames) {
+  // "データ.txt" on disk in UTF-8, named by the kernel in code page 932.
+  Put("\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt", "d");
+  std::string kernelName = "\x83\x66\x81\x5B\x83\x5E.txt";  // trail byte 0x5C never splits it
+  EXPECT_EQ(ReadFileBytes(K("") + "\\" + kernelName).value_or("?"), "d");
+  EXPECT_EQ(ListFiles(K("*.TXT")), std::vector<std::string>{kernelName});
+}
+
+TEST_F(HostFs, NamesCreatedAfterAListingAreFound) {
+  Put("dir/First.txt", "1");
+  EXPECT_TRUE(FileExists(K("dir\\first.txt")));    // lists the folder
+  EXPECT_FALSE(FileExists(K("dir\\second.txt")));  // missing in the listing
+  Put("dir/Second.txt", "2");                      // made behind the module's back
+  EXPECT_TRUE(FileExists(K("dir\\second.txt")));
+  // Made through the module: found at once, and replaced rather than doubled.
+  ASSERT_TRUE(WriteFileBytes(K("dir\\Third.txt"), "3"));
+  EXPECT_EQ(ReadFileBytes(K("dir\\THIRD.TXT")).value_or("?"), "3");
+  ASSERT_TRUE(WriteFileBytes(K("dir\\third.txt"), "33"));
+  EXPECT_EQ(ListFiles(K("dir\\*")),
+            (std::vector<std::string>{"First.txt", "Second.txt", "Third.txt"}));
+  ASSERT_TRUE(DeleteHostFile(K("dir\\THIRD.txt")));
+  EXPECT_FALSE(FileExists(K("dir\\third.txt")));
+}
+
+TEST_F(HostFs, TextLinesAreJoinedWithCrLf) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {"", ""},
+      {"a", "a\r\n"},
+      {"a\n", "a\r\n"},
+      {"a\r\nb", "a\r\nb\r\n"},
+      {"a\n\nb\n", "a\r\n\r\nb\r\n"},
+      {"a\rb\r\r\n", "a\rb\r\r\n"},  // only the CR right before the LF ends the line
+      {"\n", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    Put("t.txt", c.bytes);
+    EXPECT_EQ(ReadTextLines(K("t.txt")).value_or("?"), c.text) << c.bytes;
+  }
+  EXPECT_FALSE(ReadTextLines(K("missing.txt")).has_value());
+  EXPECT_FALSE(ReadTextLines(K("")).has_value());  // a folder is not a file
+
+  ASSERT_TRUE(WriteTextLines(K("out.txt"), {"<a>", "", "</a>"}));
+  EXPECT_EQ(ReadFileBytes(K("out.txt")).value_or("?"), "<a>\r\n\r\n</a>\r\n");
+  EXPECT_FALSE(WriteTextLines(K("no\\such\\folder\\x.txt"), {"x"}));
+}
+
+TEST_F(HostFs, AgeListingFoldersAndRenames) {
+  EXPECT_EQ(FileAge(K("missing")), -1);
+  Put("a.lumov", "x");
+  fs::last_write_time(root_ / "a.lumov", fs::file_time_type::clock::now() - std::chrono::hours(48));
+  int32_t old = FileAge(K("A.LUMOV"));
+  EXPECT_NE(old, -1);
+  Put("a.lumov", "y");
+  EXPECT_NE(FileAge(K("a.lumov")), old);  // a day apart: the date part differs
+
+  Put("m/Sub1/x", "");
+  Put("m/sub2/y", "");
+  Put("m/readme.TXT", "");
+  Put("m/noext", "");
+  EXPECT_EQ(ListDirectories(K("M")), (std::vector<std::string>{"Sub1", "sub2"}));
+  EXPECT_EQ(ListFiles(K("m\\*.txt")), std::vector<std::string>{"readme.TXT"});
+  EXPECT_EQ(ListFiles(K("m\\*.*")), (std::vector<std::string>{"noext", "readme.TXT"}));
+  EXPECT_EQ(ListFiles(K("m\\?????e.*")), std::vector<std::string>{"readme.TXT"});
+  EXPECT_TRUE(ListFiles(K("nowhere\\*")).empty());
+
+  ASSERT_TRUE(MakeDirectories(K("new\\deep\\er")));
+  EXPECT_TRUE(DirectoryExists(K("NEW\\Deep\\ER")));
+  ASSERT_TRUE(RenameHostFile(K("m\\README.txt"), K("new\\r.txt")));
+  EXPECT_TRUE(FileExists(K("new\\r.txt")));
+  EXPECT_FALSE(FileExists(K("m\\readme.txt")));
+  EXPECT_FALSE(RenameHostFile(K("m\\gone"), K("new\\g")));
+}
+
+}  // namespace
+}  // namespace lumov
