@@ -55,7 +55,7 @@ void TGlobalValue::ForgetScriptRefs() {
 
 void TGlobalValue::GcMark() {
   TResource::GcMark();
-  MarkValue(*value_);
+  MarkScriptValue(*value_);
 }
 
 }  // namespace lumov

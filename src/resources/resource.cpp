@@ -78,7 +78,7 @@ void TResource::ForgetScriptRefs() {
 }
 
 void TResource::GcMark() {
-  MarkValue(scriptObject_);
+  MarkScriptValue(scriptObject_);
 }
 
 void TResource::ListNames(std::vector<std::string>& lines, std::optional<std::string_view> prefix) {

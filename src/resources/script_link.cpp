@@ -1,6 +1,8 @@
 // The hook table between the resource tree and the layers above it.
 #include "resources/script_link.h"
 
+#include "runtime/collector.h"
+
 namespace lumov {
 namespace {
 
@@ -22,8 +24,12 @@ bool EvaluateSnippet(std::string_view snippet) {
   return true;
 }
 
-void MarkValue(const TValue& value) {
-  if (hooks.mark) hooks.mark(value);
+void MarkScriptValue(const TValue& value) {
+  if (hooks.mark) {
+    hooks.mark(value);
+  } else {
+    MarkValue(value);
+  }
 }
 
 }  // namespace lumov

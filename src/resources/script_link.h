@@ -2,11 +2,12 @@
 // small table of hooks that those layers install at start-up:
 //  - aliasLookup: the class alias table (short class names), from classes;
 //  - evaluate: running a source snippet at once, from snippet evaluation;
-//  - mark: marking the object a value holds, from the collector.
+//  - mark: marking the object a value holds (tests watch marks through it;
+//    unset, the runtime's collector marks).
 // Every hook may be absent. Without them the tree still reads, writes, looks
 // up and walks itself: no alias is found, no snippet runs (ScriptObject stays
 // null, a global's initial text is not evaluated, no onDestroy runs) and
-// GcMark marks nothing.
+// GcMark marks with the runtime's collector.
 #pragma once
 
 #include <string_view>
@@ -32,7 +33,8 @@ const TScriptHooks& ScriptHooks();
 
 // Evaluates a snippet when snippets are available; answers whether it ran.
 bool EvaluateSnippet(std::string_view snippet);
-// Marks the value's object when a collector is installed.
-void MarkValue(const TValue& value);
+// Marks the value's object: through the mark hook when one is installed,
+// else with the runtime's collector.
+void MarkScriptValue(const TValue& value);
 
 }  // namespace lumov

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "runtime/console_port.h"
 #include "runtime/function.h"
+#include "runtime/instance_pool.h"
 #include "runtime/object.h"
 #include "runtime/process.h"
 #include "runtime/script_class.h"
@@ -76,6 +78,34 @@ void MarkObject(TfObject* object) {
 
 void MarkValue(const TValue& cell) {
   if (TfObject* o = ObjectOf(cell)) MarkObject(o);
+}
+
+namespace {
+bool checkMode = false;
+void (*checkReportHook)(const std::string& line) = nullptr;
+}  // namespace
+
+bool CollectorCheckMode() { return checkMode; }
+void SetCollectorCheckMode(bool on) { checkMode = on; }
+void SetCheckReportHook(void (*hook)(const std::string& line)) { checkReportHook = hook; }
+
+void SweepObject(TfObject* o) {
+  if (checkMode) {
+    if (o->refcount < o->marks - 1) {
+      TScriptClass* cls = o->Class();
+      std::string line = (cls ? cls->ClassText() : std::string("?")) + ":r=" +
+                         std::to_string(o->marks - 1) + ",f=" + std::to_string(o->refcount) + "," +
+                         std::to_string(static_cast<int32_t>(o->Handle()));
+      if (checkReportHook) {
+        checkReportHook(line);
+      } else {
+        ConsolePrint(line);
+      }
+    }
+  } else if (o->marks == 0) {
+    DestroyInstance(o);
+  }
+  o->marks = 0;
 }
 
 }  // namespace lumov

@@ -340,6 +340,33 @@ TEST_F(Interpreter, ErrorsEndTheProcessWithStatusTwoAndAReleasedStack) {
   SetNull(held);
 }
 
+// A process whose stack block lies directly above a guard block filled with a
+// pattern: sizes no other test uses come straight from the heap's bump pointer,
+// so the two blocks are adjacent.
+struct TGuardedProcess {
+  static constexpr size_t kGuard = 1000;
+  THeapAddr guard;
+  TProcess* p;
+  int32_t savedSize = gRun.stackSizeSetting;
+
+  TGuardedProcess(TfObject* self, int32_t stackSize) {
+    guard = HeapAlloc(kGuard);
+    std::memset(HeapPtr<uint8_t>(guard), 0xA5, kGuard);
+    gRun.stackSizeSetting = stackSize;
+    p = CreateProcess(self, "m");
+    gRun.stackSizeSetting = savedSize;
+  }
+  bool Adjacent() const { return p->stackBlock == guard + kGuard; }
+  bool GuardIntact() const {
+    for (size_t i = 0; i < kGuard; ++i) {
+      if (HeapPtr<uint8_t>(guard)[i] != 0xA5) return false;
+    }
+    return true;
+  }
+  // The guard is not given back: a later guard must not reuse it.
+  ~TGuardedProcess() { Destroy(p); }
+};
+
 TEST_F(Interpreter, DeepRecursionStopsWithStackOverflowInsideTheBlock) {
   TTestClass cls("Deep", {});
   TCodeBuilder b;  // m() { return m(); }
@@ -347,29 +374,30 @@ TEST_F(Interpreter, DeepRecursionStopsWithStackOverflowInsideTheBlock) {
   cls.AddCode("m", b, 3);
   TValue self{};
   SetObject(self, NewInstance(&cls));
-  TProcess* p = CreateProcess(ObjectOf(self), "m");
-  uint64_t below[8];
-  std::memcpy(below, HeapPtr<uint8_t>(p->stackBlock) - sizeof below, sizeof below);
-  lumov::Run(p, 0);
-  EXPECT_EQ(p->status, 2);
-  EXPECT_EQ(boxes, std::vector<std::string>{CatalogueText("Stack Overflow.")});
-  EXPECT_EQ(std::memcmp(below, HeapPtr<uint8_t>(p->stackBlock) - sizeof below, sizeof below), 0);
-  Destroy(p);
+  {
+    TGuardedProcess g(ObjectOf(self), 1096);
+    ASSERT_TRUE(g.Adjacent());
+    lumov::Run(g.p, 0);
+    EXPECT_EQ(g.p->status, 2);
+    EXPECT_EQ(boxes, std::vector<std::string>{CatalogueText("Stack Overflow.")});
+    EXPECT_TRUE(g.GuardIntact());
+  }
 
-  // Operand pushes are guarded too: 200 pushes in one frame of a 1024-byte stack.
+  // Operand pushes are guarded too: 200 pushes in one frame of a 1104-byte stack.
   TCodeBuilder pushes;
   for (int i = 0; i < 200; ++i) pushes.PushInt(i);
   pushes.Op(Op_Ret);
   cls.methods.clear();
   cls.AddCode("m", pushes);
   boxes.clear();
-  p = CreateProcess(ObjectOf(self), "m");
-  std::memcpy(below, HeapPtr<uint8_t>(p->stackBlock) - sizeof below, sizeof below);
-  lumov::Run(p, 0);
-  EXPECT_EQ(p->status, 2);
-  EXPECT_EQ(boxes, std::vector<std::string>{CatalogueText("Stack Overflow.")});
-  EXPECT_EQ(std::memcmp(below, HeapPtr<uint8_t>(p->stackBlock) - sizeof below, sizeof below), 0);
-  Destroy(p);
+  {
+    TGuardedProcess g(ObjectOf(self), 1104);
+    ASSERT_TRUE(g.Adjacent());
+    lumov::Run(g.p, 0);
+    EXPECT_EQ(g.p->status, 2);
+    EXPECT_EQ(boxes, std::vector<std::string>{CatalogueText("Stack Overflow.")});
+    EXPECT_TRUE(g.GuardIntact());
+  }
   SetNull(self);
 }
 

@@ -1,0 +1,43 @@
+#include "resources/class_alias.h"
+
+#include <map>
+#include <string>
+
+#include "resources/class_resource.h"
+
+namespace lumov {
+namespace {
+
+std::string FoldCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::map<std::string, TRTTI*>& Table() {
+  static std::map<std::string, TRTTI*> table;
+  return table;
+}
+
+bool registration = true;
+
+}  // namespace
+
+TRTTI* AliasGet(std::string_view name) {
+  auto it = Table().find(FoldCase(name));
+  return it == Table().end() ? nullptr : it->second;
+}
+
+void AliasAdd(std::string_view name, TRTTI* cls) { Table()[FoldCase(name)] = cls; }
+
+void AliasDelete(TRTTI* cls) {
+  auto it = Table().find(FoldCase(cls->Name()));
+  if (it != Table().end() && it->second == cls) Table().erase(it);
+}
+
+bool AliasRegistrationOn() { return registration; }
+void SetAliasRegistration(bool on) { registration = on; }
+
+}  // namespace lumov
