@@ -191,3 +191,34 @@ void TRTTI::GcSweep() {
 }
 
 }  // namespace lumov
+
+namespace lumov {
+
+bool BindNative(TRTTI& cls, std::string_view name, TNativeRoutine routine) {
+  TFunction* m = cls.FindMethod(name);
+  if (!m) {
+    ShowError(CatalogueText("Class") + cls.Name() + CatalogueText(": native function") +
+                  std::string(name) + CatalogueText(" is undefined."),
+              true);
+    return false;
+  }
+  if (!m->IsNative()) return false;
+  static_cast<TNativeFunction*>(m)->routine = routine;
+  return true;
+}
+
+void BindNatives(const TNativeGroup& group) {
+  TResource* root = RootResource();
+  for (const TNativeEntry& e : group) {
+    auto* cls = root ? dynamic_cast<TRTTI*>(root->Lookup(e.className)) : nullptr;
+    if (!cls) {
+      ShowError(CatalogueText("Class") + e.className + CatalogueText(": native function") +
+                    e.name + CatalogueText(" is undefined."),
+                true);
+      continue;
+    }
+    BindNative(*cls, e.name, e.routine);
+  }
+}
+
+}  // namespace lumov

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "resources/resource.h"
+#include "runtime/native_table.h"
 #include "runtime/script_class.h"
 
 namespace lumov {
@@ -64,5 +65,14 @@ void SetClassCompiler(TClassCompiler compiler);
 
 // Registers the markup tag "class".
 void RegisterClassResourceKind();
+
+// Binds a native routine to the class's native method of that name. A name
+// the class does not declare shows "Class" + name + ": native function" +
+// method + " is undefined." and changes nothing; a script method of that name
+// is left alone. Answers whether a routine was bound.
+bool BindNative(TRTTI& cls, std::string_view name, TNativeRoutine routine);
+// Binds every entry of a group to the class its dotted path names (from the
+// root); a class that is not there shows the same message for each entry.
+void BindNatives(const TNativeGroup& group);
 
 }  // namespace lumov

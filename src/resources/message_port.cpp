@@ -5,16 +5,15 @@
 namespace lumov {
 namespace {
 
-void PrintToConsole(std::string_view text) {
-  ConsolePrint(text);
-}
+// By default a message goes to the console's message box.
+void ShowInMessageBox(std::string_view text) { ShowError(text, true); }
 
-TMessageHandler messageHandler = PrintToConsole;
+TMessageHandler messageHandler = ShowInMessageBox;
 
 }  // namespace
 
 void SetMessageHandler(TMessageHandler handler) {
-  messageHandler = handler ? handler : PrintToConsole;
+  messageHandler = handler ? handler : ShowInMessageBox;
 }
 
 void ShowMessage(std::string_view text) {

@@ -1,6 +1,6 @@
 // Messages the resource layer shows to the user (a missing file, an unknown
 // tag, a resource that cannot be saved). The host installs a handler that puts
-// them in front of the user; until then they go to the console. Texts are
+// them in front of the user; by default they go to the console's message box. Texts are
 // kernel text and arrive already translated through the message catalogue.
 #pragma once
 
@@ -10,7 +10,7 @@ namespace lumov {
 
 using TMessageHandler = void (*)(std::string_view text);
 
-// nullptr restores the default (ConsolePrint).
+// nullptr restores the default (the console's message box, ShowError).
 void SetMessageHandler(TMessageHandler handler);
 void ShowMessage(std::string_view text);
 
