@@ -3,14 +3,9 @@
 #include <string>
 
 #include "app/player_options.h"
+#include "host/console_output.h"
 #include "host/log_output.h"
 #include "runtime/console_port.h"
-
-namespace {
-
-void ConsoleToLog(std::string_view text) { lumov::WriteLogLine(text); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -28,8 +23,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lumov: %s\n", error.c_str());
       return 1;
     }
-    lumov::SetConsoleHandler(ConsoleToLog);
   }
+  lumov::InstallConsoleOutput();
   lumov::ConsolePrint("Welcome to Lumov System Ver 1.22");
   lumov::CloseLogOutput();
   return 0;
