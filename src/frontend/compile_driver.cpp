@@ -1,0 +1,57 @@
+#include "frontend/compile_driver.h"
+
+#include "frontend/compile_context.h"
+#include "frontend/grammar_component.h"
+#include "frontend/result_list.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "resources/resource_paths.h"
+#include "runtime/catalogue.h"
+#include "runtime/console_port.h"
+
+namespace lumov {
+namespace {
+
+TCompileErrorInfo lastError;
+
+void Report(bool report, const std::string& text, const std::string& path, int32_t offset) {
+  lastError = {text, offset};
+  if (report) CompileErrorAt(text, path, offset, true);
+}
+
+}  // namespace
+
+const TCompileErrorInfo& LastCompileError() { return lastError; }
+
+int CompileClass(TRTTI& cls, const std::string& source, bool report) {
+  const std::string& path = cls.Src();
+  if (!path.empty()) ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+
+  std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
+  tokens->RemoveRule("COMM");
+  std::unique_ptr<TResList> tree = KernelGrammar().Parse(*tokens);
+  if (!tree) {
+    cls.failed = true;
+    Report(report, CatalogueText("Syntax Error") + path, path,
+           static_cast<int32_t>(tokens->LastAcceptedOffset()));
+    return 1;
+  }
+
+  TContext context;
+  context.root = RootResource();
+  context.cls = &cls;
+  context.sourceStart = source.data();
+  cls.failed = false;
+  try {
+    tree->Generate(context);
+  } catch (const ERuntimeError& e) {
+    cls.failed = true;
+    Report(report, e.Message(), path, context.statementOffset);
+    return 1;
+  }
+  return 0;
+}
+
+void InstallClassCompiler() { SetClassCompiler(CompileClass); }
+
+}  // namespace lumov

@@ -1,0 +1,115 @@
+// The grammar engine: a prepared syntax grammar and the backtracking matcher
+// that turns a token list into a tree of result lists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/lexer.h"
+#include "frontend/result_list.h"
+
+namespace lumov {
+
+// Handed to OnCreateList once per grammar line: the node's name in, the
+// prototype whose class every result of that node takes out.
+struct TCreateListRecord {
+  std::string_view name;
+  std::unique_ptr<TResList> prototype;
+};
+using TCreateListHandler = std::function<void(TCreateListRecord&)>;
+
+enum class TGramNodeKind : uint8_t {
+  kTerminal,   // one token of lexRule
+  kChoice,     // the first child that matches
+  kSequence,   // the children in order, minCount to maxCount passes
+  kReference,  // the top-level rule in link
+};
+
+// A set of lexical rules by their index (indexes 0 to 255).
+struct TRuleSet {
+  uint64_t words[4] = {};
+
+  bool Has(int32_t index) const {
+    return index >= 0 && index < 256 && ((words[index >> 6] >> (index & 63)) & 1u);
+  }
+  void Set(int32_t index) {
+    if (index >= 0 && index < 256) words[index >> 6] |= uint64_t{1} << (index & 63);
+  }
+  bool Add(const TRuleSet& other);
+};
+
+// One line of the syntax grammar text.
+struct TGramNode {
+  TGramNodeKind kind = TGramNodeKind::kSequence;
+  std::string_view name;  // interned: stays valid for the whole run
+  std::vector<TGramNode*> children;
+  TGramNode* link = this;
+  int32_t minCount = 1;
+  int32_t maxCount = 1;
+  const TLexNode* lexRule = nullptr;  // terminals; nullptr when not linked
+  std::unique_ptr<TResList> prototype;
+  // The token rules a successful match that consumes tokens can begin with,
+  // and whether a match can succeed consuming none. A node that cannot match
+  // empty is not tried on a token outside this set: it would fail before
+  // accepting anything.
+  TRuleSet first;
+  bool nullable = false;
+};
+
+// Guards against sources that would exhaust the stack or take exponential
+// time. A parse that reaches either limit fails like a syntax error.
+struct TParseLimits {
+  // Nesting of node matches: about 10 per parenthesis level, 14 per nested
+  // call. Needs about 2 MB of stack under the address sanitizer.
+  uint32_t maxDepth = 3000;
+  // Node matches in one parse; 0 picks DefaultStepBudget(token count).
+  uint64_t stepBudget = 0;
+};
+
+uint64_t DefaultStepBudget(size_t tokenCount);
+
+// What one parse cost.
+struct TParseStats {
+  uint64_t steps = 0;
+  uint32_t deepest = 0;
+  bool limitReached = false;
+};
+
+class TSyntaxGrammar {
+ public:
+  // Prepares a grammar text against a lexical grammar. Faults in the text
+  // are shown as messages; a missing handler raises EGrammarError.
+  static std::unique_ptr<TSyntaxGrammar> Prepare(const std::vector<std::string>& lines,
+                                                 const TLexGrammar& lexical,
+                                                 const TCreateListHandler& onCreateList);
+  ~TSyntaxGrammar();
+
+  // The top-level rules in text order; the first is the start rule.
+  const std::vector<TGramNode*>& Rules() const { return rules_; }
+
+  // Parses the whole token list from index 0. nullptr on a syntax error; the
+  // token list's last accepted token then tells where.
+  std::unique_ptr<TResList> Parse(TLexList& tokens, const TParseLimits& limits = {},
+                                  TParseStats* stats = nullptr) const;
+
+ private:
+  TSyntaxGrammar() = default;
+  TGramNode* ParseLine(const TIndentNotation& notation, size_t line, const TLexGrammar& lexical,
+                       const TCreateListHandler& onCreateList);
+
+  std::vector<std::unique_ptr<TGramNode>> nodes_;
+  TGramNode* root_ = nullptr;
+  std::vector<TGramNode*> rules_;
+  bool prune_ = true;
+};
+
+// Result lists and grammar nodes keep their rule names as views of interned
+// strings.
+std::string_view InternRuleName(std::string_view name);
+
+}  // namespace lumov

@@ -1,0 +1,30 @@
+// Message boxes shown while the grammar texts are prepared (and by the
+// fallback code generator of anonymous groups). The front end has no window of
+// its own: the host installs its message box at start-up; until then the texts
+// go to the console. Texts are kernel text (code page 932 bytes).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lumov {
+
+using TGrammarMessageHandler = void (*)(std::string_view text);
+
+// Installs the handler; nullptr restores the default (one console line).
+void SetGrammarMessageHandler(TGrammarMessageHandler handler);
+
+// Shows one message box.
+void GrammarMessage(std::string_view text);
+
+// "バグ発生:" in code page 932: the prefix of the grammar texts' fault reports.
+const std::string& BugReportPrefix();
+
+// Raised when a grammar cannot be prepared at all (no OnCreateList handler).
+class EGrammarError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace lumov

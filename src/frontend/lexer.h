@@ -1,0 +1,158 @@
+// The lexical analyzer: the prepared lexical grammar, tokens and token lists.
+// Source text is code page 932 bytes; nothing here decodes characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumov {
+
+class TIndentNotation;
+
+// The bytes a lexical node's match can begin with: 256 bits as eight words.
+struct TFirst {
+  uint32_t words[8] = {};
+
+  bool Has(uint8_t byte) const { return (words[byte >> 5] >> (byte & 31)) & 1u; }
+  void Set(uint8_t byte) { words[byte >> 5] |= 1u << (byte & 31); }
+  void SetAll();
+  // Adds the bits of other; answers whether anything changed.
+  bool Add(const TFirst& other);
+};
+
+enum class TLexNodeKind : uint8_t {
+  kLiteral,    // the bytes of literal
+  kRange,      // one byte in [low, high]
+  kChoice,     // the first child that matches
+  kSequence,   // the children in order, minCount to maxCount passes
+  kReference,  // the top-level rule in link
+};
+
+// One line of the lexical grammar text.
+struct TLexNode {
+  TLexNodeKind kind = TLexNodeKind::kSequence;
+  std::string name;
+  std::vector<TLexNode*> children;
+  TLexNode* link = this;  // the rule a reference names; else the node itself
+  int32_t minCount = 1;
+  int32_t maxCount = 1;
+  std::string literal;
+  uint8_t low = 0;
+  uint8_t high = 0;
+  int32_t ruleIndex = -1;  // position among the top-level rules, -1 below them
+  TFirst first;
+  // For the matcher's own quick test: the bytes a match that consumes
+  // anything must begin with, whether a match can consume nothing, and
+  // whether every match is exactly one byte of start (then start decides).
+  TFirst start;
+  bool nullable = false;
+  bool singleByte = false;
+};
+
+// One token: the top-level rule that matched and the bytes it covers. Tokens
+// point into the source text, which must outlive them.
+class TLexElem {
+ public:
+  TLexElem(const TLexNode* rule, const char* start, const char* end, size_t offset)
+      : rule_(rule), start_(start), end_(end), offset_(offset) {}
+
+  const TLexNode* Rule() const { return rule_; }
+  std::string_view RuleName() const { return rule_->name; }
+  const char* Start() const { return start_; }
+  const char* End() const { return end_; }
+  std::string_view Text() const { return std::string_view(start_, end_ - start_); }
+  // Byte offset of the token's first byte from the start of the source text.
+  size_t Offset() const { return offset_; }
+
+ private:
+  const TLexNode* rule_;
+  const char* start_;
+  const char* end_;
+  size_t offset_;
+};
+
+// The tokens of one source text in source order, with the parser's position:
+// the current index and the start of the token a terminal test accepted last.
+class TLexList {
+ public:
+  explicit TLexList(std::string_view source);
+  ~TLexList();
+  TLexList(const TLexList&) = delete;
+  TLexList& operator=(const TLexList&) = delete;
+
+  std::string_view Source() const { return source_; }
+  size_t Count() const { return tokens_.size(); }
+  const TLexElem& Item(size_t i) const { return tokens_[i]; }
+
+  void Append(const TLexNode* rule, const char* start, const char* end);
+  void Reserve(size_t count) { tokens_.reserve(count); }
+  // Removes every token of the rule with this name and closes the gaps;
+  // answers how many went.
+  size_t RemoveRule(std::string_view ruleName);
+
+  size_t CurrentIndex() const { return current_; }
+  void SetCurrentIndex(size_t index) { current_ = index; }
+
+  // The token at the current index if rule produced it: the index advances
+  // and the token becomes the last accepted one. Otherwise nothing.
+  const TLexElem* MatchTerminal(const TLexNode* rule) {
+    if (current_ >= tokens_.size() || tokens_[current_].Rule() != rule) return nullptr;
+    const TLexElem* token = &tokens_[current_++];
+    lastAccepted_ = token->Start();
+    return token;
+  }
+
+  // Start of the token accepted last, or nullptr before any was.
+  const char* LastAccepted() const { return lastAccepted_; }
+  // Its offset in the source; 0 when no token was accepted.
+  size_t LastAcceptedOffset() const;
+
+ private:
+  std::string_view source_;
+  std::vector<TLexElem> tokens_;
+  size_t current_ = 0;
+  const char* lastAccepted_ = nullptr;
+};
+
+// Tokens alive in the process.
+int64_t LiveTokenCount();
+
+// A prepared lexical grammar.
+class TLexGrammar {
+ public:
+  // Prepares a grammar text (grammar faults are shown as messages and
+  // preparation goes on).
+  static std::unique_ptr<TLexGrammar> Prepare(const std::vector<std::string>& lines);
+  ~TLexGrammar();
+
+  // The top-level rules in text order.
+  const std::vector<TLexNode*>& Rules() const { return rules_; }
+  // How many top-level rules produce tokens (those before "*Stop").
+  size_t TokenRuleCount() const { return tokenRuleCount_; }
+  // The first top-level rule of exactly this name, or nullptr.
+  const TLexNode* FindRule(std::string_view name) const;
+
+  // Splits source text into tokens up to its end or its first NUL byte.
+  std::unique_ptr<TLexList> Tokenize(std::string_view source) const;
+
+  // Matches one node at cursor (within [cursor, end)); on success advances
+  // cursor past the match.
+  bool Match(const TLexNode* node, const char*& cursor, const char* end) const;
+
+ private:
+  TLexGrammar() = default;
+  TLexNode* ParseLine(const TIndentNotation& notation, size_t line);
+
+  std::vector<std::unique_ptr<TLexNode>> nodes_;
+  TLexNode* root_ = nullptr;
+  std::vector<TLexNode*> rules_;
+  size_t tokenRuleCount_ = 0;
+  // For each byte value, the token rules whose FIRST set holds it, in order.
+  std::vector<const TLexNode*> candidates_[256];
+};
+
+}  // namespace lumov

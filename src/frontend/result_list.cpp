@@ -1,0 +1,161 @@
+#include "frontend/result_list.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "frontend/lexer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMOV_RESULT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMOV_RESULT_POOL 0
+#endif
+#endif
+#ifndef LUMOV_RESULT_POOL
+#define LUMOV_RESULT_POOL 1
+#endif
+
+namespace lumov {
+namespace {
+
+int64_t liveResultLists = 0;
+
+// Free lists of list blocks by size in steps of 16 bytes. Blocks are kept for
+// reuse, never returned. (Under the address sanitizer every block goes to the
+// system allocator, so use after free is still caught.)
+constexpr size_t kPoolStep = 16;
+constexpr size_t kPoolClasses = 16;
+
+struct TFreeBlock {
+  TFreeBlock* next;
+};
+TFreeBlock* freeBlocks[kPoolClasses] = {};
+
+size_t PoolClass(size_t size) {
+  return (size + kPoolStep - 1) / kPoolStep;
+}
+
+}  // namespace
+
+int64_t LiveResultListCount() {
+  return liveResultLists;
+}
+
+void* TResultList::operator new(size_t size) {
+  const size_t cls = PoolClass(size);
+  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
+    if (TFreeBlock* block = freeBlocks[cls]) {
+      freeBlocks[cls] = block->next;
+      return block;
+    }
+    return ::operator new(cls* kPoolStep);
+  }
+  return ::operator new(size);
+}
+
+void TResultList::operator delete(void* p, size_t size) {
+  if (!p) return;
+  const size_t cls = PoolClass(size);
+  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
+    auto* block = static_cast<TFreeBlock*>(p);
+    block->next = freeBlocks[cls];
+    freeBlocks[cls] = block;
+    return;
+  }
+  ::operator delete(p);
+}
+
+TResultList::TResultList() {
+  ++liveResultLists;
+}
+
+TResultList::~TResultList() {
+  Truncate(0);
+  if (items_ != inline_) std::free(items_);
+  --liveResultLists;
+}
+
+TResList* TResultList::ItemAsResList(size_t i) const {
+  return dynamic_cast<TResList*>(ItemAsList(i));
+}
+
+void TResultList::Grow() {
+  const uint32_t capacity = capacity_ * 2;
+  void* grown = items_ == inline_ ? std::malloc(capacity * sizeof(uintptr_t))
+                                  : std::realloc(items_, capacity * sizeof(uintptr_t));
+  if (!grown) throw std::bad_alloc();
+  if (items_ == inline_) std::memcpy(grown, inline_, sizeof(inline_));
+  items_ = static_cast<uintptr_t*>(grown);
+  capacity_ = capacity;
+}
+
+void TResultList::AppendList(TResultList* list) {
+  if (count_ == capacity_) Grow();
+  items_[count_++] = reinterpret_cast<uintptr_t>(list);
+}
+
+void TResultList::AppendToken(const TLexElem* token) {
+  if (count_ == capacity_) Grow();
+  items_[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
+}
+
+void TResultList::DeleteItem(size_t i) {
+  if (i >= count_) return;
+  delete ItemAsList(i);
+  std::memmove(items_ + i, items_ + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
+  --count_;
+}
+
+void TResultList::Truncate(size_t count) {
+  while (count_ > count) {
+    --count_;
+    delete ItemAsList(count_);
+  }
+}
+
+const TLexElem* TResultList::FirstToken() const {
+  for (size_t i = 0; i < count_; ++i) {
+    if (const TLexElem* token = ItemAsToken(i)) return token;
+    if (const TLexElem* token = ItemAsList(i)->FirstToken()) return token;
+  }
+  return nullptr;
+}
+
+int64_t TResultList::SourceOffset() const {
+  const TLexElem* token = FirstToken();
+  return token ? static_cast<int64_t>(token->Offset()) : -1;
+}
+
+int32_t TResList::Generate(TContext&) {
+  return 0;
+}
+
+namespace {
+
+void AppendTreeText(const TResultList& list, std::string& out) {
+  out += list.ClassName();
+  out += '[';
+  for (size_t i = 0; i < list.Count(); ++i) {
+    if (i > 0) out += ", ";
+    if (const TLexElem* token = list.ItemAsToken(i)) {
+      out += '\'';
+      out += token->Text();
+      out += '\'';
+    } else {
+      AppendTreeText(*list.ItemAsList(i), out);
+    }
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string ResultTreeText(const TResultList& list) {
+  std::string out;
+  AppendTreeText(list, out);
+  return out;
+}
+
+}  // namespace lumov

@@ -1,0 +1,96 @@
+// Parse results: a tree of result lists whose leaves are tokens. Every grammar
+// node that is a sequence contributes one list of its node's class; the code
+// generator is the Generate operation of those classes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumov {
+
+class TLexElem;
+class TContext;  // the compile context of the code generator
+class TResList;
+
+// A list of items, each a nested result list (owned) or a token (owned by
+// its token list). Lists are counted while they live.
+class TResultList {
+ public:
+  TResultList();
+  virtual ~TResultList();
+  TResultList(const TResultList&) = delete;
+  TResultList& operator=(const TResultList&) = delete;
+
+  size_t Count() const { return count_; }
+  bool IsList(size_t i) const { return (items_[i] & kTokenTag) == 0; }
+  bool IsToken(size_t i) const { return (items_[i] & kTokenTag) != 0; }
+  // The item as a result list (nullptr when it is a token).
+  TResultList* ItemAsList(size_t i) const {
+    return IsList(i) ? reinterpret_cast<TResultList*>(items_[i]) : nullptr;
+  }
+  // The item as a code-generating list (nullptr when it is a token or a list
+  // of another kind).
+  TResList* ItemAsResList(size_t i) const;
+  // The item as a token (nullptr when it is a list).
+  const TLexElem* ItemAsToken(size_t i) const {
+    return IsToken(i) ? reinterpret_cast<const TLexElem*>(items_[i] & ~kTokenTag) : nullptr;
+  }
+
+  // Takes ownership of list.
+  void AppendList(TResultList* list);
+  void AppendToken(const TLexElem* token);
+  // Deletes item i (freeing it when it is a list); later items move up.
+  void DeleteItem(size_t i);
+  // Deletes the items from position count on.
+  void Truncate(size_t count);
+
+  // The name of the grammar node that made the list ("" for anonymous groups).
+  std::string_view RuleName() const { return ruleName_; }
+  void SetRuleName(std::string_view name) { ruleName_ = name; }
+
+  // The first token reachable through the items, depth first; nullptr when
+  // the list holds no token at any depth.
+  const TLexElem* FirstToken() const;
+  // That token's source offset, or -1 when there is none.
+  int64_t SourceOffset() const;
+
+  virtual std::string_view ClassName() const { return "TResultList"; }
+  // A new, empty list of the same class.
+  virtual TResultList* NewInstance() const { return new TResultList; }
+
+  // Lists are made and freed in great numbers while the parser backtracks;
+  // they come from free lists kept per size.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
+ private:
+  static constexpr uintptr_t kTokenTag = 1;
+  static constexpr uint32_t kInlineItems = 3;
+  void Grow();
+
+  uintptr_t* items_ = inline_;
+  uint32_t count_ = 0;
+  uint32_t capacity_ = kInlineItems;
+  uintptr_t inline_[kInlineItems];
+  std::string_view ruleName_;
+};
+
+// A result list that generates code; the default generates nothing.
+class TResList : public TResultList {
+ public:
+  virtual int32_t Generate(TContext& context);
+
+  std::string_view ClassName() const override { return "TResList"; }
+  TResList* NewInstance() const override { return new TResList; }
+};
+
+// Result lists alive in the process.
+int64_t LiveResultListCount();
+
+// The tree on one line: a list as ClassName[item, item], a token as its text
+// in single quotes.
+std::string ResultTreeText(const TResultList& list);
+
+}  // namespace lumov

@@ -1,0 +1,82 @@
+#include "frontend/snippet_eval.h"
+
+#include "frontend/compile_driver.h"
+#include "platform/fs/host_fs.h"
+#include "resources/class_alias.h"
+#include "resources/class_resource.h"
+#include "runtime/instance_pool.h"
+#include "runtime/object.h"
+#include "runtime/process.h"
+
+namespace lumov {
+
+TEvalCache& EvalCache() {
+  static TEvalCache cache;
+  return cache;
+}
+
+std::unique_ptr<TRTTI> TEvalCache::CompileSnippet(std::string_view source, bool report) {
+  auto cls = std::make_unique<TRTTI>("eval" + std::to_string(counter_));
+  ++counter_;
+  std::string text(source);
+  int result = CompileClass(*cls, text, report);
+  if (result != 0 || !cls->compiled) return nullptr;
+  return cls;
+}
+
+int Evaluate(std::string_view source, bool report) {
+  std::unique_ptr<TRTTI> cls = EvalCache().CompileSnippet(source, report);
+  if (!cls) return 1;
+  TValue self = NullValue();
+  int status = 1;
+  try {
+    SetObject(self, NewInstance(cls.get()));
+    TProcess* p = CreateProcess(ObjectOf(self), nullptr);
+    bool preempted = gRun.preempted;
+    while (!p->halted) Run(p, kUnlimitedSteps);
+    gRun.preempted = preempted;
+    status = p->status;
+    Destroy(p);
+    TfObject* o = ObjectOf(self);
+    SetNull(self);
+    if (o->refcount >= 0) DestroyInstance(o);
+  } catch (const ERuntimeError& e) {
+    ShowError(e.Message(), report);
+    status = 2;
+  }
+  return status;
+}
+
+TValue* ValueOf(std::string_view expression) {
+  Evaluate("extends Object; $_tmp_valueOf=" + std::string(expression) + ";", true);
+  TResource* root = RootResource();
+  TResource* global = root ? root->Lookup("$_tmp_valueOf") : nullptr;
+  return global ? global->ValueRef() : nullptr;
+}
+
+TMultiEvaluator::TMultiEvaluator() { lines_.push_back("extends Object; $_exec_checkPoint=-1;"); }
+
+void TMultiEvaluator::Add(std::string_view statement) {
+  lines_.push_back(std::string(statement) + "\r\n$_exec_checkPoint=" +
+                   std::to_string(lines_.size()) + ";");
+}
+
+bool TMultiEvaluator::SaveToFile(const std::string& path) const {
+  return WriteTextLines(path, lines_);
+}
+
+namespace {
+
+void EvaluateForTree(std::string_view snippet) { Evaluate(snippet, true); }
+TResource* AliasForTree(std::string_view name) { return AliasGet(name); }
+
+}  // namespace
+
+void InstallSnippetHooks() {
+  TScriptHooks hooks = ScriptHooks();
+  hooks.evaluate = EvaluateForTree;
+  hooks.aliasLookup = AliasForTree;
+  SetScriptHooks(hooks);
+}
+
+}  // namespace lumov

@@ -1,0 +1,56 @@
+// Snippet evaluation: host code runs short sources at once by compiling them
+// as throw-away classes (eval0, eval1, ...) and running their main program to
+// the end in a process of their own. Values travel through $_ globals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/resource.h"
+
+namespace lumov {
+
+class TRTTI;
+
+class TEvalCache : public TResource {
+ public:
+  const char* TypeName() const override { return "TEvalCache"; }
+
+  // A compiled throw-away class, or nullptr (compile error, or a superclass
+  // not compiled yet); the counter advances either way.
+  std::unique_ptr<TRTTI> CompileSnippet(std::string_view source, bool report);
+  int32_t Counter() const { return counter_; }
+
+ private:
+  int32_t counter_ = 0;
+};
+
+TEvalCache& EvalCache();
+
+// 0 when the snippet ran to its end, 2 when a run-time error ended it, 1 when
+// it did not compile or cannot be compiled yet.
+int Evaluate(std::string_view source, bool report = true);
+
+// Evaluates "extends Object; $_tmp_valueOf=" + expression + ";" and answers
+// the cell of $_tmp_valueOf (nullptr without a resource tree).
+TValue* ValueOf(std::string_view expression);
+
+// Builds the multi-statement program of a page reconstruction.
+class TMultiEvaluator {
+ public:
+  TMultiEvaluator();
+  // The statement, CR LF, "$_exec_checkPoint=" + (entries before) + ";".
+  void Add(std::string_view statement);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool SaveToFile(const std::string& path) const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// Installs Evaluate as the resource tree's snippet hook and the alias table
+// as its short-name lookup.
+void InstallSnippetHooks();
+
+}  // namespace lumov

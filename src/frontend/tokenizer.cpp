@@ -1,0 +1,117 @@
+// Matching lexical nodes against source bytes, and splitting a source text
+// into tokens: at each position every token rule whose FIRST set holds the
+// byte there is tried, and the longest match wins (the earliest rule on a tie).
+#include <cstring>
+
+#include "frontend/lexer.h"
+
+namespace lumov {
+namespace {
+
+// A grammar text whose rules refer to themselves without consuming anything
+// would recurse forever; such a match fails instead.
+constexpr int kMaxLexDepth = 1000;
+
+bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int depth) {
+  if (depth > kMaxLexDepth) return false;
+  // The quick test only refuses matches that would fail anyway.
+  if (!node->nullable && (cursor == end || !node->start.Has(static_cast<uint8_t>(*cursor)))) {
+    return false;
+  }
+  if (node->singleByte) {
+    ++cursor;
+    return true;
+  }
+  switch (node->kind) {
+    case TLexNodeKind::kLiteral: {
+      const size_t length = node->literal.size();
+      if (static_cast<size_t>(end - cursor) < length) return false;
+      if (std::memcmp(cursor, node->literal.data(), length) != 0) return false;
+      cursor += length;
+      return true;
+    }
+    case TLexNodeKind::kRange: {
+      if (cursor == end) return false;
+      const uint8_t byte = static_cast<uint8_t>(*cursor);
+      if (byte < node->low || byte > node->high) return false;
+      ++cursor;
+      return true;
+    }
+    case TLexNodeKind::kReference:
+      return MatchAt(node->link, cursor, end, depth + 1);
+    case TLexNodeKind::kChoice: {
+      const char* start = cursor;
+      for (const TLexNode* child : node->children) {
+        cursor = start;
+        if (MatchAt(child->link, cursor, end, depth + 1)) return true;
+      }
+      cursor = start;
+      return false;
+    }
+    case TLexNodeKind::kSequence: {
+      const char* start = cursor;
+      int32_t passes = 0;
+      while (passes < node->maxCount) {
+        const char* passStart = cursor;
+        bool complete = true;
+        for (const TLexNode* child : node->children) {
+          if (!MatchAt(child->link, cursor, end, depth + 1)) {
+            complete = false;
+            break;
+          }
+        }
+        if (!complete) {
+          cursor = passStart;
+          break;
+        }
+        ++passes;
+      }
+      if (passes < node->minCount) {
+        cursor = start;
+        return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TLexGrammar::Match(const TLexNode* node, const char*& cursor, const char* end) const {
+  return MatchAt(node, cursor, end, 0);
+}
+
+std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
+  // The source ends at its first NUL byte, as a NUL-terminated text would.
+  if (!source.empty()) {
+    const void* nul = std::memchr(source.data(), 0, source.size());
+    if (nul) source = source.substr(0, static_cast<const char*>(nul) - source.data());
+  }
+
+  auto list = std::make_unique<TLexList>(source);
+  // Class sources run at about one token per four bytes.
+  list->Reserve(source.size() / 4 + 16);
+  const char* p = source.data();
+  const char* end = p + source.size();
+  while (p < end) {
+    const char* bestEnd = p;
+    const TLexNode* bestRule = nullptr;
+    for (const TLexNode* rule : candidates_[static_cast<uint8_t>(*p)]) {
+      const char* cursor = p;
+      if (MatchAt(rule, cursor, end, 0) && cursor > bestEnd) {
+        bestEnd = cursor;
+        bestRule = rule;
+      }
+    }
+    if (bestRule) {
+      list->Append(bestRule, p, bestEnd);
+      p = bestEnd;
+    } else {
+      ++p;
+    }
+  }
+  return list;
+}
+
+}  // namespace lumov

@@ -1,0 +1,49 @@
+// Helpers shared by the front-end tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/grammar_component.h"
+#include "frontend/grammar_messages.h"
+
+namespace lumov::testing {
+
+// "RULE text" for every token of source under the kernel grammar.
+inline std::vector<std::string> LexLines(std::string_view source) {
+  auto tokens = KernelGrammar().Tokenize(source);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < tokens->Count(); ++i) {
+    const TLexElem& t = tokens->Item(i);
+    lines.push_back(std::string(t.RuleName()) + " " + std::string(t.Text()));
+  }
+  return lines;
+}
+
+// The result tree text of source (comments removed), or
+// "syntax error at OFFSET".
+inline std::string ParseText(const std::string& source) {
+  TYup& grammar = KernelGrammar();
+  auto tokens = grammar.Tokenize(source);
+  tokens->RemoveRule("COMM");
+  auto tree = grammar.Parse(*tokens);
+  if (!tree) return "syntax error at " + std::to_string(tokens->LastAcceptedOffset());
+  return ResultTreeText(*tree);
+}
+
+// Collects the grammar messages shown while it lives.
+class TMessageCapture {
+ public:
+  TMessageCapture() {
+    Messages().clear();
+    SetGrammarMessageHandler([](std::string_view text) { Messages().emplace_back(text); });
+  }
+  ~TMessageCapture() { SetGrammarMessageHandler(nullptr); }
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> messages;
+    return messages;
+  }
+};
+
+}  // namespace lumov::testing
