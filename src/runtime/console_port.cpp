@@ -15,6 +15,7 @@ void PrintToStandardError(std::string_view text) {
 }
 
 TConsoleHandler consoleHandler = PrintToStandardError;
+TConsoleHandler printHandler = nullptr;
 TConsoleHooks consoleHooks;
 
 }  // namespace
@@ -26,11 +27,26 @@ void SetConsoleHandler(TConsoleHandler handler) {
 void SetConsoleHooks(const TConsoleHooks& hooks) { consoleHooks = hooks; }
 const TConsoleHooks& ConsoleHooks() { return consoleHooks; }
 
-void ConsoleError(std::string_view text, const TTraceList* /*trace*/, bool show) {
+namespace {
+
+void KeepResponsive() {
   if (consoleHooks.tickSequencer) consoleHooks.tickSequencer();
   if (consoleHooks.pumpMessagesWhileBooting) consoleHooks.pumpMessagesWhileBooting();
   if (consoleHooks.refreshLoadingIndicator) consoleHooks.refreshLoadingIndicator();
   if (consoleHooks.advanceProgressBar) consoleHooks.advanceProgressBar();
+}
+
+}  // namespace
+
+void SetPrintHandler(TConsoleHandler handler) { printHandler = handler; }
+
+void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
+  KeepResponsive();
+  (printHandler ? printHandler : consoleHandler)(text);
+}
+
+void ConsoleError(std::string_view text, const TTraceList* /*trace*/, bool show) {
+  KeepResponsive();
   // A shown text goes to the message box (which logs it as such); other
   // lines go to the line handler.
   if (show && consoleHooks.messageBox) {

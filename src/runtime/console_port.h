@@ -44,6 +44,11 @@ inline void ConsoleTrace(std::string_view text, const TTraceList& trace) {
 }
 inline void ShowError(std::string_view text, bool show) { ConsoleError(text, nullptr, show); }
 void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset, bool show);
+// A script's print: the side effects of a console line, then the text goes to
+// the print handler when one is installed (lumov-dev run writes prints to
+// standard output), else to the line handler like any console line.
+void ConsoleScriptPrint(std::string_view text, const TTraceList& trace);
+void SetPrintHandler(TConsoleHandler handler);
 // Start-up and loading report their stage here; it has no effect.
 inline void StatusText(std::string_view) {}
 

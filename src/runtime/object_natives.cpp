@@ -11,7 +11,6 @@
 namespace lumov {
 namespace {
 
-TPrintHook printHook = nullptr;
 TPageHashCode pageHashCode = nullptr;
 
 void GetClassName(TValue* receiver, int32_t, int32_t) {
@@ -91,13 +90,11 @@ void Print(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   std::string text = ValueToText(*NativeArg(receiver, 1));
   TTraceList trace = gRun.current ? StackTrace(gRun.current) : TTraceList{};
-  ConsoleTrace(text, trace);
-  if (printHook) printHook(text);
+  ConsoleScriptPrint(text, trace);
 }
 
 }  // namespace
 
-void SetPrintHook(TPrintHook hook) { printHook = hook; }
 void SetPageHashCode(TPageHashCode hook) { pageHashCode = hook; }
 
 const TNativeGroup& ObjectNatives() {

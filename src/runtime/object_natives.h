@@ -10,10 +10,6 @@ namespace lumov {
 
 const TNativeGroup& ObjectNatives();
 
-// print's text also goes here when set (lumov-dev run writes it to stdout).
-using TPrintHook = void (*)(std::string_view text);
-void SetPrintHook(TPrintHook hook);
-
 // The page's fingerprint for getPageHashCode; pages install it.
 using TPageHashCode = int32_t (*)();
 void SetPageHashCode(TPageHashCode hook);
