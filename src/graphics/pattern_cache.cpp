@@ -1,0 +1,73 @@
+// Cut pictures cached by file name and modification stamp.
+#include "graphics/graphics_hooks.h"
+#include "graphics/image_file.h"
+#include "graphics/pattern.h"
+#include "runtime/catalogue.h"
+
+namespace lumov {
+
+namespace {
+
+bool SameNameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TPatRects::UseKey(size_t elem) {
+  if (elem >= elems.size() || !surface) return;
+  const uint32_t key = elems[elem].transparentColor;
+  if (currentKey == int64_t{key}) return;
+  surface->SetColorKey(key);
+  currentKey = key;
+}
+
+size_t TPatCache::Find(const std::string& fileName) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (SameNameNoCase(items_[i].name, fileName)) return i;
+  }
+  return items_.size();
+}
+
+std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName) {
+  const int64_t age = ImageFileAge(fileName);
+  const size_t found = Find(fileName);
+  if (found < items_.size()) {
+    if (items_[found].rects->fileAge == age) return items_[found].rects;
+    items_.erase(items_.begin() + static_cast<ptrdiff_t>(found));
+  }
+  GraphicsStatusText(CatalogueText("Parsing: ") + fileName);
+  TImageDecodeResult loaded = LoadImageFile(fileName);
+  if (!loaded.surface) throw EImageLoadError(fileName + ": " + loaded.error);
+  auto rects = std::make_shared<TPatRects>();
+  rects->fileAge = age;
+  rects->surface = std::move(loaded.surface);
+  items_.push_back({fileName, rects});
+  CutPatterns(*rects->surface, rects->elems);
+  return rects;
+}
+
+std::shared_ptr<TPatRects> TPatCache::GetWithoutReload(const std::string& fileName,
+                                                       bool* current) const {
+  const size_t found = Find(fileName);
+  if (found >= items_.size()) {
+    if (current != nullptr) *current = false;
+    return nullptr;
+  }
+  if (current != nullptr) *current = items_[found].rects->fileAge == ImageFileAge(fileName);
+  return items_[found].rects;
+}
+
+TPatCache& PatternCache() {
+  static TPatCache cache;
+  return cache;
+}
+
+}  // namespace lumov
