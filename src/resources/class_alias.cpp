@@ -17,8 +17,9 @@ std::string FoldCase(std::string_view s) {
 }
 
 std::map<std::string, TRTTI*>& Table() {
-  static std::map<std::string, TRTTI*> table;
-  return table;
+  // Never destroyed: classes leave it as they die, even at program exit.
+  static auto* table = new std::map<std::string, TRTTI*>();
+  return *table;
 }
 
 bool registration = true;

@@ -24,8 +24,9 @@ struct TSlotTable {
 };
 
 TSlotTable& Table() {
-  static TSlotTable table;
-  return table;
+  // Never destroyed: host objects may outlive static destruction order.
+  static auto* table = new TSlotTable();
+  return *table;
 }
 
 THostHandle MakeHandle(uint32_t index, uint8_t generation) { return (index << 8) | generation; }

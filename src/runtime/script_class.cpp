@@ -15,8 +15,9 @@ struct TClassTable {
 };
 
 TClassTable& Classes() {
-  static TClassTable table;
-  return table;
+  // Never destroyed: classes may be freed during static destruction.
+  static auto* table = new TClassTable();
+  return *table;
 }
 
 }  // namespace

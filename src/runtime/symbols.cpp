@@ -27,8 +27,9 @@ struct TSymbolTable {
 };
 
 TSymbolTable& Table() {
-  static TSymbolTable table;
-  return table;
+  // Never destroyed: names are read until the very end of the program.
+  static auto* table = new TSymbolTable();
+  return *table;
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ bool IsTrue(const TValue& v) {
 
 TfObject* ObjectOf(const TValue& v) { return v.tag == tvObject ? ObjectAtAddr(v.payload) : nullptr; }
 
-std::string FloatToText(float f) {
-  double d = f;  // exact: every single is a double
+std::string FloatToText(float f) { return ExtendedToText(f); }  // exact: every single is a double
+
+std::string ExtendedToText(double d) {
   if (std::isnan(d)) return "NAN";
   if (std::isinf(d)) return d < 0 ? "-INF" : "INF";
   if (d == 0) return "0";

@@ -97,6 +97,8 @@ std::string ValueToText(const TValue& v);
 std::string ValueToSource(const TValue& v);
 // The general-format text of a single (at most 15 significant digits).
 std::string FloatToText(float f);
+// The same for a wider number (the kernel's own constants, clocks).
+std::string ExtendedToText(double d);
 
 // The difference whose sign the comparison instructions read.
 float CompareValues(const TValue& a, const TValue& b);

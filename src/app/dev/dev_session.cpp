@@ -1,0 +1,92 @@
+#include "app/dev/dev_session.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/boot.h"
+#include "platform/core/text_codec.h"
+#include "platform/fs/host_fs.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "runtime/catalogue.h"
+
+namespace lumov {
+namespace {
+
+std::string ExecutableFolder() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  buffer[n] = '\0';
+  return std::filesystem::path(buffer).parent_path().string();
+}
+
+std::string BaseNameWithoutExtension(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+TDevSession::TDevSession() = default;
+TDevSession::~TDevSession() {
+  if (bareRoot_) SetRootResource(nullptr);
+}
+
+bool TDevSession::ParseArguments(int argc, char** argv, std::vector<std::string>& files) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--home") == 0) {
+      if (i + 1 >= argc) return false;
+      home_ = argv[++i];
+    } else {
+      files.emplace_back(argv[i]);
+    }
+  }
+  if (home_.empty()) home_ = ExecutableFolder();
+  return true;
+}
+
+bool TDevSession::Boot() {
+  std::string absoluteHome = std::filesystem::absolute(home_).lexically_normal().string();
+  SetCatalogueHome(absoluteHome);
+  std::string home = KernelPathFromHost(absoluteHome);
+  if (FileExists(ResolvePath("kernel\\resource.lumovres", home))) {
+    std::string error;
+    if (!BootKernel(home, error)) {
+      std::fprintf(stderr, "boot failed: %s\n", Cp932ToUtf8(error).c_str());
+      return false;
+    }
+    return true;
+  }
+  InstallKernelHooks();
+  SetResourceBaseDir(home);
+  bareRoot_ = ParseResource(
+      "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
+      "<resourcelist name=\"classes\"></resourcelist></resourcelist>");
+  SetRootResource(bareRoot_.get());
+  return bareRoot_ != nullptr;
+}
+
+TRTTI* TDevSession::AddClassFile(const std::string& hostPath) {
+  std::string absolute = std::filesystem::absolute(hostPath).lexically_normal().string();
+  if (!FileExists(KernelPathFromHost(absolute))) {
+    std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+    return nullptr;
+  }
+  auto cls = std::make_unique<TRTTI>(Utf8ToCp932(BaseNameWithoutExtension(absolute)));
+  cls->SetSrc(KernelPathFromHost(absolute));
+  TResource* root = RootResource();
+  return root ? static_cast<TRTTI*>(root->Add(std::move(cls))) : nullptr;
+}
+
+std::optional<std::string> TDevSession::ReadSource(const std::string& hostPath) {
+  std::string absolute = std::filesystem::absolute(hostPath).lexically_normal().string();
+  std::optional<std::string> text = ReadTextFile(KernelPathFromHost(absolute));
+  if (!text) std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+  return text;
+}
+
+}  // namespace lumov

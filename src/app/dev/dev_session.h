@@ -1,0 +1,35 @@
+// What lumov-dev's compile and run commands share: the --home option, booting
+// the kernel library when the home folder has one, and adding class files.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumov {
+
+class TRTTI;
+class TResource;
+
+class TDevSession {
+ public:
+  TDevSession();
+  ~TDevSession();
+
+  // argv[0] is the command; fills files with the remaining arguments.
+  bool ParseArguments(int argc, char** argv, std::vector<std::string>& files);
+  // Boots Kernel/resource.lumovres below the home folder when it exists, else
+  // a bare tree (usrglobal and classes) for sources that extend nothing.
+  bool Boot();
+  // A class named after the file's base name, its src the file, added to the
+  // root; nullptr (with a message) when the file cannot be read.
+  TRTTI* AddClassFile(const std::string& hostPath);
+  std::optional<std::string> ReadSource(const std::string& hostPath);
+
+ private:
+  std::string home_;
+  std::unique_ptr<TResource> bareRoot_;
+};
+
+}  // namespace lumov

@@ -1,0 +1,78 @@
+// lumov-dev run [--home DIR] MAIN.lumov [MORE.lumov ...]: boots the kernel
+// library, adds the classes, and runs a new object of the first one to the
+// end of its main program, slice after slice. Prints go to standard output;
+// every other console line and message box goes to standard error.
+#include <cstdio>
+#include <string>
+
+#include "app/dev/dev_command.h"
+#include "app/dev/dev_session.h"
+#include "platform/core/text_codec.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "runtime/console_port.h"
+#include "runtime/instance_pool.h"
+#include "runtime/process.h"
+#include "runtime/runtime_error.h"
+
+namespace lumov {
+namespace {
+
+void WriteLine(FILE* out, std::string_view kernelText) {
+  std::string line = Cp932ToUtf8(kernelText);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+}
+
+void PrintToStdout(std::string_view text) { WriteLine(stdout, text); }
+void LineToStderr(std::string_view text) { WriteLine(stderr, text); }
+
+int RunRun(int argc, char** argv) {
+  TDevSession session;
+  std::vector<std::string> files;
+  if (!session.ParseArguments(argc, argv, files) || files.empty()) {
+    std::fprintf(stderr, "usage: lumov-dev run [--home DIR] MAIN.lumov [MORE.lumov ...]\n");
+    return 1;
+  }
+  SetConsoleHandler(LineToStderr);
+  SetPrintHandler(PrintToStdout);
+  if (!session.Boot()) return 1;
+  std::vector<TRTTI*> classes;
+  for (const std::string& f : files) {
+    TRTTI* cls = session.AddClassFile(f);
+    if (!cls) return 1;
+    classes.push_back(cls);
+  }
+  try {
+    RootResource()->Initialize();
+  } catch (const ERuntimeError& e) {
+    WriteLine(stderr, e.Message());
+    return 1;
+  }
+  TValue self = NullValue();
+  TProcess* p = nullptr;
+  try {
+    SetObject(self, NewInstance(classes[0]));
+    p = CreateProcess(ObjectOf(self), nullptr);
+  } catch (const ERuntimeError& e) {
+    WriteLine(stderr, e.Message());
+    return 2;
+  }
+  // A suspend ends a slice; the program runs until it halts.
+  while (!p->halted) {
+    gRun.preempted = false;
+    Run(p, kUnlimitedSteps);
+  }
+  int status = p->status == 2 ? 2 : 0;
+  Destroy(p);
+  SetNull(self);
+  return status;
+}
+
+TDevCommandRegistration registration{
+    {"run", "run [--home DIR] MAIN.lumov [MORE.lumov ...]",
+     "run a class's main program with the kernel library", RunRun}};
+
+}  // namespace
+}  // namespace lumov

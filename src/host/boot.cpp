@@ -1,0 +1,101 @@
+#include "host/boot.h"
+
+#include <memory>
+
+#include "frontend/compile_driver.h"
+#include "frontend/snippet_eval.h"
+#include "host/native_registration.h"
+#include "platform/fs/host_fs.h"
+#include "platform/regex/regexp.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "resources/resource_paths.h"
+#include "runtime/catalogue.h"
+#include "runtime/console_port.h"
+#include "runtime/process.h"
+#include "runtime/string_natives.h"
+#include "runtime/string_object.h"
+#include "runtime/value.h"
+
+namespace lumov {
+namespace {
+
+std::unique_ptr<TResource> kernelRoot;
+
+std::vector<std::string> SplitWithPattern(std::string_view pattern, std::string_view text,
+                                          int32_t limit) {
+  TBRegExp2 regexp;
+  return regexp.Split(pattern, text, limit);
+}
+
+// The snippet that wraps a host list into an Array: the list travels in $_1,
+// the Array comes back in $_2.
+bool WrapListInArray(THostHandle list, TValue& result) {
+  TResource* root = RootResource();
+  TResource* in = root ? root->Lookup("$_1") : nullptr;
+  TResource* out = root ? root->Lookup("$_2") : nullptr;
+  if (!in || !out || !in->ValueRef() || !out->ValueRef()) return false;
+  SetNative(*in->ValueRef(), list);
+  if (Evaluate("$_2=new Array();$_2._setBody($_1);") != 0) return false;
+  result = *out->ValueRef();
+  return true;
+}
+
+std::string ClassSourcePath(const std::string& dottedName) {
+  TResource* root = RootResource();
+  auto* cls = root ? dynamic_cast<TRTTI*>(root->Lookup(dottedName)) : nullptr;
+  return cls ? cls->Src() : std::string();
+}
+
+TRTTI* CoreClass(TResource& root, const char* path) {
+  return dynamic_cast<TRTTI*>(root.Lookup(path));
+}
+
+}  // namespace
+
+TResource* KernelRoot() { return kernelRoot.get(); }
+
+void InstallKernelHooks() {
+  RegisterClassResourceKind();
+  InstallClassCompiler();
+  InstallSnippetHooks();
+  SetSplitFunction(SplitWithPattern);
+  SetArrayWrapper(WrapListInArray);
+  gRun.classSourcePath = ClassSourcePath;
+}
+
+bool BootKernel(const std::string& home, std::string& error) {
+  InstallKernelHooks();
+  ConsolePrint("Welcome to Lumov System Ver " + ExtendedToText(1.22));
+  ConsolePrint("Copyright (C) 2026 The Lumov Kernel Authors");
+  ConsolePrint("");
+  ConsolePrint("Starting System..");
+  ConsolePrint("TValue=" + std::to_string(sizeof(TValue)));
+  ConsolePrint("TVType=" + std::to_string(sizeof(TVType)));
+  ConsolePrint("TfObject=" + std::to_string(TfObject::kHeaderSize + sizeof(TValue)));
+  ConsolePrint("Extended=10");
+  ConsolePrint("Loading Enviroment Values");
+  SetResourceBaseDir(home);
+  ConsolePrint("Loading Modules..");
+  ConsolePrint("Loading Kernel Resources..");
+  try {
+    kernelRoot = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home));
+    if (!kernelRoot) throw ERuntimeError(CatalogueText("Kernel resources are empty."));
+    SetRootResource(kernelRoot.get());
+    SetObjectClass(CoreClass(*kernelRoot, "classes.lang.Object"));
+    SetStringClass(CoreClass(*kernelRoot, "classes.lang.String"));
+    SetArrayClass(CoreClass(*kernelRoot, "classes.lang.Array"));
+    ConsolePrint("Compiling Kernel Resources..");
+    kernelRoot->Initialize();
+  } catch (const ERuntimeError& e) {
+    error = e.Message();
+    ShowError(error, true);
+    return false;
+  }
+  ConsolePrint("Setting Native Interfaces..");
+  BindKernelNatives();
+  ConsolePrint("Ready");
+  return true;
+}
+
+}  // namespace lumov

@@ -1,0 +1,24 @@
+// Boot: reads the kernel script library below the home folder into the
+// resource tree, compiles it, binds the native routines by name, and announces
+// the system on the console.
+#pragma once
+
+#include <string>
+
+namespace lumov {
+
+class TResource;
+
+// homeKernelPath: the home folder as a kernel path. Answers false with the
+// error text when the kernel resource file cannot be read or does not compile
+// (the text is also shown in a message box).
+bool BootKernel(const std::string& homeKernelPath, std::string& error);
+
+// The root read by boot (nullptr before).
+TResource* KernelRoot();
+
+// Installs the hooks between the layers (compiler, snippets, splitting,
+// traces) without reading any file; BootKernel calls it first.
+void InstallKernelHooks();
+
+}  // namespace lumov
