@@ -1,0 +1,108 @@
+// The SDL2 audio backend. The callback runs on SDL's audio thread: it copies
+// the next samples from the ring and adds them to the play position. The ring
+// is written by the main thread ahead of that position, without locking, as
+// the sound layer's render window guarantees.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/ring_playback.h"
+
+namespace lumov {
+namespace {
+
+// SDL reports failures as texts; the ones we recognise become our error kinds.
+TAudioResult FailureFromSdl(TAudioError fallback) {
+  std::string text = SDL_GetError();
+  auto has = [&](const char* word) { return SDL_strcasestr(text.c_str(), word) != nullptr; };
+  TAudioError error = fallback;
+  if (has("out of memory")) {
+    error = TAudioError::kNoMemory;
+  } else if (has("busy") || has("in use") || has("already")) {
+    error = TAudioError::kAllocated;
+  } else if (has("format") && (has("unsupported") || has("not supported"))) {
+    error = TAudioError::kBadFormat;
+  } else if (has("not supported") || has("unsupported")) {
+    error = TAudioError::kNotSupported;
+  } else if (has("no such") || has("invalid") || has("not found") || has("no available")) {
+    error = TAudioError::kBadDevice;
+  }
+  if (text.empty()) text = "SDL audio error";
+  return {error, text};
+}
+
+class TSdlAudioDevice final : public TAudioDevice {
+ public:
+  ~TSdlAudioDevice() override { Close(); }
+
+  TAudioResult Open(const int16_t* ring, int32_t ringLength, uint32_t loopCount) override {
+    Close();
+    if (ring == nullptr || ringLength <= 0) return {TAudioError::kBadFormat, "empty ring"};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FailureFromSdl(TAudioError::kNoDriver);
+    ring_ = ring;
+    ringLength_ = ringLength;
+    loopCount_ = loopCount;
+    position_.store(0, std::memory_order_relaxed);
+
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = kAudioSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &TSdlAudioDevice::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      TAudioResult failure = FailureFromSdl(TAudioError::kOther);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      ring_ = nullptr;
+      return failure;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return {};
+  }
+
+  void Close() override {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);  // waits for a running callback to end
+    device_ = 0;
+    ring_ = nullptr;
+    position_.store(0, std::memory_order_relaxed);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool IsOpen() const override { return device_ != 0; }
+  int64_t Position() const override {
+    return device_ != 0 ? position_.load(std::memory_order_acquire) : 0;
+  }
+
+ private:
+  static void SDLCALL Callback(void* userdata, Uint8* stream, int length) {
+    auto* self = static_cast<TSdlAudioDevice*>(userdata);
+    int64_t count = length / static_cast<int>(sizeof(int16_t));
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    int64_t position = self->position_.load(std::memory_order_relaxed);
+    int64_t played =
+        PlayRingSamples(self->ring_, self->ringLength_, self->loopCount_, position, out, count);
+    self->position_.store(position + played, std::memory_order_release);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  const int16_t* ring_ = nullptr;
+  int32_t ringLength_ = 0;
+  uint32_t loopCount_ = 0;
+  std::atomic<int64_t> position_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<TAudioDevice> CreateSdlAudioDevice() {
+  return std::make_unique<TSdlAudioDevice>();
+}
+
+}  // namespace lumov
