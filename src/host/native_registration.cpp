@@ -4,8 +4,11 @@
 #include "resources/class_resource.h"
 #include "resources/resource_natives.h"
 #include "runtime/array_natives.h"
+#include "runtime/hash_natives.h"
+#include "runtime/math_natives.h"
 #include "runtime/object_natives.h"
 #include "runtime/process_natives.h"
+#include "runtime/reflection_natives.h"
 #include "runtime/string_natives.h"
 
 namespace lumov {
@@ -14,8 +17,12 @@ void BindKernelNatives() {
   BindNatives(ArrayNatives());
   BindNatives(ObjectNatives());
   BindNatives(ResourceObjectNatives());
+  BindNatives(MathNatives());
+  BindNatives(ReflectionNatives());
   BindNatives(StringNatives());
   BindNatives(ProcessNatives());
+  BindNatives(HashTableNatives());
+  BindNatives(HashTableMarkNatives());
   BindNatives(SystemNatives());
 }
 

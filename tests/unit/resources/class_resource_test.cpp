@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,7 +53,8 @@ int FakeCompiler(TRTTI& cls, const std::string& source, bool) {
 class ClassResource : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(LUMOV_BUILD_DIR) / "test-scratch" / "classes";
+    // One folder per test process: ctest runs tests in parallel.
+    dir_ = fs::path(LUMOV_BUILD_DIR) / "test-scratch" / ("classes-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     RegisterClassResourceKind();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,7 +15,8 @@ namespace fs = std::filesystem;
 class Catalogue : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::path(LUMOV_BUILD_DIR) / "test-scratch" / "catalogue";
+    // One folder per test process: ctest runs tests in parallel.
+    home_ = fs::path(LUMOV_BUILD_DIR) / "test-scratch" / ("catalogue-" + std::to_string(getpid()));
     fs::remove_all(home_);
     fs::create_directories(home_ / "Kernel");
   }
