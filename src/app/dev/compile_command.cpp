@@ -51,7 +51,6 @@ int RunCompile(int argc, char** argv) {
   if (CompileClass(*cls, *source, false) != 0 || !cls->compiled) {
     const TCompileErrorInfo& error = LastCompileError();
     std::string message = cls->compiled || cls->failed ? error.message : "superclass is not compiled";
-    std::fprintf(stderr, "error at %d: %s\n", error.offset, Cp932ToUtf8(message).c_str());
     std::printf("error at %d: %s\n", error.offset, Cp932ToUtf8(message).c_str());
     return 1;
   }
