@@ -85,6 +85,10 @@ void ReportError(TProcess* p, const std::string& text);
 // The process-wide run state.
 struct TRunState {
   TProcess* current = nullptr;
+  // The page's root process (a Boot object running execute or design): made
+  // by the page loader, run by the frame loop once per due frame, marked by the
+  // collector, destroyed when the page stops. None between pages.
+  TProcess* rootProcess = nullptr;
   int32_t debuggerAllowance = kUnlimitedSteps;
   bool preempted = false;
   std::string preemptedClassName;
