@@ -30,7 +30,7 @@ void RunGcMark(TfObject* o, TFunction* method) {
   int32_t allowance = gRun.debuggerAllowance;
   TProcess* p = CreateProcessFor(o, method);
   Run(p, kUnlimitedSteps);
-  Destroy(p);
+  RecycleProcess(p);
   gRun.debuggerAllowance = allowance;
 }
 

@@ -51,6 +51,13 @@ THostObject::THostObject(THostKind kind) : kind_(kind) {
   ++t.live;
 }
 
+void THostObject::ReissueHandle() {
+  TSlot& slot = Table().slots[handle_ >> 8];
+  slot.generation = static_cast<uint8_t>(slot.generation + 1);
+  if (slot.generation == 0) slot.generation = 1;
+  handle_ = MakeHandle(handle_ >> 8, slot.generation);
+}
+
 THostObject::~THostObject() {
   TSlotTable& t = Table();
   uint32_t index = handle_ >> 8;

@@ -41,6 +41,10 @@ class THostObject {
   THostHandle Handle() const { return handle_; }
   THostKind Kind() const { return kind_; }
 
+  // Gives the object a new handle in its slot: every handle to it so far
+  // becomes stale (used when an object is recycled for a new use).
+  void ReissueHandle();
+
  private:
   THostHandle handle_;
   THostKind kind_;

@@ -58,6 +58,7 @@ TScriptClass* ArrayClass() { return arrayClass; }
 
 TProcess::TProcess() : THostObject(THostKind::kProcess) { ++gCounters.liveProcesses; }
 
+
 TProcess::~TProcess() {
   if (stackBlock) {
     HeapFree(stackBlock, static_cast<size_t>(stackSize));
@@ -93,6 +94,36 @@ TProcess* CreateProcess(TfObject* object, const char* methodName, const TValue* 
   return CreateProcessFor(object, method, args, argCount);
 }
 
+namespace {
+
+// Processes that ran a destructor or a gc_mark method, kept for the next one:
+// an object's reuse runs its destructor, so these come and go in great numbers.
+constexpr size_t kMaxSpareProcesses = 8;
+std::vector<TProcess*>& SpareProcesses() {
+  static auto* spares = new std::vector<TProcess*>();
+  return *spares;
+}
+
+TProcess* NewProcess(int32_t size) {
+  std::vector<TProcess*>& spares = SpareProcesses();
+  for (size_t i = spares.size(); i-- > 0;) {
+    TProcess* p = spares[i];
+    if (p->stackSize != size) continue;
+    spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+    ++gCounters.liveProcesses;
+    ++gCounters.liveStacks;
+    return p;
+  }
+  auto* p = new TProcess();
+  p->stackSize = size;
+  p->stackBlock = HeapAlloc(static_cast<size_t>(size));
+  ++gCounters.liveStacks;
+  ++gCounters.zeroBlocks;
+  return p;
+}
+
+}  // namespace
+
 TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* args,
                            int32_t argCount) {
   auto* normal = method && !method->IsNative() ? static_cast<TNormalFunction*>(method) : nullptr;
@@ -105,15 +136,14 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
   int64_t needed = 8 * (1 + int64_t{argCount} + localCount) + 32 + 100;
   if (argCount < 0 || needed > size) RaiseRuntimeError(CatalogueText("Stack Overflow."));
 
-  auto* p = new TProcess();
-  p->stackSize = size;
-  p->stackBlock = HeapAlloc(static_cast<size_t>(size));
-  ++gCounters.liveStacks;
-  ++gCounters.zeroBlocks;
-
+  TProcess* p = NewProcess(size);
   TValue* receiver = HeapPtr<TValue>(p->stackBlock + static_cast<uint32_t>(size) - 8);
+  *receiver = NullValue();
   SetObject(*receiver, object);
-  for (int32_t i = 0; i < argCount; ++i) AssignValue(receiver[-1 - i], &args[i]);
+  for (int32_t i = 0; i < argCount; ++i) {
+    receiver[-1 - i] = NullValue();
+    AssignValue(receiver[-1 - i], &args[i]);
+  }
   auto* record = reinterpret_cast<TFrameRecord*>(receiver - argCount) - 1;
   *record = TFrameRecord{method ? method->Handle() : 0, static_cast<uint32_t>(argCount), 0,
                          HeapAddrOf(receiver), 0, 0, 0};
@@ -126,6 +156,29 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
   const TCodeBlock* code = normal ? normal->code.get() : object->Class()->mainCode.get();
   p->pc = code ? code->Code() : kHaltOnly;
   return p;
+}
+
+void RecycleProcess(TProcess* p) {
+  if (p->running) RaiseRuntimeError(CatalogueText("A running process cannot be freed."));
+  Kill(p);
+  std::vector<TProcess*>& spares = SpareProcesses();
+  if (spares.size() >= kMaxSpareProcesses) {
+    delete p;
+    return;
+  }
+  // A fresh process in every respect but its stack block's old bits, which
+  // are never read before they are written.
+  p->ReissueHandle();
+  p->stepsLeft = p->stepsOfPass = 0;
+  p->yieldRequested = p->halted = p->released = false;
+  p->status = 0;
+  p->frame = nullptr;
+  p->sp = p->thisCell = p->resultCell = nullptr;
+  p->pc = nullptr;
+  p->pointClass = p->pointOffset = p->pointSpare = 0;
+  --gCounters.liveProcesses;
+  --gCounters.liveStacks;
+  spares.push_back(p);
 }
 
 void Halt(TProcess* p) {
@@ -227,7 +280,7 @@ void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
     return;
   }
   Run(p, kUnlimitedSteps);
-  Destroy(p);
+  RecycleProcess(p);
   gRun.debuggerAllowance = allowance;
 }
 

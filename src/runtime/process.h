@@ -73,6 +73,10 @@ void Halt(TProcess* p);
 void Yield(TProcess* p);
 void Kill(TProcess* p);
 void Destroy(TProcess* p);  // Kill, then free the process and its stack
+// Destroy for the kernel's own one-slice processes (destructors, gc_mark):
+// the process and its stack are kept for the next such run, under a new
+// handle.
+void RecycleProcess(TProcess* p);
 
 // Calls mark on every counted cell the stack holds, unless released.
 void MarkStack(TProcess* p, void (*mark)(const TValue& cell));
