@@ -84,7 +84,9 @@ void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
   }
 }
 
-TScriptClass* Superclass(const TContext& c) { return c.cls->superclass; }
+TScriptClass* Superclass(const TContext& c) {
+  return c.cls->superclass;
+}
 
 TFunction* FindMethodIn(const TScriptClass* cls, std::string_view name) {
   if (!cls) return nullptr;
@@ -218,7 +220,8 @@ void GenerateName(const std::string& name, TContext& c) {
       break;
     }
     case TChainState::kAfterSuper:
-      c.Fail("super." + name + CatalogueText(R"(: ""super"" must be followed by Method invocation.)"));
+      c.Fail("super." + name +
+             CatalogueText(R"(: ""super"" must be followed by Method invocation.)"));
     case TChainState::kAfterThis:
       w.WriteSMemberValPtr(c.cls->FieldIndex(name), name);
       c.chain = TChainState::kValueOnStack;
@@ -329,7 +332,8 @@ int32_t G_Const::Generate(TContext& c) {
   if (text == "null") {
     c.writer->WritePush(NullValue());
   } else if (!text.empty() && text[0] == '"') {
-    std::string_view inner = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
+    std::string_view inner =
+        text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
     c.writer->WritePushString(DecodeStringLiteral(inner));
   } else if (text.find('.') != std::string_view::npos) {
     std::string s(text);

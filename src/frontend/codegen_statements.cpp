@@ -134,7 +134,8 @@ int32_t G_FuncDecl::Generate(TContext& c) {
   TProgWriter writer(c.cls);
   c.writer = &writer;
   for (const TNodeItem& it : NodeItems(*this)) {
-    if (dynamic_cast<G_VArgList*>(it.list) || dynamic_cast<G_VarBlock*>(it.list)) GenerateItem(it, c);
+    if (dynamic_cast<G_VArgList*>(it.list) || dynamic_cast<G_VarBlock*>(it.list))
+      GenerateItem(it, c);
   }
   writer.WritePushThis();
   writer.WriteOp(Op_Ret);
@@ -168,7 +169,8 @@ int32_t G_VarDecl::Generate(TContext& c) {
   for (const TNodeItem& it : NodeItems(*this)) {
     if (!dynamic_cast<G_VArgList*>(it.list)) continue;
     for (const TNodeItem& name : NodeItems(*it.list)) {
-      if (name.token && name.token->Text() != ",") c.method->locals.emplace_back(name.token->Text());
+      if (name.token && name.token->Text() != ",")
+        c.method->locals.emplace_back(name.token->Text());
     }
   }
   return 0;

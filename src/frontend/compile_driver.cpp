@@ -21,7 +21,9 @@ void Report(bool report, const std::string& text, const std::string& path, int32
 
 }  // namespace
 
-const TCompileErrorInfo& LastCompileError() { return lastError; }
+const TCompileErrorInfo& LastCompileError() {
+  return lastError;
+}
 
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   const std::string& path = cls.Src();
@@ -52,6 +54,8 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   return 0;
 }
 
-void InstallClassCompiler() { SetClassCompiler(CompileClass); }
+void InstallClassCompiler() {
+  SetClassCompiler(CompileClass);
+}
 
 }  // namespace lumov

@@ -21,7 +21,9 @@ void PutString(std::string& out, const std::string& s) {
   out.push_back('\0');
 }
 
-[[noreturn]] void Malformed() { RaiseRuntimeError("not a valid Class File"); }
+[[noreturn]] void Malformed() {
+  RaiseRuntimeError("not a valid Class File");
+}
 
 uint32_t GetInt(const std::string& in, size_t& pos) {
   if (in.size() - pos < 4 || pos > in.size()) Malformed();
@@ -52,7 +54,8 @@ std::string TCompiledInfo::SourcePosition(const uint32_t* pc) const {
   const auto* start = reinterpret_cast<const uint8_t*>(Code());
   const auto* at = reinterpret_cast<const uint8_t*>(pc);
   for (size_t i = positions_.size(); i-- > 0;) {
-    if (start + positions_[i].codeOffset < at) return owner_->DottedName() + "," + positions_[i].text;
+    if (start + positions_[i].codeOffset < at)
+      return owner_->DottedName() + "," + positions_[i].text;
   }
   return "none";
 }

@@ -85,7 +85,8 @@ void TProgWriter::WriteSuperCall(const TFunction* method, uint32_t count, const 
   WriteOp(Op_SuperCall, {count, method ? method->Handle() : 0});
 }
 
-void TProgWriter::WriteNativeCall(const TFunction* method, uint32_t count, const std::string& name) {
+void TProgWriter::WriteNativeCall(const TFunction* method, uint32_t count,
+                                  const std::string& name) {
   AddRecord(Op_NativeCall, name);
   WriteOp(Op_NativeCall, {count, method ? method->Handle() : 0});
 }
@@ -102,22 +103,36 @@ void TProgWriter::WriteIs(const TScriptClass* cls) {
 
 TOpcode TProgWriter::OperatorOpcode(std::string_view t) {
   switch (t.empty() ? '\0' : t[0]) {
-    case '!': return Op_NEQ;
-    case '%': return Op_Mod;
-    case '&': return Op_And;
-    case '*': return Op_Mul;
-    case '+': return t == "+" ? Op_Add : Op_AddSubst;
-    case '-': return t == "-" ? Op_Sub : Op_SubSubst;
-    case '/': return Op_Div;
-    case '<': return t.size() == 1 ? Op_LT : Op_LTE;
-    case '=': return t == "=" ? Op_Subst : Op_EQ;
-    case '>': return t.size() == 1 ? Op_GT : Op_GTE;
-    case '|': return Op_Or;
-    default: RaiseRuntimeError("unknown operator " + std::string(t));
+    case '!':
+      return Op_NEQ;
+    case '%':
+      return Op_Mod;
+    case '&':
+      return Op_And;
+    case '*':
+      return Op_Mul;
+    case '+':
+      return t == "+" ? Op_Add : Op_AddSubst;
+    case '-':
+      return t == "-" ? Op_Sub : Op_SubSubst;
+    case '/':
+      return Op_Div;
+    case '<':
+      return t.size() == 1 ? Op_LT : Op_LTE;
+    case '=':
+      return t == "=" ? Op_Subst : Op_EQ;
+    case '>':
+      return t.size() == 1 ? Op_GT : Op_GTE;
+    case '|':
+      return Op_Or;
+    default:
+      RaiseRuntimeError("unknown operator " + std::string(t));
   }
 }
 
-void TProgWriter::WriteOperator(std::string_view text) { WriteOp(OperatorOpcode(text)); }
+void TProgWriter::WriteOperator(std::string_view text) {
+  WriteOp(OperatorOpcode(text));
+}
 
 void TProgWriter::WritePoint(int32_t sourceOffset) {
   positions_.push_back({std::to_string(sourceOffset), position_});
@@ -128,8 +143,8 @@ std::unique_ptr<TCompiledInfo> TProgWriter::Close() {
   std::memcpy(code.data(), buffer_.data(), size_);
   buffer_.clear();
   buffer_.shrink_to_fit();
-  return std::make_unique<TCompiledInfo>(std::move(code), std::move(symbols_), std::move(positions_),
-                                         class_);
+  return std::make_unique<TCompiledInfo>(std::move(code), std::move(symbols_),
+                                         std::move(positions_), class_);
 }
 
 }  // namespace lumov

@@ -54,11 +54,13 @@ TValue* ValueOf(std::string_view expression) {
   return global ? global->ValueRef() : nullptr;
 }
 
-TMultiEvaluator::TMultiEvaluator() { lines_.push_back("extends Object; $_exec_checkPoint=-1;"); }
+TMultiEvaluator::TMultiEvaluator() {
+  lines_.push_back("extends Object; $_exec_checkPoint=-1;");
+}
 
 void TMultiEvaluator::Add(std::string_view statement) {
-  lines_.push_back(std::string(statement) + "\r\n$_exec_checkPoint=" +
-                   std::to_string(lines_.size()) + ";");
+  lines_.push_back(std::string(statement) +
+                   "\r\n$_exec_checkPoint=" + std::to_string(lines_.size()) + ";");
 }
 
 bool TMultiEvaluator::SaveToFile(const std::string& path) const {
@@ -67,8 +69,12 @@ bool TMultiEvaluator::SaveToFile(const std::string& path) const {
 
 namespace {
 
-void EvaluateForTree(std::string_view snippet) { Evaluate(snippet, true); }
-TResource* AliasForTree(std::string_view name) { return AliasGet(name); }
+void EvaluateForTree(std::string_view snippet) {
+  Evaluate(snippet, true);
+}
+TResource* AliasForTree(std::string_view name) {
+  return AliasGet(name);
+}
 
 }  // namespace
 

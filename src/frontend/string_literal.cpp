@@ -23,10 +23,18 @@ std::string DecodeStringLiteral(std::string_view inner) {
       out.push_back(ch);
     } else if (escape == 1) {
       switch (c) {
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        default: out.push_back(ch); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        default:
+          out.push_back(ch);
+          break;
       }
       escape = 0;
     }

@@ -53,7 +53,9 @@ TRTTI* CoreClass(TResource& root, const char* path) {
 
 }  // namespace
 
-TResource* KernelRoot() { return kernelRoot.get(); }
+TResource* KernelRoot() {
+  return kernelRoot.get();
+}
 
 void InstallKernelHooks() {
   RegisterClassResourceKind();

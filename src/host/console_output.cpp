@@ -10,7 +10,9 @@ namespace {
 
 void (*boxShower)(std::string_view text) = nullptr;
 
-void LineToLog(std::string_view text) { WriteLogLine(text); }
+void LineToLog(std::string_view text) {
+  WriteLogLine(text);
+}
 
 void BoxToLog(std::string_view text) {
   WriteLogLine(std::string(kMessageBoxMark) + std::string(text));

@@ -36,7 +36,9 @@ void CloseLogOutput() {
   logIsStdout = false;
 }
 
-bool LogOutputOpen() { return logFile != nullptr; }
+bool LogOutputOpen() {
+  return logFile != nullptr;
+}
 
 void WriteLogLine(std::string_view text) {
   if (!logFile) return;

@@ -9,14 +9,20 @@ TKernelSettings gKernelSettings;
 
 namespace {
 
-void Exit(TValue*, int32_t, int32_t) { gKernelSettings.exitRequested = true; }
+void Exit(TValue*, int32_t, int32_t) {
+  gKernelSettings.exitRequested = true;
+}
 
 // The development environment is not part of this host: the window closes.
-void OpenIde(TValue*, int32_t, int32_t) { gKernelSettings.exitRequested = true; }
+void OpenIde(TValue*, int32_t, int32_t) {
+  gKernelSettings.exitRequested = true;
+}
 
 void Nothing(TValue*, int32_t, int32_t) {}
 
-void Version(TValue* receiver, int32_t, int32_t) { SetInt(*receiver, 1220); }
+void Version(TValue* receiver, int32_t, int32_t) {
+  SetInt(*receiver, 1220);
+}
 
 void SetStackSize(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;

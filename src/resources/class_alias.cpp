@@ -31,14 +31,20 @@ TRTTI* AliasGet(std::string_view name) {
   return it == Table().end() ? nullptr : it->second;
 }
 
-void AliasAdd(std::string_view name, TRTTI* cls) { Table()[FoldCase(name)] = cls; }
+void AliasAdd(std::string_view name, TRTTI* cls) {
+  Table()[FoldCase(name)] = cls;
+}
 
 void AliasDelete(TRTTI* cls) {
   auto it = Table().find(FoldCase(cls->Name()));
   if (it != Table().end() && it->second == cls) Table().erase(it);
 }
 
-bool AliasRegistrationOn() { return registration; }
-void SetAliasRegistration(bool on) { registration = on; }
+bool AliasRegistrationOn() {
+  return registration;
+}
+void SetAliasRegistration(bool on) {
+  registration = on;
+}
 
 }  // namespace lumov

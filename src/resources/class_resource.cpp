@@ -51,15 +51,21 @@ TRTTI::~TRTTI() {
   DestroyScriptObject();
 }
 
-std::string TRTTI::DottedName() const { return FullName(*this); }
+std::string TRTTI::DottedName() const {
+  return FullName(*this);
+}
 
 TRTTI* ClassOfValue(const TValue& v) {
   return v.tag == tvNative ? LookupHostAs<TRTTI>(v.payload) : nullptr;
 }
 
-void SetClassCompiler(TClassCompiler compiler) { classCompiler = compiler; }
+void SetClassCompiler(TClassCompiler compiler) {
+  classCompiler = compiler;
+}
 
-void RegisterClassResourceKind() { RegisterResourceKind("class", MakeClass); }
+void RegisterClassResourceKind() {
+  RegisterResourceKind("class", MakeClass);
+}
 
 TFunction* TRTTI::FindMethod(std::string_view name) const {
   int32_t symbol = FindSymbol(name);
@@ -212,8 +218,8 @@ void BindNatives(const TNativeGroup& group) {
   for (const TNativeEntry& e : group) {
     auto* cls = root ? dynamic_cast<TRTTI*>(root->Lookup(e.className)) : nullptr;
     if (!cls) {
-      ShowError(CatalogueText("Class") + e.className + CatalogueText(": native function") +
-                    e.name + CatalogueText(" is undefined."),
+      ShowError(CatalogueText("Class") + e.className + CatalogueText(": native function") + e.name +
+                    CatalogueText(" is undefined."),
                 true);
       continue;
     }

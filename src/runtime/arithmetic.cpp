@@ -10,9 +10,13 @@
 namespace lumov {
 namespace {
 
-bool IsNumber(const TValue& v) { return v.tag == tvInt || v.tag == tvFloat; }
+bool IsNumber(const TValue& v) {
+  return v.tag == tvInt || v.tag == tvFloat;
+}
 
-int32_t Wrap(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x)); }
+int32_t Wrap(int64_t x) {
+  return static_cast<int32_t>(static_cast<uint32_t>(x));
+}
 
 // Truncation of a float operand of % to a 64-bit integer.
 int64_t TruncateTo64(const TValue& v) {
@@ -102,8 +106,10 @@ void ApplyArithmetic(TOpcode op, TValue& l, TValue& r) {
   // (the count moves with it); subtraction negates a number so copied.
   l = r;
   if (op == Op_Sub) {
-    if (l.tag == tvInt) l = IntValue(Wrap(-int64_t{l.AsInt()}));
-    else if (l.tag == tvFloat) l = FloatValue(-l.AsFloat());
+    if (l.tag == tvInt)
+      l = IntValue(Wrap(-int64_t{l.AsInt()}));
+    else if (l.tag == tvFloat)
+      l = FloatValue(-l.AsFloat());
   }
 }
 

@@ -12,7 +12,9 @@ TList* ListArg(TValue* receiver, int32_t count, int32_t need) {
   return ListOf(*NativeArg(receiver, 1));
 }
 
-void Init(TValue* receiver, int32_t, int32_t) { SetNative(*receiver, (new TList())->Handle()); }
+void Init(TValue* receiver, int32_t, int32_t) {
+  SetNative(*receiver, (new TList())->Handle());
+}
 
 void Add(TValue* receiver, int32_t count, int32_t) {
   if (TList* list = ListArg(receiver, count, 2)) list->Add(*NativeArg(receiver, 2));

@@ -68,8 +68,9 @@ std::string CatalogueText(std::string_view key) {
   if (!c.loaded) c.Load();
   if (c.lines.empty()) return std::string(key);
   std::string lower = AsciiLower(key);
-  auto it = std::lower_bound(c.lines.begin(), c.lines.end(), lower,
-                             [](const TCatalogueLine& l, const std::string& k) { return l.lowerKey < k; });
+  auto it = std::lower_bound(
+      c.lines.begin(), c.lines.end(), lower,
+      [](const TCatalogueLine& l, const std::string& k) { return l.lowerKey < k; });
   if (it == c.lines.end() || it->lowerKey != lower || it->text.empty()) return std::string(key);
   return it->text;
 }

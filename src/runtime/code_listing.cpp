@@ -30,7 +30,9 @@ std::string InlineValueText(const uint32_t* operand) {
   return ValueToText(v);
 }
 
-std::string Decimal(uint32_t word) { return std::to_string(static_cast<int32_t>(word)); }
+std::string Decimal(uint32_t word) {
+  return std::to_string(static_cast<int32_t>(word));
+}
 
 }  // namespace
 
@@ -43,8 +45,8 @@ void ListCode(const uint32_t* block, size_t byteLength, std::vector<std::string>
     uint32_t op = *p;
     if (op >= kOpcodeCount) RaiseRuntimeError(KernelText("異常な命令が入っています"));
     if (op == Op_Halt) return;
-    size_t length = op == Op_PushString ? 8 + size_t{i + 1 < words ? p[1] : 0}
-                                        : FixedInstructionLength(op);
+    size_t length =
+        op == Op_PushString ? 8 + size_t{i + 1 < words ? p[1] : 0} : FixedInstructionLength(op);
     if (i + length / 4 > words) RaiseRuntimeError(KernelText("異常な命令が入っています"));
     std::string text;
     switch (op) {

@@ -85,16 +85,23 @@ bool checkMode = false;
 void (*checkReportHook)(const std::string& line) = nullptr;
 }  // namespace
 
-bool CollectorCheckMode() { return checkMode; }
-void SetCollectorCheckMode(bool on) { checkMode = on; }
-void SetCheckReportHook(void (*hook)(const std::string& line)) { checkReportHook = hook; }
+bool CollectorCheckMode() {
+  return checkMode;
+}
+void SetCollectorCheckMode(bool on) {
+  checkMode = on;
+}
+void SetCheckReportHook(void (*hook)(const std::string& line)) {
+  checkReportHook = hook;
+}
 
 void SweepObject(TfObject* o) {
   if (checkMode) {
     if (o->refcount < o->marks - 1) {
       TScriptClass* cls = o->Class();
-      std::string line = (cls ? cls->ClassText() : std::string("?")) + ":r=" +
-                         std::to_string(o->marks - 1) + ",f=" + std::to_string(o->refcount) + "," +
+      std::string line = (cls ? cls->ClassText() : std::string("?")) +
+                         ":r=" + std::to_string(o->marks - 1) +
+                         ",f=" + std::to_string(o->refcount) + "," +
                          std::to_string(static_cast<int32_t>(o->Handle()));
       if (checkReportHook) {
         checkReportHook(line);

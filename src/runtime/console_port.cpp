@@ -24,8 +24,12 @@ void SetConsoleHandler(TConsoleHandler handler) {
   consoleHandler = handler ? handler : PrintToStandardError;
 }
 
-void SetConsoleHooks(const TConsoleHooks& hooks) { consoleHooks = hooks; }
-const TConsoleHooks& ConsoleHooks() { return consoleHooks; }
+void SetConsoleHooks(const TConsoleHooks& hooks) {
+  consoleHooks = hooks;
+}
+const TConsoleHooks& ConsoleHooks() {
+  return consoleHooks;
+}
 
 namespace {
 
@@ -38,7 +42,9 @@ void KeepResponsive() {
 
 }  // namespace
 
-void SetPrintHandler(TConsoleHandler handler) { printHandler = handler; }
+void SetPrintHandler(TConsoleHandler handler) {
+  printHandler = handler;
+}
 
 void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
   KeepResponsive();

@@ -38,12 +38,17 @@ void SetConsoleHooks(const TConsoleHooks& hooks);
 const TConsoleHooks& ConsoleHooks();
 
 void ConsoleError(std::string_view text, const TTraceList* trace, bool show);
-inline void ConsolePrint(std::string_view text) { ConsoleError(text, nullptr, false); }
+inline void ConsolePrint(std::string_view text) {
+  ConsoleError(text, nullptr, false);
+}
 inline void ConsoleTrace(std::string_view text, const TTraceList& trace) {
   ConsoleError(text, &trace, false);
 }
-inline void ShowError(std::string_view text, bool show) { ConsoleError(text, nullptr, show); }
-void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset, bool show);
+inline void ShowError(std::string_view text, bool show) {
+  ConsoleError(text, nullptr, show);
+}
+void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,
+                    bool show);
 // A script's print: the side effects of a console line, then the text goes to
 // the print handler when one is installed (lumov-dev run writes prints to
 // standard output), else to the line handler like any console line.

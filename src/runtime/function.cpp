@@ -19,9 +19,13 @@ TFunction::TFunction(TFunctionKind kind, TScriptClass* owner, int32_t nameSymbol
   ++gCounters.liveFunctions;
 }
 
-TFunction::~TFunction() { --gCounters.liveFunctions; }
+TFunction::~TFunction() {
+  --gCounters.liveFunctions;
+}
 
-std::string TFunction::GetName() const { return SymbolName(nameSymbol_); }
+std::string TFunction::GetName() const {
+  return SymbolName(nameSymbol_);
+}
 
 TNativeFunction::TNativeFunction(TScriptClass* owner, int32_t nameSymbol)
     : TFunction(TFunctionKind::kNative, owner, nameSymbol), routine(NotImplementedNative) {}

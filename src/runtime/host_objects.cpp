@@ -29,7 +29,9 @@ TSlotTable& Table() {
   return *table;
 }
 
-THostHandle MakeHandle(uint32_t index, uint8_t generation) { return (index << 8) | generation; }
+THostHandle MakeHandle(uint32_t index, uint8_t generation) {
+  return (index << 8) | generation;
+}
 
 }  // namespace
 
@@ -89,6 +91,8 @@ THostObject* LookupHost(THostHandle handle, THostKind kind) {
   return slot.object;
 }
 
-uint32_t LiveHostObjects() { return Table().live; }
+uint32_t LiveHostObjects() {
+  return Table().live;
+}
 
 }  // namespace lumov

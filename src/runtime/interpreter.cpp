@@ -23,7 +23,9 @@
 namespace lumov {
 namespace {
 
-[[noreturn]] void StackOverflow() { RaiseRuntimeError(CatalogueText("Stack Overflow.")); }
+[[noreturn]] void StackOverflow() {
+  RaiseRuntimeError(CatalogueText("Stack Overflow."));
+}
 
 std::string NonObjectText(const TValue& v) {
   return ValueToText(v) +
@@ -31,7 +33,8 @@ std::string NonObjectText(const TValue& v) {
 }
 
 std::string NotCallableText(const TValue& receiver, const std::string& name) {
-  return NonObjectText(receiver) + CatalogueText(" Method") + name + CatalogueText(" cannot be called.");
+  return NonObjectText(receiver) + CatalogueText(" Method") + name +
+         CatalogueText(" cannot be called.");
 }
 
 [[noreturn]] void NativeNotInvocable(const TFunction* f) {
@@ -55,7 +58,9 @@ inline const uint32_t* JumpBy(const uint32_t* pc) {
                                            static_cast<int32_t>(pc[1]));
 }
 
-TValue* CellAt(THeapAddr a) { return HeapPtr<TValue>(a); }
+TValue* CellAt(THeapAddr a) {
+  return HeapPtr<TValue>(a);
+}
 
 // Counted copy of src into the cell dst, releasing what dst held.
 inline void CopyInto(TValue& dst, const TValue& src) {
@@ -109,9 +114,13 @@ struct TPass {
     if (reinterpret_cast<uint8_t*>(newSp) < reinterpret_cast<uint8_t*>(stackBase) + 100) {
       StackOverflow();
     }
-    *record = TFrameRecord{m->Handle(), count, reinterpret_cast<uint64_t>(returnPc),
-                           HeapAddrOf(receiver), p->frame ? HeapAddrOf(p->frame) : 0,
-                           p->pointClass, p->pointOffset};
+    *record = TFrameRecord{m->Handle(),
+                           count,
+                           reinterpret_cast<uint64_t>(returnPc),
+                           HeapAddrOf(receiver),
+                           p->frame ? HeapAddrOf(p->frame) : 0,
+                           p->pointClass,
+                           p->pointOffset};
     for (TValue* c = newFp; c >= newSp; --c) *c = NullValue();
     p->frame = record;
     p->thisCell = thisCell = receiver;
@@ -218,12 +227,24 @@ struct TPass {
     float d = CompareValues(a, b);
     bool r = false;
     switch (op) {
-      case Op_GT: r = d > 0; break;
-      case Op_GTE: r = d >= 0; break;
-      case Op_LT: r = d < 0; break;
-      case Op_LTE: r = d <= 0; break;
-      case Op_EQ: r = d == 0; break;
-      default: r = d != 0; break;
+      case Op_GT:
+        r = d > 0;
+        break;
+      case Op_GTE:
+        r = d >= 0;
+        break;
+      case Op_LT:
+        r = d < 0;
+        break;
+      case Op_LTE:
+        r = d <= 0;
+        break;
+      case Op_EQ:
+        r = d == 0;
+        break;
+      default:
+        r = d != 0;
+        break;
     }
     sp[1] = FloatValue(r ? 1.0f : 0.0f);
     ++sp;
@@ -261,8 +282,12 @@ struct TPass {
 };
 
 void ExecutePass(TProcess* p) {
-  TPass x{p, p->sp, const_cast<uint32_t*>(p->pc), p->frame ? p->FramePointer() : nullptr,
-          p->thisCell, p->StackBase()};
+  TPass x{p,
+          p->sp,
+          const_cast<uint32_t*>(p->pc),
+          p->frame ? p->FramePointer() : nullptr,
+          p->thisCell,
+          p->StackBase()};
   try {
     while (p->stepsLeft >= 1) {
       --p->stepsLeft;
@@ -451,8 +476,10 @@ void ExecutePass(TProcess* p) {
         }
         case Op_Neg: {
           TValue& v = *x.sp;
-          if (v.tag == tvInt) v = IntValue(static_cast<int32_t>(0u - v.payload));
-          else if (v.tag == tvFloat) v = FloatValue(-v.AsFloat());
+          if (v.tag == tvInt)
+            v = IntValue(static_cast<int32_t>(0u - v.payload));
+          else if (v.tag == tvFloat)
+            v = FloatValue(-v.AsFloat());
           x.pc = pc + 1;
           break;
         }

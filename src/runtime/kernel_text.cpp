@@ -14,6 +14,8 @@ const std::string& KernelText(const char* utf8) {
   return it->second;
 }
 
-void RaiseRuntimeError(std::string message) { throw ERuntimeError(std::move(message)); }
+void RaiseRuntimeError(std::string message) {
+  throw ERuntimeError(std::move(message));
+}
 
 }  // namespace lumov

@@ -15,7 +15,8 @@ void TNativeInvocation::Init(const TValue& receiver, const TValue* args, size_t 
   block_ = HeapAlloc(8 * (count + 1));
   receiver_ = HeapPtr<TValue>(block_) + count;  // arguments lie below the receiver
   AssignValue(*receiver_, &receiver);
-  for (size_t i = 0; i < count; ++i) AssignValue(*NativeArg(receiver_, static_cast<int>(i + 1)), &args[i]);
+  for (size_t i = 0; i < count; ++i)
+    AssignValue(*NativeArg(receiver_, static_cast<int>(i + 1)), &args[i]);
 }
 
 TNativeInvocation::~TNativeInvocation() {

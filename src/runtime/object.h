@@ -20,7 +20,9 @@ struct TfObject {
 
   static constexpr uint32_t kHeaderSize = 12;
 
-  TValue* Fields() { return reinterpret_cast<TValue*>(reinterpret_cast<uint8_t*>(this) + kHeaderSize); }
+  TValue* Fields() {
+    return reinterpret_cast<TValue*>(reinterpret_cast<uint8_t*>(this) + kHeaderSize);
+  }
   TValue& Field(uint32_t i) { return Fields()[i]; }
   THeapAddr Handle() const { return HeapAddrOf(this); }
   TScriptClass* Class() const;
@@ -28,7 +30,9 @@ struct TfObject {
 static_assert(sizeof(TfObject) == TfObject::kHeaderSize);
 static_assert(offsetof(TfObject, refcount) == 0);  // AddRef/Release rely on it
 
-inline TfObject* ObjectAtAddr(THeapAddr addr) { return HeapPtr<TfObject>(addr); }
+inline TfObject* ObjectAtAddr(THeapAddr addr) {
+  return HeapPtr<TfObject>(addr);
+}
 
 // Object handles handed in by scripts as plain integers: the object when the
 // handle names the start of a pool block that holds a live object (count >= 0),

@@ -70,7 +70,9 @@ void Refresh(TValue*, int32_t, int32_t) {
   if (ConsoleHooks().tickSequencer) ConsoleHooks().tickSequencer();
 }
 
-void ErrorValueNative(TValue* receiver, int32_t, int32_t) { SetError(*receiver, 0); }
+void ErrorValueNative(TValue* receiver, int32_t, int32_t) {
+  SetError(*receiver, 0);
+}
 
 void Nothing(TValue*, int32_t, int32_t) {}
 
@@ -95,7 +97,9 @@ void Print(TValue* receiver, int32_t count, int32_t) {
 
 }  // namespace
 
-void SetPageHashCode(TPageHashCode hook) { pageHashCode = hook; }
+void SetPageHashCode(TPageHashCode hook) {
+  pageHashCode = hook;
+}
 
 const TNativeGroup& ObjectNatives() {
   static const TNativeGroup group = {

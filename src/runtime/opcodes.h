@@ -74,7 +74,9 @@ uint32_t InstructionLength(const uint32_t* pc);
 
 // Bytes that an inline text of n characters takes after its length word: the
 // text, its NUL and padding to a multiple of 4.
-inline uint32_t InlineTextLength(size_t n) { return static_cast<uint32_t>((n + 1 + 3) & ~size_t{3}); }
+inline uint32_t InlineTextLength(size_t n) {
+  return static_cast<uint32_t>((n + 1 + 3) & ~size_t{3});
+}
 
 // Appends one listing line per instruction of the block up to Op_Halt:
 // eight upper-case hex digits of the offset from the block start (plus

@@ -1,4 +1,6 @@
 // Process creation, the stack walks (kill, mark, trace, dump) and reports.
+#include "runtime/process.h"
+
 #include <algorithm>
 
 #include "runtime/catalogue.h"
@@ -6,9 +8,8 @@
 #include "runtime/function.h"
 #include "runtime/instance_pool.h"
 #include "runtime/kernel_text.h"
-#include "runtime/opcodes.h"
 #include "runtime/object.h"
-#include "runtime/process.h"
+#include "runtime/opcodes.h"
 #include "runtime/runtime_error.h"
 #include "runtime/script_class.h"
 #include "runtime/symbols.h"
@@ -24,7 +25,9 @@ constexpr uint32_t kHaltOnly[1] = {Op_Halt};
 TScriptClass* objectClass = nullptr;
 TScriptClass* arrayClass = nullptr;
 
-TValue* CellAt(THeapAddr a) { return HeapPtr<TValue>(a); }
+TValue* CellAt(THeapAddr a) {
+  return HeapPtr<TValue>(a);
+}
 
 // Calls fn on every cell the stack holds: from sp up through each frame's
 // operands and locals, then the frame's arguments and receiver; finally the
@@ -51,13 +54,22 @@ TValue& ScratchCell() {
   return *cell;
 }
 
-void SetObjectClass(TScriptClass* cls) { objectClass = cls; }
-void SetArrayClass(TScriptClass* cls) { arrayClass = cls; }
-TScriptClass* ObjectClass() { return objectClass; }
-TScriptClass* ArrayClass() { return arrayClass; }
+void SetObjectClass(TScriptClass* cls) {
+  objectClass = cls;
+}
+void SetArrayClass(TScriptClass* cls) {
+  arrayClass = cls;
+}
+TScriptClass* ObjectClass() {
+  return objectClass;
+}
+TScriptClass* ArrayClass() {
+  return arrayClass;
+}
 
-TProcess::TProcess() : THostObject(THostKind::kProcess) { ++gCounters.liveProcesses; }
-
+TProcess::TProcess() : THostObject(THostKind::kProcess) {
+  ++gCounters.liveProcesses;
+}
 
 TProcess::~TProcess() {
   if (stackBlock) {
@@ -145,8 +157,13 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
     AssignValue(receiver[-1 - i], &args[i]);
   }
   auto* record = reinterpret_cast<TFrameRecord*>(receiver - argCount) - 1;
-  *record = TFrameRecord{method ? method->Handle() : 0, static_cast<uint32_t>(argCount), 0,
-                         HeapAddrOf(receiver), 0, 0, 0};
+  *record = TFrameRecord{method ? method->Handle() : 0,
+                         static_cast<uint32_t>(argCount),
+                         0,
+                         HeapAddrOf(receiver),
+                         0,
+                         0,
+                         0};
   p->frame = record;
   p->thisCell = receiver;
   TValue* fp = reinterpret_cast<TValue*>(record) - 1;
@@ -260,7 +277,8 @@ void StackDump(TProcess* p, std::vector<std::string>& lines) {
     cell = receiver + 1;
   }
   lines.push_back("-----------");
-  lines.push_back(ValueToText(*HeapPtr<TValue>(p->stackBlock + static_cast<uint32_t>(p->stackSize) - 8)));
+  lines.push_back(
+      ValueToText(*HeapPtr<TValue>(p->stackBlock + static_cast<uint32_t>(p->stackSize) - 8)));
 }
 
 void ReportError(TProcess* p, const std::string& text) {

@@ -17,9 +17,9 @@ struct TfObject;
 
 // The 32-byte record below a frame's receiver and arguments.
 struct TFrameRecord {
-  THostHandle method;     // TFunction; 0 for a class main program
+  THostHandle method;  // TFunction; 0 for a class main program
   uint32_t argCount;
-  uint64_t returnPc;      // address in the caller's code; 0 for the bottom frame
+  uint64_t returnPc;  // address in the caller's code; 0 for the bottom frame
   THeapAddr receiverCell;
   THeapAddr callerFrame;  // 0 for the bottom frame
   uint32_t pointClass;

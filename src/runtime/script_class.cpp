@@ -46,7 +46,9 @@ TScriptClass* ClassById(uint32_t id) {
   return id < t.classes.size() ? t.classes[id] : nullptr;
 }
 
-TScriptClass* TfObject::Class() const { return ClassById(classId); }
+TScriptClass* TfObject::Class() const {
+  return ClassById(classId);
+}
 
 std::string TScriptClass::ClassText() const {
   return className_ + "@" + std::to_string(static_cast<int32_t>(classHandle_));

@@ -34,7 +34,9 @@ THeapState& State() {
   return state;
 }
 
-size_t RoundUp(size_t size) { return size == 0 ? 8 : (size + 7) & ~size_t{7}; }
+size_t RoundUp(size_t size) {
+  return size == 0 ? 8 : (size + 7) & ~size_t{7};
+}
 
 }  // namespace
 
@@ -92,6 +94,8 @@ void HeapFree(THeapAddr addr, size_t size) {
   }
 }
 
-size_t HeapBytesInUse() { return State().inUse; }
+size_t HeapBytesInUse() {
+  return State().inUse;
+}
 
 }  // namespace lumov

@@ -12,7 +12,9 @@ namespace {
 TSplitFunction splitFunction = nullptr;
 TArrayWrapper arrayWrapper = nullptr;
 
-void AnswerString(TValue* receiver, std::string_view text) { SetObject(*receiver, NewString(text)); }
+void AnswerString(TValue* receiver, std::string_view text) {
+  SetObject(*receiver, NewString(text));
+}
 
 // Delphi-style Copy(s, start (1-based, at least 1), count), cut at the end.
 std::string_view CopyBytes(std::string_view s, int64_t start, int64_t count) {
@@ -22,7 +24,9 @@ std::string_view CopyBytes(std::string_view s, int64_t start, int64_t count) {
   return s.substr(from, static_cast<size_t>(std::min<int64_t>(count, s.size() - from)));
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
+bool IsLeadByte(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+}
 
 void FreeBody(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
@@ -77,7 +81,8 @@ void CharAt(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   std::string s = ValueToText(*receiver);
   int32_t i = ValueToInt(*NativeArg(receiver, 1));
-  if (i >= 0 && static_cast<size_t>(i) < s.size()) SetInt(*receiver, static_cast<unsigned char>(s[i]));
+  if (i >= 0 && static_cast<size_t>(i) < s.size())
+    SetInt(*receiver, static_cast<unsigned char>(s[i]));
 }
 
 std::vector<std::string> LiteralSplit(std::string_view sep, std::string_view s, int32_t limit) {
@@ -146,12 +151,17 @@ int32_t WideLength(std::string_view s) {
 
 size_t WideBytePosition(std::string_view s, int64_t k) {
   size_t i = 0;
-  for (int64_t c = 0; c < k && i < s.size(); ++c) i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+  for (int64_t c = 0; c < k && i < s.size(); ++c)
+    i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
   return std::min(i, s.size());
 }
 
-void SetSplitFunction(TSplitFunction split) { splitFunction = split; }
-void SetArrayWrapper(TArrayWrapper wrap) { arrayWrapper = wrap; }
+void SetSplitFunction(TSplitFunction split) {
+  splitFunction = split;
+}
+void SetArrayWrapper(TArrayWrapper wrap) {
+  arrayWrapper = wrap;
+}
 
 const TNativeGroup& StringNatives() {
   static const TNativeGroup group = {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "runtime/host_objects.h"
-#include "runtime/value.h"
-
 #include "runtime/native_table.h"
+#include "runtime/value.h"
 
 namespace lumov {
 

@@ -18,14 +18,18 @@ TfString::TfString(std::string t) : THostObject(THostKind::kString), text(std::m
   ++gCounters.liveStrings;
 }
 
-TfString::~TfString() { --gCounters.liveStrings; }
+TfString::~TfString() {
+  --gCounters.liveStrings;
+}
 
 void SetStringClass(TScriptClass* cls) {
   stringClass = cls;
   bodySlotHint = 0;
 }
 
-TScriptClass* StringClass() { return stringClass; }
+TScriptClass* StringClass() {
+  return stringClass;
+}
 
 bool IsStringObject(const TfObject* o) {
   return stringClass && o->classId == stringClass->Id();

@@ -54,6 +54,8 @@ const std::string& SymbolName(int32_t id) {
   return t.names[id];
 }
 
-int32_t SymbolCount() { return static_cast<int32_t>(Table().names.size()); }
+int32_t SymbolCount() {
+  return static_cast<int32_t>(Table().names.size());
+}
 
 }  // namespace lumov

@@ -50,7 +50,6 @@ void SetError(TValue& cell, int32_t number) {
   cell = ErrorValue(number);
 }
 
-
 float RoundToSingle(double f) {
   if (std::isnan(f)) RaiseRuntimeError(fault_text::InvalidFloatOperation());
   // Halfway between FLT_MAX and the next power of two rounds to infinity.
@@ -97,9 +96,13 @@ bool IsTrue(const TValue& v) {
   }
 }
 
-TfObject* ObjectOf(const TValue& v) { return v.tag == tvObject ? ObjectAtAddr(v.payload) : nullptr; }
+TfObject* ObjectOf(const TValue& v) {
+  return v.tag == tvObject ? ObjectAtAddr(v.payload) : nullptr;
+}
 
-std::string FloatToText(float f) { return ExtendedToText(f); }  // exact: every single is a double
+std::string FloatToText(float f) {
+  return ExtendedToText(f);
+}  // exact: every single is a double
 
 std::string ExtendedToText(double d) {
   if (std::isnan(d)) return "NAN";
@@ -180,7 +183,9 @@ std::string ValueToTextAt(const TValue& v, int depth) {
 
 }  // namespace
 
-std::string ValueToText(const TValue& v) { return ValueToTextAt(v, 0); }
+std::string ValueToText(const TValue& v) {
+  return ValueToTextAt(v, 0);
+}
 
 std::string ValueToSource(const TValue& v) {
   if (v.tag == tvObject) {

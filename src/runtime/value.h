@@ -37,18 +37,32 @@ static_assert(sizeof(TValue) == 8);
 struct TfObject;
 
 // Value constructors for cells that hold nothing counted yet.
-inline TValue NullValue() { return TValue{tvNull, {0, 0, 0}, 0}; }
-inline TValue IntValue(int32_t i) { return TValue{tvInt, {0, 0, 0}, static_cast<uint32_t>(i)}; }
-inline TValue FloatValue(float f) { return TValue{tvFloat, {0, 0, 0}, std::bit_cast<uint32_t>(f)}; }
-inline TValue RefValue(const TValue* cell) { return TValue{tvRef, {0, 0, 0}, HeapAddrOf(cell)}; }
-inline TValue NativeValue(THostHandle h) { return TValue{tvNative, {0, 0, 0}, h}; }
-inline TValue ErrorValue(int32_t n) { return TValue{tvError, {0, 0, 0}, static_cast<uint32_t>(n)}; }
+inline TValue NullValue() {
+  return TValue{tvNull, {0, 0, 0}, 0};
+}
+inline TValue IntValue(int32_t i) {
+  return TValue{tvInt, {0, 0, 0}, static_cast<uint32_t>(i)};
+}
+inline TValue FloatValue(float f) {
+  return TValue{tvFloat, {0, 0, 0}, std::bit_cast<uint32_t>(f)};
+}
+inline TValue RefValue(const TValue* cell) {
+  return TValue{tvRef, {0, 0, 0}, HeapAddrOf(cell)};
+}
+inline TValue NativeValue(THostHandle h) {
+  return TValue{tvNative, {0, 0, 0}, h};
+}
+inline TValue ErrorValue(int32_t n) {
+  return TValue{tvError, {0, 0, 0}, static_cast<uint32_t>(n)};
+}
 inline TValue UndefinedValue(int32_t symbol) {
   return TValue{tvUndefined, {0, 0, 0}, static_cast<uint32_t>(symbol)};
 }
 
 // The cell a reference points at.
-inline TValue* RefTarget(const TValue& v) { return HeapPtr<TValue>(v.payload); }
+inline TValue* RefTarget(const TValue& v) {
+  return HeapPtr<TValue>(v.payload);
+}
 
 // Reference counts: only tvObject is counted. The count is the first word of
 // the object record.
@@ -80,7 +94,9 @@ inline void AssignValue(TValue& dest, const TValue* source) {
   dest = v;
   Release(old);
 }
-inline void ClearValue(TValue& cell) { cell = NullValue(); }
+inline void ClearValue(TValue& cell) {
+  cell = NullValue();
+}
 
 // The single nearest to f; raises the overflow fault when f is finite but too
 // large for a single, the invalid-operation fault when f is NaN.
@@ -104,8 +120,12 @@ std::string ExtendedToText(double d);
 float CompareValues(const TValue& a, const TValue& b);
 
 // Native-call helpers.
-inline TValue* NativeArg(TValue* args, int i) { return args - i; }
+inline TValue* NativeArg(TValue* args, int i) {
+  return args - i;
+}
 TfObject* ObjectOf(const TValue& v);
-inline THostHandle NativeOf(const TValue& v) { return v.tag == tvNative ? v.payload : 0; }
+inline THostHandle NativeOf(const TValue& v) {
+  return v.tag == tvNative ? v.payload : 0;
+}
 
 }  // namespace lumov

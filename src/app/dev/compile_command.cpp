@@ -50,7 +50,8 @@ int RunCompile(int argc, char** argv) {
   if (!source) return 1;
   if (CompileClass(*cls, *source, false) != 0 || !cls->compiled) {
     const TCompileErrorInfo& error = LastCompileError();
-    std::string message = cls->compiled || cls->failed ? error.message : "superclass is not compiled";
+    std::string message =
+        cls->compiled || cls->failed ? error.message : "superclass is not compiled";
     std::printf("error at %d: %s\n", error.offset, Cp932ToUtf8(message).c_str());
     return 1;
   }
@@ -62,8 +63,8 @@ int RunCompile(int argc, char** argv) {
   return 0;
 }
 
-TDevCommandRegistration registration{
-    {"compile", "compile [--home DIR] FILE.lumov", "compile a class and list its code", RunCompile}};
+TDevCommandRegistration registration{{"compile", "compile [--home DIR] FILE.lumov",
+                                      "compile a class and list its code", RunCompile}};
 
 }  // namespace
 }  // namespace lumov

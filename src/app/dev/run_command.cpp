@@ -25,8 +25,12 @@ void WriteLine(FILE* out, std::string_view kernelText) {
   std::fflush(out);
 }
 
-void PrintToStdout(std::string_view text) { WriteLine(stdout, text); }
-void LineToStderr(std::string_view text) { WriteLine(stderr, text); }
+void PrintToStdout(std::string_view text) {
+  WriteLine(stdout, text);
+}
+void LineToStderr(std::string_view text) {
+  WriteLine(stderr, text);
+}
 
 int RunRun(int argc, char** argv) {
   TDevSession session;
@@ -70,9 +74,9 @@ int RunRun(int argc, char** argv) {
   return status;
 }
 
-TDevCommandRegistration registration{
-    {"run", "run [--home DIR] MAIN.lumov [MORE.lumov ...]",
-     "run a class's main program with the kernel library", RunRun}};
+TDevCommandRegistration registration{{"run", "run [--home DIR] MAIN.lumov [MORE.lumov ...]",
+                                      "run a class's main program with the kernel library",
+                                      RunRun}};
 
 }  // namespace
 }  // namespace lumov
