@@ -1,9 +1,12 @@
 #include "frontend/compile_driver.h"
 
+#include "frontend/class_file.h"
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
+#include "platform/fs/host_fs.h"
 #include "resources/class_resource.h"
+#include "resources/home_directory.h"
 #include "resources/resource.h"
 #include "resources/resource_paths.h"
 #include "runtime/catalogue.h"
@@ -27,7 +30,20 @@ const TCompileErrorInfo& LastCompileError() {
 
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   const std::string& path = cls.Src();
-  if (!path.empty()) ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+  std::string classFile;
+  if (!path.empty()) {
+    ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+    classFile = ClassFileName(cls);
+    if (!HomeDirectory().empty() && FileExists(classFile)) {
+      try {
+        if (ReadClassFile(cls, classFile)) return 0;
+      } catch (const ERuntimeError&) {
+        ConsolePrint("not a valid Class File");
+      }
+      cls.Reset();
+      cls.superclass = nullptr;
+    }
+  }
 
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
@@ -50,6 +66,9 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
     cls.failed = true;
     Report(report, e.Message(), path, context.statementOffset);
     return 1;
+  }
+  if (!classFile.empty() && cls.compiled && !HomeDirectory().empty()) {
+    WriteClassFile(cls, classFile);
   }
   return 0;
 }

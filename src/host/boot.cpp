@@ -8,6 +8,7 @@
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
 #include "resources/class_resource.h"
+#include "resources/home_directory.h"
 #include "resources/resource.h"
 #include "resources/resource_paths.h"
 #include "runtime/catalogue.h"
@@ -78,6 +79,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("Extended=10");
   ConsolePrint("Loading Enviroment Values");
   SetResourceBaseDir(home);
+  SetHomeDirectory(home);
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {

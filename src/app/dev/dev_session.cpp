@@ -11,6 +11,7 @@
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
 #include "resources/class_resource.h"
+#include "resources/home_directory.h"
 #include "resources/resource.h"
 #include "runtime/catalogue.h"
 
@@ -63,6 +64,7 @@ bool TDevSession::Boot() {
   }
   InstallKernelHooks();
   SetResourceBaseDir(home);
+  SetHomeDirectory(home);
   bareRoot_ = ParseResource(
       "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
       "<resourcelist name=\"classes\"></resourcelist></resourcelist>");

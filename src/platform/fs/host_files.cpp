@@ -47,6 +47,12 @@ int32_t FileAge(std::string_view kernelPath) {
   return static_cast<int32_t>((date << 16) | time);
 }
 
+int64_t FileModifiedNanos(std::string_view kernelPath) {
+  struct stat st;
+  if (!StatOf(kernelPath, st) || S_ISDIR(st.st_mode)) return -1;
+  return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
   std::string host = HostPathFor(kernelPath);
   if (host.empty()) return std::nullopt;

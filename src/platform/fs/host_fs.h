@@ -39,6 +39,9 @@ bool DirectoryExists(std::string_view kernelPath);  // a folder
 // the file does not exist.
 int32_t FileAge(std::string_view kernelPath);
 
+// The last-modification time in nanoseconds since the epoch, or -1.
+int64_t FileModifiedNanos(std::string_view kernelPath);
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath);
 
 // The file as text lines joined with CR LF after every line, the last one

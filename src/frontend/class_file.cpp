@@ -1,0 +1,211 @@
+#include "frontend/class_file.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "frontend/compiled_info.h"
+#include "frontend/relink.h"
+#include "platform/fs/host_fs.h"
+#include "resources/class_resource.h"
+#include "resources/home_directory.h"
+#include "resources/resource.h"
+#include "resources/resource_paths.h"
+#include "runtime/catalogue.h"
+#include "runtime/function.h"
+#include "runtime/kernel_text.h"
+#include "runtime/runtime_error.h"
+#include "runtime/symbols.h"
+
+namespace lumov {
+namespace {
+
+constexpr uint32_t kClassFileVersion = 12200;
+
+void PutInt(std::string& out, uint32_t v) {
+  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  out.append(b, 4);
+}
+
+void PutString(std::string& out, const std::string& s) {
+  PutInt(out, static_cast<uint32_t>(s.size() + 1));
+  out.append(s);
+  out.push_back('\0');
+}
+
+void PutStrings(std::string& out, const std::vector<std::string>& list) {
+  PutInt(out, static_cast<uint32_t>(list.size()));
+  for (const std::string& s : list) PutString(out, s);
+}
+
+class TReader {
+ public:
+  explicit TReader(const std::string& bytes) : bytes_(bytes) {}
+  uint32_t Int() {
+    if (bytes_.size() - pos_ < 4) Broken();
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes_.data() + pos_);
+    pos_ += 4;
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  }
+  std::string String() {
+    uint32_t n = Int();
+    if (n == 0 || n > bytes_.size() - pos_) Broken();
+    std::string s(bytes_.data() + pos_, n - 1);
+    pos_ += n;
+    return s;
+  }
+  std::vector<std::string> Strings() {
+    uint32_t n = Int();
+    if (n > (bytes_.size() - pos_) / 5) Broken();  // every string takes at least 5 bytes
+    std::vector<std::string> list;
+    for (uint32_t i = 0; i < n; ++i) list.push_back(String());
+    return list;
+  }
+  std::unique_ptr<TCompiledInfo> Info() { return TCompiledInfo::LoadFrom(bytes_, pos_); }
+  [[noreturn]] static void Broken() { RaiseRuntimeError("not a valid Class File"); }
+
+ private:
+  const std::string& bytes_;
+  size_t pos_ = 0;
+};
+
+bool InFieldList(const TScriptClass* cls, int32_t symbol) {
+  if (!cls) return false;
+  for (const TFieldEntry& f : cls->fields) {
+    if (f.symbol == symbol) return true;
+  }
+  return false;
+}
+
+void WriteMethod(std::string& out, const TFunction* m) {
+  PutString(out, m->TypeName());
+  PutString(out, m->GetName());
+  if (m->IsNative()) return;
+  const auto* normal = static_cast<const TNormalFunction*>(m);
+  PutStrings(out, normal->params);
+  PutStrings(out, normal->locals);
+  const auto* info = dynamic_cast<const TCompiledInfo*>(normal->code.get());
+  if (!info) RaiseRuntimeError("not a valid Class File");
+  info->SaveTo(out);
+}
+
+TFunction* NewMethodOfKind(const std::string& kind, TRTTI& cls, int32_t name) {
+  if (kind == "TNormalFunction") return new TNormalFunction(&cls, name);
+  if (kind == "TConstructor") return new TConstructor(&cls, name);
+  if (kind == "TDestructor") return new TDestructor(&cls, name);
+  if (kind == "TNativeFunction") return new TNativeFunction(&cls, name);
+  RaiseRuntimeError(CatalogueText("Class File") + cls.Name() + CatalogueText(" is broken"));
+}
+
+}  // namespace
+
+std::string ClassFileName(const TRTTI& cls) {
+  std::string relative = MakeRelative(cls.Src(), HomeDirectory());
+  std::string replaced;
+  for (size_t i = 0; i < relative.size(); ++i) {
+    if (relative.compare(i, 2, "..") == 0) {
+      replaced.push_back('@');
+      ++i;
+    } else {
+      replaced.push_back(relative[i]);
+    }
+  }
+  std::string name = "c122_";
+  for (char c : replaced) {
+    bool keep = c == '@' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                (c >= 'A' && c <= 'Z');
+    if (keep) name.push_back(c);
+  }
+  return ResolvePath("Temp\\" + name, HomeDirectory());
+}
+
+bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
+  const auto* main = dynamic_cast<const TCompiledInfo*>(cls.mainCode.get());
+  if (!main) return false;
+  std::string out;
+  PutInt(out, kClassFileVersion);
+  PutInt(out, static_cast<uint32_t>(FileAge(cls.Src())));
+  auto* parent = dynamic_cast<const TRTTI*>(cls.superclass);
+  PutString(out, parent ? FullName(*parent) : std::string());
+  std::vector<std::string> ownFields;
+  for (const TFieldEntry& f : cls.fields) {
+    if (!InFieldList(cls.superclass, f.symbol)) ownFields.push_back(SymbolName(f.symbol));
+  }
+  PutStrings(out, ownFields);
+  std::vector<const TFunction*> own;
+  for (const TFunction* m : cls.methods) {
+    if (m->Owner() == &cls) own.push_back(m);
+  }
+  PutInt(out, static_cast<uint32_t>(own.size()));
+  for (const TFunction* m : own) WriteMethod(out, m);
+  main->SaveTo(out);
+
+  // Written beside and renamed, so a reader never sees half a file.
+  MakeDirectories(ParentDir(kernelPath));
+  std::string temporary = kernelPath + "." + std::to_string(getpid());
+  if (!WriteFileBytes(temporary, out)) return false;
+  if (!RenameHostFile(temporary, kernelPath)) {
+    DeleteHostFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
+  // A source edited after the class file was written is not older than the
+  // file, even when the two-second stamp below cannot tell them apart (equal
+  // times count as edited: the safe side).
+  if (FileModifiedNanos(cls.Src()) >= FileModifiedNanos(kernelPath)) return false;
+  std::optional<std::string> bytes = ReadFileBytes(kernelPath);
+  if (!bytes) return false;
+  TReader in(*bytes);
+  if (in.Int() != kClassFileVersion) return false;
+  if (static_cast<int32_t>(in.Int()) != FileAge(cls.Src())) return false;
+  std::string parentPath = in.String();
+  cls.Reset();
+  cls.superclass = nullptr;
+  if (!parentPath.empty()) {
+    TResource* root = RootResource();
+    auto* parent = dynamic_cast<TRTTI*>(root ? root->Lookup(parentPath) : nullptr);
+    if (!parent) {
+      RaiseRuntimeError(CatalogueText("SuperClass") + parentPath + KernelText("はありません。"));
+    }
+    if (!parent->compiled) return false;
+    cls.superclass = parent;
+    cls.InheritMethods();
+    cls.InheritFields();
+  }
+  for (const std::string& field : in.Strings()) cls.FieldIndex(field);
+  std::vector<TNormalFunction*> scripts;
+  uint32_t methods = in.Int();
+  for (uint32_t i = 0; i < methods; ++i) {
+    std::string kind = in.String();
+    std::string name = in.String();
+    TFunction* m = NewMethodOfKind(kind, cls, InternSymbol(name));
+    if (!m->IsNative()) {
+      auto* normal = static_cast<TNormalFunction*>(m);
+      try {
+        normal->params = in.Strings();
+        normal->locals = in.Strings();
+        normal->code = in.Info();
+      } catch (...) {
+        delete m;
+        throw;
+      }
+      scripts.push_back(normal);
+    }
+    if (m->IsNative()) {
+      cls.AddMethod(m);
+    } else {
+      cls.DefineMethod(m);
+    }
+  }
+  std::unique_ptr<TCompiledInfo> main = in.Info();
+  for (TNormalFunction* m : scripts) Relink(*static_cast<TCompiledInfo*>(m->code.get()), cls);
+  Relink(*main, cls);
+  cls.mainCode = std::move(main);
+  cls.compiled = true;
+  return true;
+}
+
+}  // namespace lumov

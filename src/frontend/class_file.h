@@ -1,0 +1,23 @@
+// Compiled class files: a class's finished state (own fields, own methods with
+// their code, main program) kept in Temp below the home folder, so the next
+// start rebuilds the class without parsing while its source is unchanged.
+#pragma once
+
+#include <string>
+
+namespace lumov {
+
+class TRTTI;
+
+// Temp\c122_... named after the source path relative to the home folder.
+std::string ClassFileName(const TRTTI& cls);
+
+// Writes the class's file (replacing it); false when it cannot be written.
+bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath);
+
+// True when the class was rebuilt from the file; false when the file is to be
+// ignored (another version, an older source stamp, a superclass not compiled
+// yet). Raises ERuntimeError on a broken file.
+bool ReadClassFile(TRTTI& cls, const std::string& kernelPath);
+
+}  // namespace lumov

@@ -1,0 +1,112 @@
+#include <unistd.h>
+
+#include <cstring>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/class_file.h"
+#include "platform/fs/host_fs.h"
+#include "resources/home_directory.h"
+#include "runtime/function.h"
+#include "unit/frontend/compiler_fixture.h"
+
+namespace lumov::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClassFileTest : public CompilerTest {
+ protected:
+  void SetUp() override {
+    CompilerTest::SetUp();
+    home_ = fs::path(LUMOV_BUILD_DIR) / "test-scratch" / ("classfile-" + std::to_string(getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    SetHomeDirectory(KernelPathFromHost(home_.string()));
+  }
+  void TearDown() override {
+    SetHomeDirectory("");
+    fs::remove_all(home_);
+    CompilerTest::TearDown();
+  }
+  // A class whose source is a file below the home folder, compiled through
+  // the driver (which reads or writes its class file).
+  TRTTI* CompileFile(const std::string& name, const std::string& text) {
+    fs::path src = home_ / (name + ".lumov");
+    std::ofstream(src, std::ios::binary) << text;
+    // Written a while ago, so the class file made now is clearly newer.
+    fs::last_write_time(src, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+    auto cls = std::make_unique<TRTTI>(name);
+    cls->SetSrc(KernelPathFromHost(src.string()));
+    TRTTI* raw = static_cast<TRTTI*>(classes_->Add(std::move(cls)));
+    sources_.push_back(text);
+    CompileClass(*raw, sources_.back(), true);
+    return raw;
+  }
+  fs::path home_;
+};
+
+TEST_F(ClassFileTest, NamesFollowTheSourcePathBelowHome) {
+  auto cls = std::make_unique<TRTTI>("Foo");
+  cls->SetSrc(KernelPathFromHost((home_ / "kernel" / "x" / "Foo.lumov").string()));
+  EXPECT_EQ(ClassFileName(*cls), KernelPathFromHost((home_ / "Temp" / "c122_kernelxFoolumov").string()));
+}
+
+TEST_F(ClassFileTest, AClassIsRebuiltFromItsFileAndRunsTheSame) {
+  TRTTI* first = CompileFile("Keep", "function twice(v) { var w; w = v * 2; return w; } native nat; $k = twice(21);");
+  ASSERT_TRUE(first->compiled);
+  std::string file = ClassFileName(*first);
+  ASSERT_TRUE(FileExists(file));
+
+  // A second class of the same source reads the file instead of compiling.
+  auto again = std::make_unique<TRTTI>("Keep2");
+  again->SetSrc(first->Src());
+  TRTTI* second = static_cast<TRTTI*>(classes_->Add(std::move(again)));
+  ASSERT_TRUE(ReadClassFile(*second, file));
+  EXPECT_TRUE(second->compiled);
+  ASSERT_EQ(second->methods.size(), 2u);
+  EXPECT_TRUE(second->methods[1]->IsNative());
+  auto* twice = static_cast<TNormalFunction*>(second->FindMethod("twice"));
+  EXPECT_EQ(twice->params, std::vector<std::string>{"v"});
+  EXPECT_EQ(twice->locals, std::vector<std::string>{"w"});
+  EXPECT_EQ(RunMain(second), 0);
+  EXPECT_EQ(Global("$k"), "42");
+}
+
+TEST_F(ClassFileTest, ChangedSourcesOtherVersionsAndBrokenFilesAreNotUsed) {
+  TRTTI* cls = CompileFile("Edited", "$e = 1;");
+  std::string file = ClassFileName(*cls);
+  std::optional<std::string> bytes = ReadFileBytes(file);
+  ASSERT_TRUE(bytes);
+  for (uint32_t version : {12199u, 12201u}) {
+    std::string other = *bytes;
+    std::memcpy(other.data(), &version, 4);
+    WriteFileBytes(file, other);
+    EXPECT_FALSE(ReadClassFile(*cls, file)) << version;
+  }
+  WriteFileBytes(file, bytes->substr(0, bytes->size() / 2));
+  EXPECT_THROW(ReadClassFile(*cls, file), ERuntimeError);
+  WriteFileBytes(file, *bytes);
+  EXPECT_TRUE(ReadClassFile(*cls, file));
+  // Editing the source (even within the two-second stamp) makes the file stale.
+  std::ofstream(home_ / "Edited.lumov", std::ios::binary) << "$e = 2;";
+  EXPECT_FALSE(ReadClassFile(*cls, file));
+}
+
+TEST_F(ClassFileTest, EmptySuperclassAndNativeOnlyRecords) {
+  TRTTI* cls = CompileFile("Natives", "native only;");
+  std::optional<std::string> bytes = ReadFileBytes(ClassFileName(*cls));
+  ASSERT_TRUE(bytes);
+  // version, stamp, then the empty superclass: length 1 and one NUL byte.
+  EXPECT_EQ(bytes->substr(8, 5), std::string("\x01\x00\x00\x00\x00", 5));
+  // no own fields, one method: kind and name only.
+  std::string record = std::string("\x00\x00\x00\x00\x01\x00\x00\x00", 8) +
+                       std::string("\x10\x00\x00\x00TNativeFunction\0", 20) +
+                       std::string("\x05\x00\x00\x00only\0", 9);
+  EXPECT_EQ(bytes->substr(13, record.size()), record);
+}
+
+}  // namespace
+}  // namespace lumov::testing
