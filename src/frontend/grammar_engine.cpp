@@ -5,9 +5,10 @@
 // complete pass and undoes the failing one. Results of failed attempts are
 // freed at once.
 //
-// Cost: about 15 node matches per token on ordinary class sources, but an
-// expression that begins with a name is matched twice, first as the target of
-// a possible assignment and then as a value. The arguments of calls nested d
+// Cost: about 20 steps (node matches and repetition passes) per token on
+// ordinary class sources, but an expression that begins with a name is
+// matched twice, first as the target of a possible assignment and then as a
+// value. The arguments of calls nested d
 // deep in such positions (f(g(h(x)))) are therefore matched 2^d times. The
 // step budget of TParseLimits turns a source nested far beyond real code into
 // a syntax error instead of a hang; the depth limit guards the stack.
@@ -151,6 +152,12 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   const size_t start = tokens_.CurrentIndex();
   int32_t passes = 0;
   while (passes < node->maxCount) {
+    // Passes count against the budget too: a grammar text may repeat a group
+    // that consumes nothing.
+    if (++steps_ > budget_) {
+      aborted_ = true;
+      break;
+    }
     const size_t passStart = tokens_.CurrentIndex();
     const size_t itemsBefore = list->Count();
     bool complete = true;

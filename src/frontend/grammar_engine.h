@@ -67,7 +67,8 @@ struct TParseLimits {
   // Nesting of node matches: about 10 per parenthesis level, 14 per nested
   // call. Needs about 2 MB of stack under the address sanitizer.
   uint32_t maxDepth = 3000;
-  // Node matches in one parse; 0 picks DefaultStepBudget(token count).
+  // Node matches and repetition passes in one parse; 0 picks
+  // DefaultStepBudget(token count).
   uint64_t stepBudget = 0;
 };
 

@@ -65,6 +65,9 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
           break;
         }
         ++passes;
+        // A pass that consumed nothing would repeat identically up to the
+        // maximum, which changes nothing: count them all at once.
+        if (cursor == passStart) passes = node->maxCount;
       }
       if (passes < node->minCount) {
         cursor = start;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frontend/compile_driver.h"
+#include "frontend/grammar_messages.h"
 #include "frontend/snippet_eval.h"
 #include "host/native_registration.h"
 #include "platform/fs/host_fs.h"
@@ -48,6 +49,8 @@ std::string ClassSourcePath(const std::string& dottedName) {
   return cls ? cls->Src() : std::string();
 }
 
+void GrammarMessageBox(std::string_view text) { ShowError(text, true); }
+
 TRTTI* CoreClass(TResource& root, const char* path) {
   return dynamic_cast<TRTTI*>(root.Lookup(path));
 }
@@ -59,6 +62,7 @@ TResource* KernelRoot() {
 }
 
 void InstallKernelHooks() {
+  SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
   InstallSnippetHooks();

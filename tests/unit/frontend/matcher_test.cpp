@@ -89,5 +89,15 @@ TEST(Matcher, ExhaustedStepBudgetFailsTheParse) {
   EXPECT_TRUE(stats.limitReached);
 }
 
+TEST(Matcher, RepeatedGroupsThatConsumeNothingStayBounded) {
+  // {} of {} of an empty group: each outer pass would hold 123456 empty lists.
+  const Lines syntax{"Grammar", " Top", "  {}", "   {}", "    []", "@"};
+  EXPECT_EQ(ParseWith(syntax, ""), "syntax error at 0");
+  // The same shape in a lexical grammar matches nothing, at once.
+  auto lexical = TLexGrammar::Prepare({"Lexical", " E", "  {}", "   {}", "    []", " 'a", "@"});
+  auto tokens = lexical->Tokenize("aa");
+  EXPECT_EQ(tokens->Count(), 2u);
+}
+
 }  // namespace
 }  // namespace lumov::testing
