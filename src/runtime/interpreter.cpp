@@ -281,6 +281,10 @@ struct TPass {
   }
 };
 
+// The pass loop keeps sp, pc, the frame pointer, the receiver cell and the
+// step count in locals (registers); the cold paths — calls, returns, natives,
+// allocations, reports — go through the TPass helpers, with the state saved
+// into the process before and loaded back after (SAVE / LOAD).
 void ExecutePass(TProcess* p) {
   TPass x{p,
           p->sp,
@@ -288,129 +292,181 @@ void ExecutePass(TProcess* p) {
           p->frame ? p->FramePointer() : nullptr,
           p->thisCell,
           p->StackBase()};
+  TValue* sp = x.sp;
+  uint32_t* pc = x.pc;
+  TValue* fp = x.fp;
+  TValue* thisCell = x.thisCell;
+  TValue* const stackBase = x.stackBase;
+  int32_t steps = p->stepsLeft;
+
+#define SAVE()             \
+  do {                     \
+    x.sp = sp;             \
+    x.pc = pc;             \
+    x.fp = fp;             \
+    x.thisCell = thisCell; \
+    p->stepsLeft = steps;  \
+    x.Sync();              \
+  } while (0)
+#define LOAD()             \
+  do {                     \
+    sp = x.sp;             \
+    pc = x.pc;             \
+    fp = x.fp;             \
+    thisCell = x.thisCell; \
+    steps = p->stepsLeft;  \
+  } while (0)
+#define PUSH(v)                                 \
+  do {                                          \
+    if (sp - 1 < stackBase) StackOverflow();    \
+    *--sp = (v);                                \
+  } while (0)
+
   try {
-    while (p->stepsLeft >= 1) {
-      --p->stepsLeft;
-      uint32_t* pc = x.pc;
+    while (steps >= 1) {
+      --steps;
       switch (*pc) {
-        case Op_Pop:
-          Release(*x.sp);
-          ++x.sp;
-          x.pc = pc + 1;
+        case Op_Pop: {
+          TValue v = *sp++;
+          Release(v);
+          pc += 1;
           break;
+        }
         case Op_Push:
-          x.Push(InlineValue(pc + 1));
-          x.pc = pc + 3;
+          PUSH(InlineValue(pc + 1));
+          pc += 3;
           break;
         case Op_PushString: {
           uint32_t length = pc[1];
           const char* text = reinterpret_cast<const char*>(pc + 2);
           int32_t allowance = gRun.debuggerAllowance;
-          x.Sync();
+          SAVE();
           TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
           gRun.debuggerAllowance = allowance;
-          x.Push(TValue{tvObject, {0, 0, 0}, s->Handle()});
-          AddRef(*x.sp);
-          x.pc = pc + 2 + length / 4;
+          PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
+          AddRef(*sp);
+          pc += 2 + length / 4;
           break;
         }
         case Op_PushThis:
-          x.Push(*x.thisCell);
-          AddRef(*x.sp);
-          x.pc = pc + 1;
+          PUSH(*thisCell);
+          AddRef(*sp);
+          pc += 1;
           break;
         case Op_SMemberValPtr: {
-          TValue old = *x.sp;
+          TValue old = *sp;
           if (TfObject* o = ObjectOf(old)) {
-            *x.sp = RefValue(&o->Field(pc[1]));
+            *sp = RefValue(&o->Field(pc[1]));
             Release(old);
           } else {
-            *x.sp = RefValue(x.ScratchRef(ErrorValue(0)));
+            *sp = RefValue(x.ScratchRef(ErrorValue(0)));
           }
-          x.pc = pc + 2;
+          pc += 2;
           break;
         }
-        case Op_DMemberValPtr: {
-          TValue old = *x.sp;
-          TValue* field = x.FindField(old, static_cast<int32_t>(pc[1]), pc[2]);
-          *x.sp = RefValue(field ? field : x.ScratchRef(ErrorValue(0)));
+        case Op_DMemberValPtr:
+        case Op_DMemberValPtr_Deref: {
+          bool deref = *pc == Op_DMemberValPtr_Deref;
+          TValue old = *sp;
+          TValue* field = nullptr;
+          if (TfObject* o = ObjectOf(old)) {
+            int32_t index = o->Class()->LookupField(static_cast<int32_t>(pc[1]), pc[2]);
+            if (index >= 0) field = &o->Field(static_cast<uint32_t>(index));
+          }
+          if (!field) {
+            SAVE();
+            field = x.FindField(old, static_cast<int32_t>(pc[1]), pc[2]);
+            LOAD();
+          }
+          if (deref) {
+            TValue v = field ? *field : ErrorValue(0);
+            AddRef(v);
+            *sp = v;
+          } else {
+            *sp = RefValue(field ? field : x.ScratchRef(ErrorValue(0)));
+          }
           Release(old);
-          x.pc = pc + 3;
+          pc += deref ? 4 : 3;
           break;
         }
         case Op_LocalValPtr:
-          x.Push(RefValue(x.fp - pc[1]));
-          x.pc = pc + 2;
+          PUSH(RefValue(fp - pc[1]));
+          pc += 2;
           break;
         case Op_ArgValPtr: {
           uint32_t i = pc[1];
-          TValue* cell = i < x.p->frame->argCount ? x.thisCell - 1 - i : x.ScratchRef(NullValue());
-          x.Push(RefValue(cell));
-          x.pc = pc + 2;
+          TValue* cell = i < p->frame->argCount ? thisCell - 1 - i : x.ScratchRef(NullValue());
+          PUSH(RefValue(cell));
+          pc += 2;
           break;
         }
-        case Op_PushThis_SMemberValPtr:
-          x.Push(RefValue(x.ThisField(pc[2])));
-          x.pc = pc + 3;
+        case Op_PushThis_SMemberValPtr: {
+          TValue* field = thisCell->tag == tvObject
+                              ? &ObjectAtAddr(thisCell->payload)->Field(pc[2])
+                              : x.ScratchRef(ErrorValue(0));
+          PUSH(RefValue(field));
+          pc += 3;
           break;
-        case Op_PushThis_SMemberValPtr_Deref:
-          x.Push(*x.ThisField(pc[2]));
-          AddRef(*x.sp);
-          x.pc = pc + 4;
-          break;
-        case Op_DMemberValPtr_Deref: {
-          TValue old = *x.sp;
-          TValue* field = x.FindField(old, static_cast<int32_t>(pc[1]), pc[2]);
-          TValue v = field ? *field : ErrorValue(0);
-          AddRef(v);
-          *x.sp = v;
-          Release(old);
-          x.pc = pc + 4;
+        }
+        case Op_PushThis_SMemberValPtr_Deref: {
+          TValue v = thisCell->tag == tvObject ? ObjectAtAddr(thisCell->payload)->Field(pc[2])
+                                               : ErrorValue(0);
+          PUSH(v);
+          AddRef(*sp);
+          pc += 4;
           break;
         }
         case Op_LocalValPtr_Deref:
-          x.Push(x.fp[-static_cast<int32_t>(pc[1])]);
-          AddRef(*x.sp);
-          x.pc = pc + 3;
+          PUSH(fp[-static_cast<int32_t>(pc[1])]);
+          AddRef(*sp);
+          pc += 3;
           break;
         case Op_ArgValPtr_Deref: {
           uint32_t i = pc[1];
-          x.Push(i < x.p->frame->argCount ? x.thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
-          AddRef(*x.sp);
-          x.pc = pc + 3;
+          PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+          AddRef(*sp);
+          pc += 3;
           break;
         }
         case Op_Push_Deref:
-          x.Push(*RefTarget(InlineValue(pc + 1)));
-          AddRef(*x.sp);
-          x.pc = pc + 4;
+          PUSH(*RefTarget(InlineValue(pc + 1)));
+          AddRef(*sp);
+          pc += 4;
           break;
         case Op_DCall: {
           uint32_t count = pc[1];
+          SAVE();
           TFunction* f = x.FindCallee(count, static_cast<int32_t>(pc[2]), pc[3]);
           if (!x.Invoke(f, count, pc + 4)) return;
+          LOAD();
           break;
         }
         case Op_SCall: {
           uint32_t count = pc[1];
-          TValue& receiver = x.sp[count];
+          TValue& receiver = sp[count];
           TfObject* o = ObjectOf(receiver);
           if (!o) RaiseRuntimeError(NotCallableText(receiver, std::to_string(pc[2])));
           TFunction* f = o->Class()->MethodAt(pc[2]);
           if (!f) RaiseListIndexError(pc[2]);
+          SAVE();
           if (!x.Invoke(f, count, pc + 3)) return;
+          LOAD();
           break;
         }
         case Op_SuperCall: {
           TFunction* f = FunctionFromHandle(pc[2]);
           if (!f) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "16");
+          SAVE();
           if (!x.Invoke(f, pc[1], pc + 3)) return;
+          LOAD();
           break;
         }
         case Op_NativeCall: {
           TFunction* f = FunctionFromHandle(pc[2]);
           if (!f || !f->IsNative()) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "17");
+          SAVE();
           if (!x.CallNative(f, pc[1], pc + 3)) return;
+          LOAD();
           break;
         }
         case Op_Constructor: {
@@ -418,19 +474,19 @@ void ExecutePass(TProcess* p) {
           TScriptClass* cls = ClassById(pc[2]);
           if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
           int32_t allowance = gRun.debuggerAllowance;
-          x.Sync();
+          SAVE();
           TfObject* o = NewInstance(cls);
           gRun.debuggerAllowance = allowance;
-          TValue& receiver = x.sp[count];
-          SetObject(receiver, o);
+          SetObject(sp[count], o);
           if (TFunction* ctor = cls->Constructor()) {
             if (!x.Invoke(ctor, count, pc + 3)) return;
+            LOAD();
           } else {
             // No constructor in the whole chain: the new object is the value.
-            TValue* r = x.sp + count;
+            TValue* r = sp + count;
             for (uint32_t i = 1; i <= count; ++i) Release(r[-static_cast<int32_t>(i)]);
-            x.sp = r;
-            x.pc = pc + 3;
+            sp = r;
+            pc += 3;
           }
           break;
         }
@@ -438,107 +494,134 @@ void ExecutePass(TProcess* p) {
         case Op_Sub:
         case Op_Mul:
         case Op_Div:
-        case Op_Mod:
-          x.Sync();
-          ApplyArithmetic(static_cast<TOpcode>(*pc), x.sp[1], x.sp[0]);
-          ++x.sp;
-          x.pc = pc + 1;
+        case Op_Mod: {
+          TValue& l = sp[1];
+          TValue& r = sp[0];
+          if (l.tag == tvInt && r.tag == tvInt && *pc <= Op_Mul) {
+            uint32_t a = l.payload, b = r.payload;
+            l.payload = *pc == Op_Add ? a + b : *pc == Op_Sub ? a - b : a * b;
+          } else {
+            SAVE();
+            ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+          }
+          ++sp;
+          pc += 1;
           break;
+        }
         case Op_GT:
         case Op_GTE:
         case Op_LT:
         case Op_LTE:
         case Op_EQ:
         case Op_NEQ:
+          x.sp = sp;
           x.Compare(static_cast<TOpcode>(*pc));
-          x.pc = pc + 1;
+          sp = x.sp;
+          pc += 1;
           break;
         case Op_And:
         case Op_Or:
-          x.pc = pc + 1;
+          pc += 1;
           break;
         case Op_Is: {
-          TValue old = *x.sp;
+          TValue old = *sp;
           TfObject* o = ObjectOf(old);
           TScriptClass* cls = ClassById(pc[1]);
           bool is = o && cls && o->Class()->InheritsFrom(cls);
-          *x.sp = IntValue(is ? 1 : 0);
+          *sp = IntValue(is ? 1 : 0);
           Release(old);
-          x.pc = pc + 2;
+          pc += 2;
           break;
         }
         case Op_Not: {
-          TValue old = *x.sp;
-          *x.sp = IntValue(IsTrue(old) ? 0 : 1);
+          TValue old = *sp;
+          *sp = IntValue(IsTrue(old) ? 0 : 1);
           Release(old);
-          x.pc = pc + 1;
+          pc += 1;
           break;
         }
         case Op_Neg: {
-          TValue& v = *x.sp;
-          if (v.tag == tvInt)
+          TValue& v = *sp;
+          if (v.tag == tvInt) {
             v = IntValue(static_cast<int32_t>(0u - v.payload));
-          else if (v.tag == tvFloat)
+          } else if (v.tag == tvFloat) {
             v = FloatValue(-v.AsFloat());
-          x.pc = pc + 1;
+          }
+          pc += 1;
           break;
         }
         case Op_Subst: {
-          TValue& r = x.sp[1];
-          TValue v = x.sp[0];
+          TValue& r = sp[1];
+          TValue v = sp[0];
           if (r.tag != tvRef) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "35");
           TValue& t = *RefTarget(r);
-          Release(t);
+          TValue old = t;
           t = v;
           r = v;
           AddRef(r);
-          ++x.sp;
-          x.pc = pc + 1;
+          ++sp;
+          Release(old);
+          pc += 1;
           break;
         }
         case Op_AddSubst:
-        case Op_SubSubst:
-          x.AddSubst(*pc == Op_SubSubst);
-          x.pc = pc + 1;
-          break;
-        case Op_Deref:
-          if (x.sp->tag == tvRef) {
-            *x.sp = *RefTarget(*x.sp);
-            AddRef(*x.sp);
+        case Op_SubSubst: {
+          TValue& r = sp[1];
+          TValue v = sp[0];
+          if (r.tag == tvRef && v.tag == tvInt && RefTarget(r)->tag == tvInt) {
+            TValue& t = *RefTarget(r);
+            t.payload = *pc == Op_AddSubst ? t.payload + v.payload : t.payload - v.payload;
+            ++sp;
+          } else {
+            x.sp = sp;
+            x.AddSubst(*pc == Op_SubSubst);
+            sp = x.sp;
           }
-          x.pc = pc + 1;
+          pc += 1;
+          break;
+        }
+        case Op_Deref:
+          if (sp->tag == tvRef) {
+            *sp = *RefTarget(*sp);
+            AddRef(*sp);
+          }
+          pc += 1;
           break;
         case Op_Jump:
-          x.pc = const_cast<uint32_t*>(JumpBy(pc));
+          pc = const_cast<uint32_t*>(JumpBy(pc));
           break;
         case Op_JumpZero: {
-          TValue v = *x.sp;
-          ++x.sp;
+          TValue v = *sp++;
+          bool truth = IsTrue(v);
           Release(v);
-          x.pc = IsTrue(v) ? pc + 2 : const_cast<uint32_t*>(JumpBy(pc));
+          pc = truth ? pc + 2 : const_cast<uint32_t*>(JumpBy(pc));
           break;
         }
         case Op_Jump_And:
         case Op_Jump_Or: {
-          bool truth = IsTrue(*x.sp);
+          bool truth = IsTrue(*sp);
           if (truth == (*pc == Op_Jump_Or)) {
-            x.pc = const_cast<uint32_t*>(JumpBy(pc));
+            pc = const_cast<uint32_t*>(JumpBy(pc));
           } else {
-            TValue v = *x.sp;
-            ++x.sp;
+            TValue v = *sp++;
             Release(v);
-            x.pc = pc + 2;
+            pc += 2;
           }
           break;
         }
         case Op_Ret:
+          SAVE();
           x.Return();
-          if (!x.p->frame) return;
+          if (!p->frame) {
+            x.Sync();
+            return;
+          }
+          LOAD();
           break;
         case Op_InitForIn: {
-          x.Push(NullValue());
-          x.Push(NullValue());
-          TfObject* o = ObjectOf(x.sp[2]);
+          PUSH(NullValue());
+          PUSH(NullValue());
+          TfObject* o = ObjectOf(sp[2]);
           TScriptClass* array = ArrayClass();
           if (!o || !array || !o->Class()->InheritsFrom(array)) {
             RaiseRuntimeError(CatalogueText(ForInText()));
@@ -546,41 +629,43 @@ void ExecutePass(TProcess* p) {
           static const int32_t bodySymbol = InternSymbol("_x");
           uint32_t cache = 0;
           int32_t index = o->Class()->LookupField(bodySymbol, cache);
-          x.sp[1] = index >= 0 ? o->Field(static_cast<uint32_t>(index)) : NullValue();
-          x.sp[0] = IntValue(0);
-          x.pc = pc + 1;
+          sp[1] = index >= 0 ? o->Field(static_cast<uint32_t>(index)) : NullValue();
+          sp[0] = IntValue(0);
+          pc += 1;
           break;
         }
         case Op_DoForIn: {
-          int32_t i = ValueToInt(x.sp[0]);
-          TList* list = ListOf(x.sp[1]);
+          int32_t i = ValueToInt(sp[0]);
+          TList* list = ListOf(sp[1]);
           if (!list || i < 0 || static_cast<uint32_t>(i) >= list->Count()) {
-            x.pc = const_cast<uint32_t*>(JumpBy(pc));
+            pc = const_cast<uint32_t*>(JumpBy(pc));
             break;
           }
-          TValue& var = x.sp[3];
+          TValue& var = sp[3];
           TValue* target = var.tag == tvRef ? RefTarget(var) : x.ScratchRef(NullValue());
           AssignValue(*target, &list->AtUnchecked(static_cast<uint32_t>(i)));
-          x.sp[0] = IntValue(i + 1);
-          x.pc = pc + 2;
+          sp[0] = IntValue(i + 1);
+          pc += 2;
           break;
         }
         case Op_ClearForIn: {
-          TValue third = x.sp[2], fourth = x.sp[3];
-          x.sp += 4;
+          TValue third = sp[2], fourth = sp[3];
+          sp += 4;
           Release(third);
           Release(fourth);
-          x.pc = pc + 1;
+          pc += 1;
           break;
         }
         case Op_Point:
-          x.p->pointClass = pc[1];
-          x.p->pointOffset = pc[2];
-          x.p->pointSpare = pc[3];
-          x.pc = pc + 4;
+          p->pointClass = pc[1];
+          p->pointOffset = pc[2];
+          p->pointSpare = pc[3];
+          pc += 4;
           break;
         case Op_Halt:
-          Halt(x.p);
+          SAVE();
+          Halt(p);
+          LOAD();
           break;
         default:
           RaiseRuntimeError(CatalogueText("Invalid Instruction") +
@@ -588,10 +673,16 @@ void ExecutePass(TProcess* p) {
       }
     }
   } catch (...) {
+    x.sp = sp;
+    x.pc = pc;
+    p->stepsLeft = steps;
     x.Sync();
     throw;
   }
-  x.Sync();
+  SAVE();
+#undef SAVE
+#undef LOAD
+#undef PUSH
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
