@@ -173,7 +173,6 @@ struct TPass {
 
   TFunction* FindCallee(uint32_t count, int32_t symbol, uint32_t& cache) {
     TValue& receiver = sp[count];
-    const std::string& name = SymbolName(symbol);
     if (TfObject* o = ObjectOf(receiver)) {
       TScriptClass* cls = o->Class();
       int32_t slot = cls->LookupMethod(symbol, cache);
@@ -182,6 +181,16 @@ struct TPass {
         if (f->IsNative()) NativeNotInvocable(f);
         return f;
       }
+    }
+    return MissingCallee(count, symbol);
+  }
+
+  // The report and the _errorHook of a call whose method was not found.
+  TFunction* MissingCallee(uint32_t count, int32_t symbol) {
+    TValue& receiver = sp[count];
+    const std::string& name = SymbolName(symbol);
+    if (TfObject* o = ObjectOf(receiver)) {
+      TScriptClass* cls = o->Class();
       std::string text = CatalogueText("Method") + name + CatalogueText(" is not defined.");
       Report(text);
       uint32_t hookCache = 0;
