@@ -39,7 +39,9 @@ int Evaluate(std::string_view source, bool report) {
     Destroy(p);
     TfObject* o = ObjectOf(self);
     SetNull(self);
-    if (o->refcount >= 0) DestroyInstance(o);
+    // An object the snippet stored somewhere stays alive (it outlives its
+    // class as a class-less object); only an unreferenced one is destroyed.
+    if (o->refcount == 0) DestroyInstance(o);
   } catch (const ERuntimeError& e) {
     ShowError(e.Message(), report);
     status = 2;

@@ -112,11 +112,29 @@ bool TScriptClass::InheritsFrom(const TScriptClass* ancestor) const {
   return false;
 }
 
+namespace {
+
+// The class of objects whose own class went away while something still
+// referred to them: no fields, no methods, never compiled. Such an object's
+// block is kept (a leak, not a dangling reference); reading its fields
+// reports and gives error 0, calling its methods reports.
+TScriptClass& GhostClass() {
+  static auto* ghost = new TScriptClass("");
+  return *ghost;
+}
+
+}  // namespace
+
 void TScriptClass::FreePool() {
   if (instanceSize >= 0) {
     for (THeapAddr block : pool) {
-      if (ObjectAtAddr(block)->refcount >= 0) --gCounters.liveObjects;
+      TfObject* o = ObjectAtAddr(block);
       UnindexPoolBlock(block);
+      if (o->refcount > 0 && this != &GhostClass()) {
+        o->classId = GhostClass().Id();
+        continue;
+      }
+      if (o->refcount >= 0) --gCounters.liveObjects;
       HeapFree(block, static_cast<size_t>(instanceSize));
       --gCounters.zeroBlocks;
     }

@@ -56,7 +56,9 @@ class TScriptClass {
   bool InheritsFrom(const TScriptClass* ancestor) const;
 
   // Frees every pool block without running destructors; the next allocation
-  // starts a new pool.
+  // starts a new pool. A block that is still referenced (which a reset or a
+  // destroy should never meet) is not freed: its object is handed to a
+  // field-less class, so its holders stay safe.
   void FreePool();
   // Pool blocks whose count is greater than 0.
   std::vector<TfObject*> LiveInstances() const;

@@ -114,3 +114,24 @@ TEST_F(CompilerTest, RelinkRebindsALoadedBlockToTheCurrentRun) {
 
 }  // namespace
 }  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+TEST_F(CompilerTest, ASnippetObjectKeptInAGlobalOutlivesItsClassSafely) {
+  // The throw-away class is destroyed after the run while $_2 still holds its
+  // object: the object must stay readable (as a class-less object), not dangle.
+  EXPECT_EQ(Evaluate("$_2 = this;"), 0);
+  TResource* g = root_->Lookup("$_2");
+  ASSERT_TRUE(g && g->ValueRef());
+  ASSERT_EQ(g->ValueRef()->tag, tvObject);
+  EXPECT_EQ(Evaluate("$_3 = $_2.missing;"), 0);
+  EXPECT_EQ(Global("$_3"), "Error #0");
+  // Many more snippets reuse freed blocks; the kept object is not among them.
+  for (int i = 0; i < 50; ++i) Evaluate("$_4 = new Thing0();");
+  EXPECT_EQ(ObjectOf(*g->ValueRef())->refcount, 1);
+  SetNull(*g->ValueRef());
+}
+
+}  // namespace
+}  // namespace lumov::testing
