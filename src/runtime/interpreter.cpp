@@ -701,11 +701,19 @@ void EndWithError(TProcess* p, const std::string& message) {
   Kill(p);
 }
 
+// Runs nest (natives run processes, destructors and snippets run in their
+// own); a bound keeps a script that nests without end from exhausting the
+// host's stack.
+constexpr int kMaxNestedRuns = 200;
+int nestedRuns = 0;
+
 }  // namespace
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
+  if (nestedRuns >= kMaxNestedRuns) RaiseRuntimeError(CatalogueText("Too many nested runs."));
+  ++nestedRuns;
   TProcess* saved = gRun.current;
   gRun.current = p;
   p->running = true;
@@ -742,6 +750,7 @@ void Run(TProcess* p, int32_t budget) {
   }
   p->running = false;
   gRun.current = saved;
+  --nestedRuns;
 }
 
 }  // namespace lumov

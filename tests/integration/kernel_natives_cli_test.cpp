@@ -152,6 +152,7 @@ const TKernelCase kCases[] = {
       "Process needs an object."}},
     {"SystemNatives", 0, "1220 float 0\n1\n1\n1\n1\nframe rate set\n", {"Stack Overflow."}, false},
     {"Print", 0, "first\none\n1.5\nnull\nlast\n", {}},
+    {"NestedRuns", 0, "survived 199\n", {"Too many nested runs."}},
     {"RuntimeError", 2, "before\n", {"List index out of bounds (3)"}},
     {"SyntaxError", 1, "", {"Syntax Error", "SyntaxError.lumov", "Initialization Failed"}, false},
     {"CompileError",
