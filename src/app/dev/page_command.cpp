@@ -1,0 +1,111 @@
+// lumov-dev page PAGE.cmml [--frames N] [--home DIR]: boots the kernel
+// library, opens the page as the player does (its project, its classes, its
+// construction program) and runs the page's root process N frames (default
+// 1), one run of 123456 instructions per frame, carrying out page switches
+// between frames. Then the page is stopped. Prints go to standard output;
+// console lines, message boxes and the count of live objects before and after
+// the stop go to standard error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dev/dev_command.h"
+#include "app/dev/dev_session.h"
+#include "frontend/page_construction.h"
+#include "platform/core/text_codec.h"
+#include "platform/fs/host_fs.h"
+#include "resources/class_resource.h"
+#include "resources/generator.h"
+#include "resources/page_loader.h"
+#include "resources/project_manager.h"
+#include "resources/resource.h"
+#include "runtime/console_port.h"
+#include "runtime/counters.h"
+#include "runtime/process.h"
+
+namespace lumov {
+namespace {
+
+void WriteLine(FILE* out, std::string_view kernelText) {
+  std::string line = Cp932ToUtf8(kernelText);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+}
+
+void PrintToStdout(std::string_view text) {
+  WriteLine(stdout, text);
+}
+void LineToStderr(std::string_view text) {
+  WriteLine(stderr, text);
+}
+
+void SetGlobalInt(const char* name, int32_t value) {
+  TResource* root = RootResource();
+  TResource* global = root ? root->Lookup(name) : nullptr;
+  if (TValue* cell = global ? global->ValueRef() : nullptr) SetInt(*cell, value);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: lumov-dev page PAGE.cmml [--frames N] [--home DIR]\n");
+  return 1;
+}
+
+int RunPageCommand(int argc, char** argv) {
+  long frames = 1;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--frames") == 0) {
+      if (i + 1 >= argc) return Usage();
+      char* end = nullptr;
+      frames = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || frames < 0) return Usage();
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  TDevSession session;
+  std::vector<std::string> files;
+  if (!session.ParseArguments(static_cast<int>(rest.size()), rest.data(), files) ||
+      files.size() != 1) {
+    return Usage();
+  }
+  SetConsoleHandler(LineToStderr);
+  SetPrintHandler(PrintToStdout);
+  if (!session.Boot()) return 1;
+  std::string home = ResourceBaseDir();
+  InstallPageConstruction();
+  SetConstructionHome(home);
+  PageState().currentDirectory = home;
+  BindNatives(GeneratorNatives());
+  BindNatives(ProjectNatives());
+  BindNatives(PageConstructionNatives());
+
+  std::string absolute = std::filesystem::absolute(files[0]).lexically_normal().string();
+  std::string page = KernelPathFromHost(absolute);
+  if (!OpenPageFile(page, false)) {
+    std::fprintf(stderr, "the page did not start\n");
+    return 1;
+  }
+  for (long frame = 0; frame < frames && gRun.rootProcess; ++frame) {
+    SetGlobalInt("$_doDraw", 1);
+    gRun.preempted = false;
+    if (!gRun.rootProcess->halted) Run(gRun.rootProcess, kUnlimitedSteps);
+    PerformPendingPage();
+  }
+  int32_t before = gCounters.liveObjects;
+  StopProgram();
+  WriteLine(stderr, "live objects: " + std::to_string(before) + " before the stop, " +
+                        std::to_string(gCounters.liveObjects) + " after");
+  return 0;
+}
+
+TDevCommandRegistration registration{{"page", "page PAGE.cmml [--frames N] [--home DIR]",
+                                      "open a page and run its root process frame by frame",
+                                      RunPageCommand}};
+
+}  // namespace
+}  // namespace lumov
