@@ -4,6 +4,7 @@
 
 #include "frontend/compile_driver.h"
 #include "frontend/grammar_messages.h"
+#include "frontend/page_construction.h"
 #include "frontend/snippet_eval.h"
 #include "host/native_registration.h"
 #include "platform/fs/host_fs.h"
@@ -66,6 +67,7 @@ void InstallKernelHooks() {
   RegisterClassResourceKind();
   InstallClassCompiler();
   InstallSnippetHooks();
+  InstallPageConstruction();
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);
   gRun.classSourcePath = ClassSourcePath;
@@ -84,6 +86,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("Loading Enviroment Values");
   SetResourceBaseDir(home);
   SetHomeDirectory(home);
+  SetConstructionHome(home);
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {

@@ -1,7 +1,10 @@
 #include "host/native_registration.h"
 
 #include "host/system_natives.h"
+#include "frontend/page_construction.h"
 #include "resources/class_resource.h"
+#include "resources/generator.h"
+#include "resources/project_manager.h"
 #include "resources/resource_natives.h"
 #include "runtime/array_natives.h"
 #include "runtime/hash_natives.h"
@@ -21,9 +24,12 @@ void BindKernelNatives() {
   BindNatives(ReflectionNatives());
   BindNatives(StringNatives());
   BindNatives(ProcessNatives());
+  BindNatives(GeneratorNatives());
+  BindNatives(ProjectNatives());
   BindNatives(HashTableNatives());
   BindNatives(HashTableMarkNatives());
   BindNatives(SystemNatives());
+  BindNatives(PageConstructionNatives());
 }
 
 }  // namespace lumov
