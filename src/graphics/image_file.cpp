@@ -1,13 +1,11 @@
 #include "graphics/image_file.h"
 
-#include <filesystem>
-
-#include "platform/core/host_file_read.h"
+#include "platform/fs/host_fs.h"
 
 namespace lumov {
 
 TImageDecodeResult LoadImageFile(const std::string& path) {
-  const auto bytes = ReadHostFile(path);
+  const auto bytes = ReadFileBytes(path);
   if (!bytes) {
     TImageDecodeResult result;
     result.error = "the file cannot be read";
@@ -17,10 +15,7 @@ TImageDecodeResult LoadImageFile(const std::string& path) {
 }
 
 int64_t ImageFileAge(const std::string& path) {
-  std::error_code ec;
-  const auto stamp = std::filesystem::last_write_time(path, ec);
-  if (ec) return -1;
-  return static_cast<int64_t>(stamp.time_since_epoch().count());
+  return FileAge(path);
 }
 
 }  // namespace lumov

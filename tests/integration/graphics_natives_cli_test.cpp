@@ -1,0 +1,27 @@
+// The screen classes of the kernel library and its pictures, as the built
+// programs find them beside themselves.
+#include <gtest/gtest.h>
+
+#include "integration/cli_runner.h"
+
+namespace lumov::testing {
+namespace {
+
+TEST(GraphicsNativesCli, TheMissingPictureIsStagedAndCutsIntoOnePattern) {
+  auto r = RunLumovDev({"cut", std::string(LUMOV_BUILD_DIR) + "/Kernel/images/404.bmp"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "0 2 2 38 22 0x000000\n");
+}
+
+TEST(GraphicsNativesCli, TheScreenClassesCompileWithTheKernelLibrary) {
+  auto r =
+      RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, Fixture("graphics_natives/Controls.lumov")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1,0\nJoyStick\n");
+  for (const char* cls : {"Sprite", "Panel", "JoyStick", "MouseManager"}) {
+    EXPECT_NE(r.err.find(std::string("classes\\scr\\") + cls + ".lumov"), std::string::npos) << cls;
+  }
+}
+
+}  // namespace
+}  // namespace lumov::testing
