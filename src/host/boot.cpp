@@ -5,15 +5,20 @@
 #include "frontend/compile_driver.h"
 #include "frontend/grammar_messages.h"
 #include "frontend/page_construction.h"
+#include "graphics/frame_draw_list.h"
+#include "graphics/graphics_natives.h"
+#include "graphics/pattern_resource.h"
 #include "frontend/snippet_eval.h"
 #include "host/native_registration.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
 #include "resources/class_resource.h"
 #include "resources/home_directory.h"
+#include "resources/page_hooks.h"
 #include "resources/resource.h"
 #include "resources/resource_paths.h"
 #include "runtime/catalogue.h"
+#include "runtime/collector.h"
 #include "runtime/console_port.h"
 #include "runtime/process.h"
 #include "runtime/string_natives.h"
@@ -68,6 +73,10 @@ void InstallKernelHooks() {
   InstallClassCompiler();
   InstallSnippetHooks();
   InstallPageConstruction();
+  InstallGraphicsKernelHooks();
+  PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
+  PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
+  SetExtraRootMarker(MarkDrawListOwners);
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);
   gRun.classSourcePath = ClassSourcePath;
@@ -87,6 +96,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   SetResourceBaseDir(home);
   SetHomeDirectory(home);
   SetConstructionHome(home);
+  SetPatternHomeDir(home);
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {
@@ -105,6 +115,14 @@ bool BootKernel(const std::string& home, std::string& error) {
   }
   ConsolePrint("Setting Native Interfaces..");
   BindKernelNatives();
+  gRun.rootProcess = nullptr;
+  try {
+    LoadKernelPatterns();
+  } catch (const ERuntimeError& e) {
+    error = e.Message();
+    ShowError(error, true);
+    return false;
+  }
   ConsolePrint("Ready");
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "host/system_natives.h"
 #include "frontend/page_construction.h"
+#include "graphics/graphics_natives.h"
 #include "resources/class_resource.h"
 #include "resources/generator.h"
 #include "resources/project_manager.h"
@@ -19,16 +20,21 @@ namespace lumov {
 void BindKernelNatives() {
   BindNatives(ArrayNatives());
   BindNatives(ObjectNatives());
+  BindNatives(SpriteObjectNatives());
   BindNatives(ResourceObjectNatives());
   BindNatives(MathNatives());
   BindNatives(ReflectionNatives());
   BindNatives(StringNatives());
   BindNatives(ProcessNatives());
+  BindNatives(SpriteNatives());
   BindNatives(GeneratorNatives());
   BindNatives(ProjectNatives());
+  BindNatives(JoystickNatives());
+  BindNatives(PanelNatives());
   BindNatives(HashTableNatives());
   BindNatives(HashTableMarkNatives());
   BindNatives(SystemNatives());
+  BindNatives(MouseManagerNatives());
   BindNatives(PageConstructionNatives());
 }
 

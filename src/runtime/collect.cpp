@@ -12,6 +12,10 @@
 namespace lumov {
 namespace {
 
+// Roots held outside the tree and the root process (the draw list's owners).
+void (*extraRootMarker)() = nullptr;
+
+
 TCollectRoots collectRoots;
 bool collecting = false;
 
@@ -115,6 +119,7 @@ void Collect(bool checkMode) {
   SetCollectorCheckMode(checkMode);
   try {
     if (collectRoots.markTree) collectRoots.markTree();
+    if (extraRootMarker) extraRootMarker();
     if (gRun.rootProcess) MarkStack(gRun.rootProcess, MarkValue);
     if (!checkMode && collectRoots.treeClasses && collectRoots.sweepTree) {
       RunDestructorsAhead(collectRoots.treeClasses());
@@ -126,5 +131,7 @@ void Collect(bool checkMode) {
   }
   EndCollection();
 }
+
+void SetExtraRootMarker(void (*marker)()) { extraRootMarker = marker; }
 
 }  // namespace lumov
