@@ -1,0 +1,226 @@
+// Confined file access: a walk from the folder's descriptor, one component at
+// a time, with O_NOFOLLOW on every step.
+#include "platform/fs/confined_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/core/text_codec.h"
+#include "platform/fs/host_dir_cache.h"
+#include "platform/fs/host_fs.h"
+
+namespace lumov {
+namespace {
+
+bool IsAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string HostName(std::string_view kernelName) {
+  return IsAscii(kernelName) ? std::string(kernelName) : Cp932ToUtf8(kernelName);
+}
+
+bool Acceptable(const std::string& hostName) {
+  if (hostName.empty() || hostName == "." || hostName == "..") return false;
+  return hostName.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The name of the entry of the folder that name stands for: name itself when
+// it exists, else the alphabetically first entry equal to it ignoring case.
+std::optional<std::string> EntryIn(int dirFd, const std::string& name) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return std::nullopt;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  while (dirent* e = readdir(dir)) {
+    std::string_view entry = e->d_name;
+    if (EqualIgnoringCase(entry, name) && (!found || entry < *found)) found = std::string(entry);
+  }
+  closedir(dir);
+  return found;
+}
+
+// The folder that holds the last component, opened, and that component's
+// actual name (or the name as given when it does not exist).
+struct TParent {
+  int fd = -1;
+  std::string hostDir;  // for the listing cache
+  std::string leaf;
+  bool exists = false;
+  TParent() = default;
+  TParent(const TParent&) = delete;
+  TParent& operator=(const TParent&) = delete;
+  ~TParent() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool WalkToParent(const TConfinedFolder& folder, const std::vector<std::string>& components,
+                  TParent& out) {
+  if (components.empty()) return false;
+  std::vector<std::string> names;
+  names.reserve(components.size());
+  for (const std::string& c : components) {
+    names.push_back(HostName(c));
+    if (!Acceptable(names.back())) return false;
+  }
+  std::string host = HostPathFor(folder.kernelPath);
+  if (host.empty()) return false;
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.followFolderLink ? 0 : O_NOFOLLOW);
+  out.fd = open(host.c_str(), flags);
+  if (out.fd < 0) return false;
+  out.hostDir = host;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    std::optional<std::string> actual = EntryIn(out.fd, names[i]);
+    if (!actual) return false;
+    int next = openat(out.fd, actual->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return false;
+    close(out.fd);
+    out.fd = next;
+    out.hostDir += "/" + *actual;
+  }
+  std::optional<std::string> leaf = EntryIn(out.fd, names.back());
+  out.exists = leaf.has_value();
+  out.leaf = leaf ? *leaf : names.back();
+  return true;
+}
+
+bool IsRegularEntry(const TParent& parent) {
+  struct stat st;
+  return parent.exists && fstatat(parent.fd, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+THostFile::~THostFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int64_t THostFile::Read(void* buffer, size_t n) {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    ssize_t got = read(fd_, buffer, n);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool THostFile::Write(const void* data, size_t n) {
+  if (fd_ < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t put = write(fd_, p, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool THostFile::Truncate() {
+  return fd_ >= 0 && ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+bool THostFile::Rewind() {
+  return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+bool THostFile::Close() {
+  if (fd_ < 0) return true;
+  int result = close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
+                                        const std::vector<std::string>& components,
+                                        TConfinedOpen mode) {
+  TParent parent;
+  if (!WalkToParent(folder, components, parent)) return nullptr;
+  if (mode != TConfinedOpen::kCreate && !parent.exists) return nullptr;
+  // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
+  int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  switch (mode) {
+    case TConfinedOpen::kRead:
+      flags |= O_RDONLY;
+      break;
+    case TConfinedOpen::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case TConfinedOpen::kCreate:
+      flags |= O_WRONLY | O_CREAT;
+      break;
+  }
+  int fd = openat(parent.fd, parent.leaf.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  auto file = std::make_unique<THostFile>(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return nullptr;
+  if (mode == TConfinedOpen::kCreate) {
+    if (!parent.exists) fs_detail::ForgetDirectory(parent.hostDir);
+    if (!file->Truncate()) return nullptr;
+  }
+  return file;
+}
+
+bool ConfinedFileExists(const TConfinedFolder& folder, const std::vector<std::string>& components) {
+  TParent parent;
+  return WalkToParent(folder, components, parent) && IsRegularEntry(parent);
+}
+
+bool DeleteConfined(const TConfinedFolder& folder, const std::vector<std::string>& components) {
+  TParent parent;
+  if (!WalkToParent(folder, components, parent) || !IsRegularEntry(parent)) return false;
+  bool ok = unlinkat(parent.fd, parent.leaf.c_str(), 0) == 0;
+  fs_detail::ForgetDirectory(parent.hostDir);
+  return ok;
+}
+
+bool RenameConfined(const TConfinedFolder& folder, std::string_view fromName,
+                    std::string_view toName) {
+  TParent from;
+  if (!WalkToParent(folder, {std::string(fromName)}, from) || !IsRegularEntry(from)) return false;
+  TParent to;
+  if (!WalkToParent(folder, {std::string(toName)}, to)) return false;
+  // A name that differs only in case names the same entry on a
+  // case-insensitive host; here it would be a second file, so it counts as
+  // taken too.
+  if (to.exists) return false;
+  bool ok = renameat2(from.fd, from.leaf.c_str(), to.fd, to.leaf.c_str(), RENAME_NOREPLACE) == 0;
+  fs_detail::ForgetDirectory(from.hostDir);
+  return ok;
+}
+
+}  // namespace lumov

@@ -1,0 +1,70 @@
+// Files that script code reaches, kept inside one folder.
+//
+// A confined folder is named by a kernel path; the names below it are given
+// as separate components (kernel text, one name each). Every operation opens
+// the folder and then each component relative to the one before, never
+// following a symbolic link and never accepting "..", "." or a component that
+// holds a separator or a zero byte; so no name, however it is spelt, leads out
+// of the folder. A component is looked up exactly first and then ignoring
+// ASCII case, like every kernel path. Only regular files are opened; a FIFO or
+// device is refused without waiting on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumov {
+
+// An open regular file; closed when destroyed.
+class THostFile {
+ public:
+  explicit THostFile(int fd) : fd_(fd) {}
+  ~THostFile();
+  THostFile(const THostFile&) = delete;
+  THostFile& operator=(const THostFile&) = delete;
+
+  // Up to n bytes; 0 at end of file, -1 on a read error.
+  int64_t Read(void* buffer, size_t n);
+  // All n bytes, or false.
+  bool Write(const void* data, size_t n);
+  // Empties the file and moves to its start.
+  bool Truncate();
+  // Moves to the start of the file.
+  bool Rewind();
+  // Closes the file; false when the system reports a failure (lost data).
+  bool Close();
+
+ private:
+  int fd_;
+};
+
+enum class TConfinedOpen {
+  kRead,       // an existing file, for reading
+  kReadWrite,  // an existing file, for reading and writing
+  kCreate,     // creates the file or empties it, for writing
+};
+
+struct TConfinedFolder {
+  std::string kernelPath;  // the folder every name lies below
+  // When false, the folder itself must not be a symbolic link either.
+  bool followFolderLink = true;
+};
+
+// nullptr when a component is unacceptable, the path leaves the folder, the
+// file is missing (not for kCreate), is no regular file, or cannot be opened.
+std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
+                                        const std::vector<std::string>& components,
+                                        TConfinedOpen mode);
+// A regular file (a symbolic link counts as none).
+bool ConfinedFileExists(const TConfinedFolder& folder, const std::vector<std::string>& components);
+// Deletes a regular file.
+bool DeleteConfined(const TConfinedFolder& folder, const std::vector<std::string>& components);
+// Moves a regular file to a name in the same folder that is not taken yet.
+bool RenameConfined(const TConfinedFolder& folder, std::string_view fromName,
+                    std::string_view toName);
+
+}  // namespace lumov

@@ -1,0 +1,56 @@
+#include "platform/shell/shell_open.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace lumov {
+namespace {
+
+std::vector<pid_t>& Children() {
+  static std::vector<pid_t> children;
+  return children;
+}
+
+void ReapEnded() {
+  auto& children = Children();
+  std::erase_if(children, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
+bool Printable(std::string_view address) {
+  if (address.empty() || address.front() == '-') return false;
+  for (char c : address) {
+    if (c <= ' ' || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenInBrowser(std::string_view address) {
+  ReapEnded();
+  if (!Printable(address)) return false;
+  std::string program = "xdg-open";
+  std::string argument(address);
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int result = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) return false;
+  Children().push_back(pid);
+  return true;
+}
+
+}  // namespace lumov

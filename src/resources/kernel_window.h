@@ -1,0 +1,51 @@
+// The kernel window — shown while the system starts and again after a script
+// error — and the commands that open an existing page file or create a new
+// one. This host keeps the kernel window on the console: showing it prints
+// "Now Loading.....", and its timer steps hand control to the program once
+// 2000 ms have passed and start-up has completed.
+//
+// What lies in other parts of the host comes through hooks, each optional:
+// the debugger (stopped? / switch on automatic execution), the page loader
+// (LoadPage, ReloadPage) and the file dialog.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumov {
+
+struct TKernelWindowHooks {
+  bool (*startUpCompleted)() = nullptr;
+  void (*startAutomaticExecution)() = nullptr;
+  bool (*debuggerStopped)() = nullptr;
+  // Loads the page file (kernel path); false when it could not be loaded.
+  bool (*loadPage)(const std::string& kernelPath) = nullptr;
+  void (*reloadPage)() = nullptr;
+  // Asks the user for a page file; nullopt when none was chosen (headless:
+  // never asks).
+  std::optional<std::string> (*choosePageFile)(std::string_view title) = nullptr;
+};
+void SetKernelWindowHooks(const TKernelWindowHooks& hooks);
+
+void ShowKernelWindow();
+bool KernelWindowVisible();
+// One step of the window's 100 ms timer (also run by every error output of
+// the console). Answers the progress bar's length in thousandths of the
+// picture's width while the first 2000 ms run.
+int32_t KernelWindowTimerStep();
+const std::string& KernelWindowCaption();
+// Marks the window as closing (the main window's resize handling asks).
+void CloseKernelWindow();
+bool KernelWindowClosing();
+
+// The page given on the command line, opened (and forgotten) by the next
+// OpenPageCommand.
+void SetCommandLinePage(std::string_view kernelPath);
+// The eight lines a new page file is made of.
+bool CreateEmptyPageFile(std::string_view kernelPath);
+void OpenPageCommand();
+void NewPageCommand();
+
+}  // namespace lumov
