@@ -13,7 +13,11 @@
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
 #include "resources/class_resource.h"
+#include "resources/custom_resource.h"
+#include "resources/file_fingerprint.h"
 #include "resources/home_directory.h"
+#include "resources/kernel_files.h"
+#include "resources/ranking.h"
 #include "resources/page_hooks.h"
 #include "resources/resource.h"
 #include "resources/resource_paths.h"
@@ -74,6 +78,7 @@ void InstallKernelHooks() {
   InstallSnippetHooks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
+  InstallCustomResourceKind();
   PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
   PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
   SetExtraRootMarker(MarkDrawListOwners);
@@ -93,6 +98,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("TfObject=" + std::to_string(TfObject::kHeaderSize + sizeof(TValue)));
   ConsolePrint("Extended=10");
   ConsolePrint("Loading Enviroment Values");
+  LoadSettings(home);
   SetResourceBaseDir(home);
   SetHomeDirectory(home);
   SetConstructionHome(home);
@@ -123,6 +129,10 @@ bool BootKernel(const std::string& home, std::string& error) {
     ShowError(error, true);
     return false;
   }
+  // The kernel's fingerprint: every file the kernel library is made of.
+  TPageFileEnum files;
+  kernelRoot->ForEach(files);
+  SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
   ConsolePrint("Ready");
   return true;
 }

@@ -3,9 +3,16 @@
 #include "host/system_natives.h"
 #include "frontend/page_construction.h"
 #include "graphics/graphics_natives.h"
+#include "resources/binary_stream.h"
 #include "resources/class_resource.h"
+#include "resources/cmml_natives.h"
+#include "resources/custom_resource.h"
+#include "resources/dialog_natives.h"
+#include "resources/file_natives.h"
 #include "resources/generator.h"
 #include "resources/project_manager.h"
+#include "resources/ranking.h"
+#include "resources/record_file.h"
 #include "resources/resource_natives.h"
 #include "runtime/array_natives.h"
 #include "runtime/hash_natives.h"
@@ -21,6 +28,7 @@ void BindKernelNatives() {
   BindNatives(ArrayNatives());
   BindNatives(ObjectNatives());
   BindNatives(SpriteObjectNatives());
+  BindNatives(FileObjectNatives());
   BindNatives(ResourceObjectNatives());
   BindNatives(MathNatives());
   BindNatives(ReflectionNatives());
@@ -29,11 +37,21 @@ void BindKernelNatives() {
   BindNatives(SpriteNatives());
   BindNatives(GeneratorNatives());
   BindNatives(ProjectNatives());
+  BindNatives(CmmlNatives());
+  BindNatives(CustomResourceNatives());
+  BindNatives(BuiltInResourceNatives());
+  BindNatives(BinStreamNatives());
+  BindNatives(ResourceStreamNatives());
   BindNatives(JoystickNatives());
   BindNatives(PanelNatives());
   BindNatives(HashTableNatives());
   BindNatives(HashTableMarkNatives());
+  BindNatives(InputBoxNatives());
+  BindNatives(SelectBoxNatives());
+  BindNatives(TextEditorNatives());
+  BindNatives(RankingNatives());
   BindNatives(SystemNatives());
+  BindNatives(FileNatives());
   BindNatives(MouseManagerNatives());
   BindNatives(PageConstructionNatives());
 }

@@ -1,5 +1,7 @@
 #include "resources/page_loader.h"
 
+#include "resources/file_sandbox.h"
+
 #include "platform/fs/host_fs.h"
 #include "resources/class_alias.h"
 #include "resources/class_resource.h"
@@ -112,6 +114,8 @@ bool LoadPage(std::string_view fileArg) {
   std::string folder = ParentDir(file);
   SetResourceBaseDir(folder);
   state.currentDirectory = folder;
+  // Scripts of this page reach files in its folder's "files" folder only.
+  SetCurrentPageFolder(folder);
   ConsolePrint("Loading Page " + file);
 
   TPrjManager& project = PrjManager();

@@ -1,5 +1,7 @@
 #include "resources/project_manager.h"
 
+#include "resources/ranking.h"
+
 #include "platform/core/clock.h"
 #include "platform/fs/host_fs.h"
 #include "resources/class_resource.h"
@@ -263,6 +265,7 @@ std::vector<std::string> TPrjManager::ProjectFiles() {
   TPageFileEnum files;
   if (TResource* project = AtRoot("project")) project->ForEach(files);
   fingerprint_ = files.Fingerprint();
+  SetProjectFingerprint(static_cast<uint32_t>(fingerprint_));
   return files.Files();
 }
 
