@@ -1,11 +1,36 @@
 // lumov: the player and host of Lumov games.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/player_options.h"
 #include "host/console_output.h"
+#include "host/input_script.h"
 #include "host/log_output.h"
-#include "runtime/console_port.h"
+#include "host/main_window_run.h"
+#include "runtime/catalogue.h"
+
+namespace {
+
+std::string ExecutableFolder() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  buffer[n] = '\0';
+  return std::filesystem::path(buffer).parent_path().string();
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -16,6 +41,8 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fputs(lumov::kPlayerUsage, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(lumov::kInputScriptHelp, stdout);
     return 0;
   }
   if (!options->logPath.empty()) {
@@ -25,7 +52,19 @@ int main(int argc, char** argv) {
     }
   }
   lumov::InstallConsoleOutput();
-  lumov::ConsolePrint("Welcome to Lumov System Ver 1.22");
+
+  lumov::TPlayerRun run;
+  run.home = Absolute(options->home.empty() ? ExecutableFolder() : options->home);
+  lumov::SetCatalogueHome(run.home);
+  run.headless = options->headless;
+  run.virtualClock = options->virtualClock;
+  run.fullScreen = options->fullScreen;
+  if (options->frames) run.frames = *options->frames;
+  run.page = Absolute(options->page);
+  run.screenshotPath = Absolute(options->screenshotPath);
+  run.recordAudioPath = Absolute(options->recordAudioPath);
+  run.inputPath = Absolute(options->inputPath);
+  int status = lumov::RunPlayer(run);
   lumov::CloseLogOutput();
-  return 0;
+  return status;
 }

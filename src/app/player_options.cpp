@@ -11,12 +11,12 @@ const char* const kPlayerUsage =
     "\n"
     "  --home DIR            home folder (default: the folder of this program)\n"
     "  --headless            no window and no audio device\n"
-    "  --frames N            stop after N frames\n"
+    "  --frames N            stop after N frame periods\n"
     "  --virtual-clock       every idle step advances exactly one frame period\n"
     "  --log FILE|-          write console lines (UTF-8) to FILE or standard output\n"
     "  --screenshot FILE.png save the last frame\n"
     "  --record-audio FILE.wav  save what the audio output played\n"
-    "  --input FILE          scripted key and mouse events by frame number\n"
+    "  --input FILE          scripted key and mouse events by frame number (below)\n"
     "  --help                show this text\n";
 
 std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::string& error) {

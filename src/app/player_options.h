@@ -9,7 +9,7 @@ namespace lumov {
 struct TPlayerOptions {
   std::string home;               // --home DIR; empty: the executable's folder
   bool headless = false;          // --headless: no window, no audio device
-  std::optional<long> frames;     // --frames N: stop after N frames
+  std::optional<long> frames;     // --frames N: stop after N frame periods
   bool virtualClock = false;      // --virtual-clock: one frame period per idle step
   std::string logPath;            // --log FILE|-: console lines as UTF-8
   std::string screenshotPath;     // --screenshot FILE.png: the last frame

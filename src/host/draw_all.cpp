@@ -1,0 +1,77 @@
+// Presenting a frame: the frame surface is cleared to the background colour,
+// the sorted draw list is drawn onto it, and its client rectangle is copied
+// onto the window's picture (centred on the display in full-screen mode).
+#include "host/host_globals.h"
+#include "host/main_window.h"
+#include "platform/video/canvas.h"
+
+namespace lumov {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+uint32_t BackgroundPixel() {
+  return ColorToPixel(static_cast<uint32_t>(GlobalInt("$bgcolor")));
+}
+
+}  // namespace
+
+void TMainWindow::DrawAll() {
+  if (!offscreen_) return;
+  if (display_.FullScreen()) {
+    if (gHost.booted) {
+      // A global that holds no usable size keeps the cached one.
+      int32_t width = GlobalInt("$screenWidth");
+      int32_t height = GlobalInt("$screenHeight");
+      if (width > 0 && height > 0) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+      }
+    }
+    TDisplayPoint size = display_.DisplaySize();
+    offX_ = (size.x - screenWidth_) / 2;
+    offY_ = (size.y - screenHeight_) / 2;
+  }
+  TSurface& frame = *offscreen_;
+  FillRect(frame, ClientRect(), gHost.stopped || !gHost.booted ? kWhite : BackgroundPixel());
+  drawList_.DrawAll(frame);
+  Present();
+}
+
+void TMainWindow::Present() {
+  TSurface& frame = *offscreen_;
+  if (!display_.FullScreen()) {
+    TRect client = ClientRect();
+    display_.Present(frame, client, client);
+    return;
+  }
+  TDisplayPoint size = display_.DisplaySize();
+  TSurface& picture = display_.Picture();
+  if (borderCounter_ % 8 == 0) {
+    // The bands around the game screen, in the background colour.
+    uint32_t brush = gHost.booted ? BackgroundPixel() : 0;
+    FillRect(picture, {0, 0, offX_, size.y}, brush);
+    FillRect(picture, {offX_, 0, size.x - offX_, offY_}, brush);
+    FillRect(picture, {size.x - offX_, 0, size.x, size.y}, brush);
+    FillRect(picture, {offX_, size.y - offY_, size.x, size.y}, brush);
+  }
+  ++borderCounter_;
+  display_.Present(frame, ClientRect(), {offX_, offY_, size.x - offX_, size.y - offY_});
+}
+
+void TMainWindow::LoadingIndicator(bool force) {
+  if (!force && !indicatorActive_) return;
+  indicatorActive_ = true;
+  ++indicatorCount_;
+  if (indicatorCount_ > 1000) indicatorCount_ &= 7;
+  if (!offscreen_) return;
+  TRect client = ClientRect();
+  uint32_t color = indicatorCount_ % 2 != 0 ? 0x11FF11 : 0x001100;
+  FillRect(*offscreen_,
+           {client.right - 24, client.bottom - 16, client.right - 8, client.bottom - 8},
+           ColorToPixel(color));
+  if (!viewVisible_) drawList_.DrawAll(*offscreen_);
+  Present();
+}
+
+}  // namespace lumov

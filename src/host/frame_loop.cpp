@@ -1,0 +1,136 @@
+#include "host/frame_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/host_globals.h"
+#include "host/kernel_settings.h"
+#include "runtime/process.h"
+
+namespace lumov {
+
+void TFrameLoop::Install() {
+  frameClock_ = host_.Now();
+  inFrame_ = false;
+  history_.assign(kHistoryLength, '0');
+  historyPosition_ = 1;
+}
+
+long double TFrameLoop::MsUntilNextFrame() {
+  long double period = std::max(gKernelSettings.framePeriodMs, 1);
+  long double left = frameClock_ + period - host_.Now();
+  return left > 0 ? left : 0;
+}
+
+bool TFrameLoop::IdleFrame() {
+  if (host_.SoundCalibrationVisible()) return false;
+  bool done = false;
+  bool idle = !gHost.autoRun || gHost.debuggerStopped || !host_.HasRootProcess() || inFrame_ ||
+              (gHost.pauseWhenInactive && !host_.ApplicationActive());
+  lastDue_ = lastRun_ = 0;
+  if (idle) {
+    // No burst of catch-up frames follows a pause.
+    frameClock_ = host_.Now();
+    Pause();
+    done = true;
+  } else {
+    try {
+      inFrame_ = true;
+      Resume();
+      gRun.preempted = false;
+      RunFrames();
+      if (!gHost.scriptError) host_.TickSequencer();
+      if (!host_.ApplicationActive()) host_.Sleep(100);
+      host_.Sleep(0);
+      if (gHost.drawingFrame && !gHost.drawingSuspended) host_.DrawAll();
+      debuggerCaption_ = "0:" + history_ + host_.StatisticsLine();
+      inFrame_ = false;
+    } catch (const std::exception& error) {
+      FrameError(error);
+    }
+    done = false;
+  }
+  if (host_.PageSwitchPending()) host_.PerformPendingPage();
+  preemptionLabel_ = gRun.preempted ? "Preempted" : "not Preempted";
+  return done;
+}
+
+void TFrameLoop::RunFrames() {
+  const int32_t period = std::max(gKernelSettings.framePeriodMs, 1);
+  long double elapsed = host_.Now() - frameClock_;
+  int64_t n = elapsed > 0 ? static_cast<int64_t>(std::trunc(elapsed / period)) : 0;
+  lastDue_ = n;
+  history_[static_cast<size_t>(historyPosition_ - 1)] = static_cast<char>('0' + n);
+  historyPosition_ = historyPosition_ % kHistoryLength + 1;
+  // Every due frame is accounted for, also those the cap drops.
+  frameClock_ += static_cast<long double>(n) * period;
+  n = std::min<int64_t>(n, std::max(gKernelSettings.catchUpCap, 0));
+  gHost.drawingFrame = false;
+  while (n > 0) {
+    gHost.drawingFrame = n == 1;
+    if (n == 1) {
+      host_.SetDoDraw(1);
+      host_.ClearDrawList();
+    } else {
+      host_.SetDoDraw(0);
+    }
+    ++lastRun_;
+    host_.RunRootProcess();
+    if (host_.PageSwitchPending()) break;
+    --n;
+  }
+}
+
+void TFrameLoop::FrameError(const std::exception& error) {
+  gHost.scriptError = true;
+  std::string text = std::string("Runtim Error:") + error.what();
+  if (dynamic_cast<const EInvalidOperation*>(&error)) {
+    gHost.drawingSuspended = true;
+    host_.ConsoleLine(text);
+  } else {
+    host_.ErrorBox(text);
+  }
+  host_.ShowKernelWindow();
+  inFrame_ = false;
+}
+
+void TFrameLoop::AppException(const std::exception& error) {
+  if (dynamic_cast<const EInvalidOperation*>(&error)) {
+    gHost.drawingSuspended = true;
+    host_.ConsoleLine(error.what());
+  } else {
+    host_.ErrorBox(error.what());
+  }
+}
+
+void TFrameLoop::Pause() {
+  if (gHost.designMode || paused_) return;
+  paused_ = true;
+  host_.Evaluate("if($frameManager) $frameManager.doPause();");
+  host_.DrawAll();
+}
+
+void TFrameLoop::Resume() {
+  if (gHost.designMode || !paused_) return;
+  paused_ = false;
+  host_.Evaluate("if($frameManager) $frameManager.doPauseEnd();");
+  host_.DrawAll();
+}
+
+void TFrameLoop::DesignStep() {
+  gRun.preempted = false;
+  if (!host_.HasRootProcess() || designStepRunning_) return;
+  designStepRunning_ = true;
+  gHost.drawingFrame = true;
+  host_.ClearDrawList();
+  try {
+    host_.RunRootProcess();
+    host_.DrawAll();
+  } catch (...) {
+    designStepRunning_ = false;
+    throw;
+  }
+  designStepRunning_ = false;
+}
+
+}  // namespace lumov

@@ -1,0 +1,34 @@
+#include "host/host_globals.h"
+
+#include "resources/resource.h"
+
+namespace lumov {
+
+THostState gHost;
+
+TPageHooks& PageHooks() {
+  static TPageHooks hooks;
+  return hooks;
+}
+
+TValue* GlobalCell(std::string_view name) {
+  TResource* root = RootResource();
+  TResource* global = root ? root->Lookup(name) : nullptr;
+  return global ? global->ValueRef() : nullptr;
+}
+
+void SetGlobalInt(std::string_view name, int32_t value) {
+  if (TValue* cell = GlobalCell(name)) SetInt(*cell, value);
+}
+
+int32_t GlobalInt(std::string_view name) {
+  TValue* cell = GlobalCell(name);
+  return cell ? ValueToInt(*cell) : 0;
+}
+
+bool GlobalTrue(std::string_view name) {
+  TValue* cell = GlobalCell(name);
+  return cell && IsTrue(*cell);
+}
+
+}  // namespace lumov

@@ -1,0 +1,66 @@
+// The host's process-wide state that several parts of the kernel read and
+// set (the frame loop, the main window, the page loader, the debugger), the
+// hooks through which the host reaches the page loader, and access to the
+// script globals the host reads and writes ($screenWidth, $mouseX ...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace lumov {
+
+struct THostState {
+  bool booting = false;  // from the first paint to the end of start-up
+  bool booted = false;   // start-up has completed
+  // No successfully compiled page is running (set at start; the page loader
+  // clears it when a page compiles and sets it when one fails).
+  bool stopped = true;
+  bool designMode = false;         // the page runs Boot.design, not execute
+  bool autoRun = true;             // the frame loop runs frames only while set
+  bool debuggerStopped = false;    // the debugger holds the current process
+  bool pauseWhenInactive = false;  // project parameter deactivation_pause
+  bool disablePause = false;       // project parameter disable_pause
+  bool drawingSuspended = false;   // a drawing failure; the next paint clears it
+  // The run going on (or just finished) is the one that draws; drawing
+  // natives do nothing while it is clear. Set when the window is made.
+  bool drawingFrame = true;
+  // An error reached the frame loop since the last page load; the sequencer
+  // is not ticked while it is set. A page load clears it.
+  bool scriptError = false;
+  bool closing = false;  // the main window is closing: the program ends
+};
+extern THostState gHost;
+
+// What the host needs from the page loader and the project, which install
+// these at start-up. Unset hooks do nothing (no page runs).
+struct TPageHooks {
+  // Opens the page file (a kernel path) and starts it; false when it failed.
+  bool (*openPage)(const std::string& kernelPath) = nullptr;
+  // Opens the finished game's project below the home folder and answers its
+  // start page (a kernel path), or empty when it has none.
+  std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
+  // A script asked for another page during this frame.
+  bool (*pageSwitchPending)() = nullptr;
+  // Carries out the pending page switch; false when none was pending.
+  bool (*performPendingPage)() = nullptr;
+  // The text of a project parameter ("title", "version"); empty when unset.
+  std::string (*projectParam)(std::string_view name) = nullptr;
+  // The memory statistics line shown in the debugger's caption.
+  std::string (*statisticsLine)() = nullptr;
+};
+TPageHooks& PageHooks();
+
+// The cell of a global of the resource tree, made in usrglobal when missing;
+// nullptr when there is no tree (or no usrglobal list).
+TValue* GlobalCell(std::string_view name);
+// Replaces the global's value with the integer; nothing without a tree.
+void SetGlobalInt(std::string_view name, int32_t value);
+// The global read as an integer (null, missing or not a number: 0).
+int32_t GlobalInt(std::string_view name);
+// The global is true (as an if statement sees it).
+bool GlobalTrue(std::string_view name);
+
+}  // namespace lumov

@@ -1,0 +1,55 @@
+// Scripted input for reproducible runs (--input FILE): key and mouse events
+// by frame number, one per line. Frames count the frame periods since the
+// start; the events of frame F reach the window just before frame F runs.
+//
+//   # a comment; blank lines are ignored; words are separated by blanks
+//   FRAME key down KEY          KEY: a name (A, 7, LEFT, SPACE, ENTER, ESC,
+//   FRAME key up KEY                 SHIFT, CTRL, ALT, F1 ...) or a code 1-255
+//   FRAME mouse move X Y        X Y: client position
+//   FRAME mouse down BUTTON X Y BUTTON: left, right or middle
+//   FRAME mouse up BUTTON X Y
+//   FRAME mouse wheel STEPS     positive: away from the user
+//   FRAME activate | FRAME deactivate | FRAME close
+//
+// Keywords compare ignoring case. Lines may come in any order; events of one
+// frame keep the order of their lines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/display.h"
+
+namespace lumov {
+
+struct TScriptedEvent {
+  int64_t frame = 0;
+  TDisplayEvent event;
+};
+
+// The events sorted by frame; nothing, with "line N: reason", when a line is
+// malformed.
+std::optional<std::vector<TScriptedEvent>> ParseInputScript(std::string_view text,
+                                                            std::string& error);
+
+// Hands out the events of each frame in turn.
+class TInputScript {
+ public:
+  TInputScript() = default;
+  explicit TInputScript(std::vector<TScriptedEvent> events) : events_(std::move(events)) {}
+  // Injects into the display every event of a frame up to and including frame.
+  void Deliver(int64_t frame, TDisplay& display);
+  bool Finished() const { return next_ >= events_.size(); }
+
+ private:
+  std::vector<TScriptedEvent> events_;
+  size_t next_ = 0;
+};
+
+// The format above, as `lumov --help` shows it.
+extern const char* const kInputScriptHelp;
+
+}  // namespace lumov

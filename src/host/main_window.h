@@ -1,0 +1,130 @@
+// The game window: it owns the draw list and the off-screen frame surface the
+// list is drawn onto, presents every drawn frame (DrawAll), turns mouse events
+// into script globals and script calls, keeps the window's size and position
+// in step with the script globals, implements the Window and MouseManager
+// natives and can run the whole display in full-screen mode.
+//
+// Presentation: every drawing method copies the frame surface onto the
+// display's picture (the view is software-rendered), so methods A, B and C
+// give the same pixels; the method chosen is kept for the rules that depend
+// on it. The window has no status bar: the game area is the client area.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/sprite_list.h"
+#include "platform/display/display.h"
+#include "platform/video/surface.h"
+
+namespace lumov {
+
+class TFrameLoop;
+
+class TMainWindow {
+ public:
+  enum TDrawMethod { kDrawA = 1, kDrawB = 2, kDrawC = 3 };
+
+  // Creation: the draw list, the drawing-frame flag, sizeFollowsWindow.
+  TMainWindow(TDisplay& display, TFrameLoop* frameLoop);
+  ~TMainWindow();
+  TMainWindow(const TMainWindow&) = delete;
+  TMainWindow& operator=(const TMainWindow&) = delete;
+
+  TDisplay& Display() { return display_; }
+  TSpriteList& DrawList() { return drawList_; }
+  // The surface the draw list is drawn onto (nullptr before the first paint).
+  TSurface* FrameSurface() { return offscreen_.get(); }
+  bool FullScreen() const { return display_.FullScreen(); }
+  // The frame loop (its DesignStep serves the page loader in design mode).
+  TFrameLoop* FrameLoop() { return frameLoop_; }
+  void SetFrameLoop(TFrameLoop* loop) { frameLoop_ = loop; }
+
+  // ---- Start-up ----
+  // The off-screen surface of the first paint: (display + 50) in full-screen
+  // mode, the client size otherwise.
+  void CreateFrameSurface();
+  // The screen of the first paint: the client area (the whole display in
+  // full-screen mode) white.
+  void PaintWhite();
+  // Later paints: clears drawingSuspended and redraws unless a seamless load
+  // is going on.
+  void Paint();
+  // The caption: project title and version joined, "Lumov System" when empty.
+  void ApplyCaption(const std::string& kernelText);
+  const std::string& Caption() const { return caption_; }
+  // $windowX, $windowY and $fullScreen.
+  void PublishWindowGlobals();
+
+  // ---- Frames ----
+  void DrawAll();
+  // Resizing (sender: the call comes from a window event).
+  void Resize(bool fromEvent);
+  void Moved(int32_t left, int32_t top);
+  // Every 200 ms: while stopped, redraw (white screen and loading indicator).
+  void Timer();
+  void LoadingIndicator(bool force);
+  void HideLoadingIndicator() { indicatorActive_ = false; }
+  void SetSizeFollowsWindow(bool on);
+  bool SizeFollowsWindow() const { return sizeFollowsWindow_; }
+
+  // ---- Mouse (client positions of the display) ----
+  void MouseDown(int32_t x, int32_t y, uint32_t buttons);
+  void MouseMove(int32_t x, int32_t y, uint32_t buttons);
+  void MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t buttons);
+
+  // ---- Natives ----
+  void SetSize(int32_t width, int32_t height, bool resizable);
+  void SetPos(int32_t x, int32_t y);
+  void SetDrawMode(int32_t mode);
+  TDrawMethod DrawMethod() const { return drawMethod_; }
+  bool ViewVisible() const { return viewVisible_; }
+  // The cursor relative to the game screen.
+  void MoveCursor(int32_t x, int32_t y);
+  void ShowCursor(bool show) { display_.ShowCursor(show); }
+  void RefreshMouseXY();
+
+  // Full-screen offsets of the game screen on the display.
+  int32_t OffsetX() const { return offX_; }
+  int32_t OffsetY() const { return offY_; }
+  int32_t IndicatorCount() const { return indicatorCount_; }
+
+ private:
+  TRect ClientRect() const;
+  int32_t GameHeight() const { return display_.ClientSize().y; }
+  void GrowFrameSurface();
+  void Present();
+  void RunSnippet(const std::string& source);
+  void DesignStep();
+
+  TDisplay& display_;
+  TFrameLoop* frameLoop_;
+  TSpriteList drawList_;
+  std::unique_ptr<TSurface> offscreen_;
+  std::string caption_ = "Lumov System";
+
+  bool leftHeld_ = false, rightHeld_ = false;
+  int32_t lastX_ = 0, lastY_ = 0;
+  uint32_t lastMoveTime_ = 0;
+  int32_t pressX_ = 0, pressY_ = 0;
+  bool rightPressed_ = false;
+  bool indicatorActive_ = false;
+  int32_t indicatorCount_ = 0;
+  bool sizeFollowsWindow_ = true;
+  bool resizing_ = false;
+  TDrawMethod drawMethod_ = kDrawA;
+  bool viewVisible_ = false;  // A is checked, but the view starts hidden
+
+  int32_t offX_ = 0, offY_ = 0;
+  int32_t borderCounter_ = 0;
+  int32_t screenWidth_ = 800, screenHeight_ = 600;  // cached $screenWidth, $screenHeight
+  int32_t windowX_ = 270, windowY_ = 101;           // cached $windowX, $windowY
+};
+
+// The one main window of the program (nullptr while there is none). The
+// draw list and frame surface of the sprite natives are this window's.
+TMainWindow* MainWindow();
+void SetMainWindow(TMainWindow* window);
+
+}  // namespace lumov

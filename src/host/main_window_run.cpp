@@ -1,0 +1,370 @@
+#include "host/main_window_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "frontend/snippet_eval.h"
+#include "graphics/graphics_hooks.h"
+#include "host/boot.h"
+#include "host/console_output.h"
+#include "host/frame_loop.h"
+#include "host/host_globals.h"
+#include "host/input_script.h"
+#include "host/kernel_settings.h"
+#include "host/main_window.h"
+#include "host/mouse_natives.h"
+#include "host/sound_host.h"
+#include "host/window_natives.h"
+#include "platform/core/clock.h"
+#include "platform/core/text_codec.h"
+#include "platform/display/display.h"
+#include "platform/display/virtual_keys.h"
+#include "platform/fs/host_fs.h"
+#include "platform/video/image_codec.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "resources/resource_paths.h"
+#include "runtime/catalogue.h"
+#include "runtime/console_port.h"
+#include "runtime/key_state.h"
+#include "runtime/process.h"
+#include "sound/kernel_sequencer.h"
+#include "sound/sound_files.h"
+
+namespace lumov {
+namespace {
+
+constexpr uint32_t kWindowTimerMs = 200;
+
+// The parts of a run that hooks without a context reach.
+TDisplay* runDisplay = nullptr;
+bool closeRequested = false;
+
+long double FrameClockNow() {
+  // Virtual time is read in whole milliseconds, so that one frame period
+  // added to the clock is exactly one period on the frame clock.
+  if (VirtualClockOn()) return static_cast<long double>(ClockCounter() / 1'000'000);
+  return static_cast<long double>(ClockCounter()) / 1'000'000.0L;
+}
+
+class TPlayerFrameHost final : public TFrameHost {
+ public:
+  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display)
+      : window_(window), sound_(sound), display_(display) {}
+
+  long double Now() override { return FrameClockNow(); }
+  bool HasRootProcess() override { return gRun.rootProcess != nullptr; }
+  void RunRootProcess() override {
+    if (gRun.rootProcess) Run(gRun.rootProcess, TFrameLoop::kFrameBudget);
+  }
+  void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
+  void ClearDrawList() override {
+    if (window_) window_->DrawList().Clear();
+  }
+  bool PageSwitchPending() override {
+    return PageHooks().pageSwitchPending && PageHooks().pageSwitchPending();
+  }
+  void PerformPendingPage() override {
+    if (PageHooks().performPendingPage) PageHooks().performPendingPage();
+  }
+  void TickSequencer() override { sound_.Tick(); }
+  bool ApplicationActive() override { return display_.Active(); }
+  void Sleep(int32_t ms) override {
+    // A reproducible run never waits: its time moves only by frame periods.
+    if (VirtualClockOn()) return;
+    if (ms <= 0) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+  }
+  void DrawAll() override {
+    if (window_) window_->DrawAll();
+  }
+  void Evaluate(std::string_view snippet) override {
+    if (RootResource()) lumov::Evaluate(snippet);
+  }
+  void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
+  void ErrorBox(std::string_view text) override { ShowError(text, true); }
+  std::string StatisticsLine() override {
+    return PageHooks().statisticsLine ? PageHooks().statisticsLine() : std::string();
+  }
+
+ private:
+  TMainWindow*& window_;
+  TSoundHost& sound_;
+  TDisplay& display_;
+};
+
+// Window events during the run.
+class TPlayerEvents final : public TDisplayEventHandler {
+ public:
+  TPlayerEvents(TMainWindow& window, TDisplay& display) : window_(window), display_(display) {}
+
+  void OnDisplayEvent(const TDisplayEvent& e) override {
+    using K = TDisplayEventKind;
+    switch (e.kind) {
+      case K::kMouseMove:
+        window_.MouseMove(e.x, e.y, e.buttons);
+        break;
+      case K::kMouseDown:
+        // Boot is compiling the kernel library; a press cannot reach scripts
+        // before it has finished.
+        if (!gHost.booting) window_.MouseDown(e.x, e.y, e.buttons);
+        break;
+      case K::kMouseUp:
+        window_.MouseUp(e.x, e.y, e.button, e.buttons);
+        break;
+      case K::kKeyDown:
+        Shortcut(e.key);
+        break;
+      case K::kActivate:
+      case K::kDeactivate:
+        gKeyInput.applicationActive = display_.Active();
+        break;
+      case K::kMoved:
+        window_.Moved(e.x, e.y);
+        break;
+      case K::kResized:
+        window_.Resize(true);
+        break;
+      case K::kExposed:
+        window_.Paint();
+        break;
+      case K::kClose:
+        closeRequested = true;
+        break;
+      case K::kMouseWheel:
+      case K::kKeyUp:
+        break;
+    }
+  }
+
+ private:
+  // F3 (Pause/Resume) turns automatic execution on and off; the window's
+  // other shortcuts have no effect in the player.
+  void Shortcut(int32_t key) {
+    if (key != kVkF1 + 2) return;
+    if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
+      return;
+    }
+    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
+    gHost.autoRun = !gHost.autoRun;
+  }
+
+  TMainWindow& window_;
+  TDisplay& display_;
+};
+
+TMainWindow* runWindow = nullptr;
+TPlayerEvents* runEvents = nullptr;
+
+bool KeyDownOnDisplay(int32_t virtualKey) {
+  return runDisplay && runDisplay->KeyDown(virtualKey);
+}
+
+void PumpWhileBooting() {
+  if (gHost.booting && runDisplay && runEvents) runDisplay->DispatchEvents(*runEvents);
+}
+
+void RefreshIndicator() {
+  if (runWindow) runWindow->LoadingIndicator(false);
+}
+
+void BoxOnWindow(std::string_view text) {
+  ShowWindowMessageBox("Lumov System", Cp932ToUtf8(text));
+}
+
+bool ReadInputScript(const std::string& path, TInputScript& script) {
+  std::optional<std::string> text = ReadFileBytes(KernelPathFromHost(path));
+  if (!text) {
+    std::fprintf(stderr, "lumov: cannot read the input script %s\n", path.c_str());
+    return false;
+  }
+  std::string error;
+  auto events = ParseInputScript(*text, error);
+  if (!events) {
+    std::fprintf(stderr, "lumov: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  script = TInputScript(std::move(*events));
+  return true;
+}
+
+std::string ProjectParam(std::string_view name) {
+  return PageHooks().projectParam ? PageHooks().projectParam(name) : std::string();
+}
+
+// The first paint: boot and the start of the game. False when boot failed.
+bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
+             TSoundHost& sound) {
+  gHost.booting = true;
+  StatusText(CatalogueText("Initializing"));
+  window.CreateFrameSurface();
+  gHost.stopped = true;
+  std::string page;
+  if (!run.page.empty() && FileExists(KernelPathFromHost(run.page))) {
+    page = KernelPathFromHost(run.page);
+  }
+  SetSoundProgramDir(run.home);
+  sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
+  window.PaintWhite();
+
+  std::string error;
+  if (!BootKernel(home, error)) {
+    gHost.booting = false;
+    return false;
+  }
+  // The main window's native groups, until boot binds them in its own order.
+  BindNatives(WindowNatives());
+  BindNatives(MouseManagerNatives());
+
+  if (page.empty() && PageHooks().startPageOfProject) page = PageHooks().startPageOfProject(home);
+  SetGlobalInt("$_emChar", 1);
+  SetGlobalInt("$_editMode", 1);
+  gHost.booting = false;
+  gHost.booted = true;
+  window.Resize(false);
+  if (!page.empty() && PageHooks().openPage) PageHooks().openPage(page);
+
+  window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
+  window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
+  sound.StartUp();
+  window.PublishWindowGlobals();
+  return true;
+}
+
+bool SaveScreenshot(const std::string& path, const TSurface& picture) {
+  std::string png = EncodePng(picture);
+  if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
+    std::fprintf(stderr, "lumov: cannot write the screenshot %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPlayer(const TPlayerRun& run) {
+  TInputScript script;
+  if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
+  if (run.virtualClock) SetVirtualClock(true);
+
+  TDisplayOptions displayOptions;
+  displayOptions.fullScreen = run.fullScreen;
+  std::unique_ptr<TDisplay> display;
+  if (run.headless) {
+    display = CreateHeadlessDisplay(displayOptions);
+  } else {
+    std::string error;
+    display = CreateWindowDisplay(displayOptions, error);
+    if (!display) {
+      std::fprintf(stderr, "lumov: cannot open the window: %s\n", error.c_str());
+      return 1;
+    }
+    InstallConsoleOutput(BoxOnWindow);
+  }
+  runDisplay = display.get();
+  closeRequested = false;
+  gKeyInput.keyDown = KeyDownOnDisplay;
+  gKeyInput.applicationActive = display->Active();
+
+  TSoundHost sound;
+  std::string error;
+  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
+    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+    return 1;
+  }
+
+  TMainWindow* windowRef = nullptr;
+  TPlayerFrameHost frameHost(windowRef, sound, *display);
+  TFrameLoop frameLoop(frameHost);
+  TMainWindow window(*display, &frameLoop);
+  windowRef = &window;
+  SetMainWindow(&window);
+  TPlayerEvents events(window, *display);
+  runWindow = &window;
+  runEvents = &events;
+
+  TConsoleHooks hooks = ConsoleHooks();
+  hooks.tickSequencer = TickKernelSequencer;
+  hooks.pumpMessagesWhileBooting = PumpWhileBooting;
+  hooks.refreshLoadingIndicator = RefreshIndicator;
+  SetConsoleHooks(hooks);
+  GraphicsHooks().tickSequencer = TickKernelSequencer;
+  frameLoop.Install();
+
+  int status = 0;
+  if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;
+
+  int64_t frameNumber = 0;
+  int64_t periodNs = 0;
+  int64_t pastNs = ClockCounter();
+  int64_t sinceFrameNs = 0;
+  uint32_t lastWindowTimer = ClockMilliseconds();
+  while (status == 0) {
+    if (run.frames && frameNumber >= *run.frames) break;
+    periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    if (run.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
+    int64_t nowNs = ClockCounter();
+    sinceFrameNs += nowNs - pastNs;
+    pastNs = nowNs;
+    while (sinceFrameNs >= periodNs) {
+      ++frameNumber;
+      sinceFrameNs -= periodNs;
+    }
+    sound.AdvanceDevice();
+    script.Deliver(frameNumber, *display);
+    bool done = false;
+    try {
+      display->DispatchEvents(events);
+      if (closeRequested || gKernelSettings.exitRequested) break;
+      done = frameLoop.IdleFrame();
+    } catch (const std::exception& e) {
+      frameLoop.AppException(e);
+    }
+    if (closeRequested || gKernelSettings.exitRequested) break;
+    uint32_t nowMs = ClockMilliseconds();
+    if (nowMs - lastWindowTimer >= kWindowTimerMs) {
+      lastWindowTimer = nowMs;
+      window.Timer();
+    }
+    sound.Timer();
+    if (!run.virtualClock) {
+      // Wait for the next frame (or the next timer) instead of spinning.
+      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop.MsUntilNextFrame());
+      if (wait > 0) {
+        if (run.headless) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        } else {
+          display->WaitForEvent(wait);
+        }
+      }
+    }
+  }
+  gHost.closing = true;
+
+  if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display->Picture())) {
+    status = 1;
+  }
+  if (!sound.Close(error)) {
+    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+    status = 1;
+  }
+  hooks = ConsoleHooks();
+  hooks.tickSequencer = nullptr;
+  hooks.pumpMessagesWhileBooting = nullptr;
+  hooks.refreshLoadingIndicator = nullptr;
+  SetConsoleHooks(hooks);
+  GraphicsHooks().tickSequencer = nullptr;
+  gKeyInput.keyDown = nullptr;
+  runWindow = nullptr;
+  runEvents = nullptr;
+  runDisplay = nullptr;
+  SetMainWindow(nullptr);
+  return status;
+}
+
+}  // namespace lumov

@@ -1,0 +1,29 @@
+// The player's life: the window (or the headless display), the sequencer,
+// the first paint with boot and the start of the game, then the event loop
+// with the frame loop as its idle step, until the window closes, a script
+// calls System.exit, or the frame count asked for has run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lumov {
+
+struct TPlayerRun {
+  std::string home;  // absolute host path of the home folder
+  bool headless = false;
+  bool virtualClock = false;
+  bool fullScreen = false;
+  std::optional<int64_t> frames;  // stop after this many frame periods
+  std::string page;               // host path of the page given, or empty
+  std::string screenshotPath;     // host paths; empty: not wanted
+  std::string recordAudioPath;
+  std::string inputPath;
+};
+
+// The exit status: 0 after a normal end, 1 when the run could not start
+// (no window, a bad input script, boot failed) or its outputs failed.
+int RunPlayer(const TPlayerRun& run);
+
+}  // namespace lumov

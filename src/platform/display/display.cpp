@@ -1,0 +1,180 @@
+#include "platform/display/display.h"
+
+#include <algorithm>
+
+#include "platform/display/virtual_keys.h"
+#include "platform/video/blit.h"
+
+namespace lumov {
+namespace {
+
+int32_t ClampSide(int32_t n) {
+  return std::clamp(n, 1, kMaxSurfaceSide);
+}
+
+bool SameSize(TRect a, TRect b) {
+  return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
+int32_t ButtonKey(uint32_t button) {
+  switch (button) {
+    case kMouseLeft:
+      return kVkLButton;
+    case kMouseRight:
+      return kVkRButton;
+    case kMouseMiddle:
+      return kVkMButton;
+    default:
+      return 0;
+  }
+}
+
+class THeadlessDisplay final : public TDisplay {
+ public:
+  THeadlessDisplay(const TDisplayOptions& options)
+      : TDisplay(options, {ClampSide(options.headlessDisplayWidth),
+                           ClampSide(options.headlessDisplayHeight)}) {}
+  bool Headless() const override { return true; }
+};
+
+}  // namespace
+
+TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
+    : title_(options.title),
+      position_{options.left, options.top},
+      displaySize_(displaySize),
+      fullScreen_(options.fullScreen) {
+  if (fullScreen_) {
+    position_ = {0, 0};
+    clientSize_ = displaySize_;
+  } else {
+    clientSize_ = {ClampSide(options.clientWidth), ClampSide(options.clientHeight)};
+  }
+  picture_ = TSurface::Create(clientSize_.x, clientSize_.y);
+}
+
+TDisplay::~TDisplay() = default;
+
+void TDisplay::SetTitle(std::string_view utf8) {
+  title_ = std::string(utf8);
+}
+
+void TDisplay::SetClientSize(int32_t width, int32_t height) {
+  if (fullScreen_) return;
+  width = ClampSide(width);
+  height = ClampSide(height);
+  int64_t pixels = int64_t{width} * height;
+  if (pixels > kMaxSurfacePixels) return;
+  ResizePicture(width, height);
+}
+
+void TDisplay::SetWindowPosition(int32_t left, int32_t top) {
+  if (!fullScreen_) position_ = {left, top};
+}
+
+void TDisplay::MoveCursor(int32_t x, int32_t y) {
+  cursor_ = {x, y};
+}
+
+void TDisplay::ResizePicture(int32_t width, int32_t height) {
+  if (width == clientSize_.x && height == clientSize_.y && picture_) return;
+  auto fresh = TSurface::Create(width, height);
+  if (!fresh) return;
+  if (picture_) Blit(*fresh, 0, 0, *picture_, picture_->Bounds(), 0);
+  picture_ = std::move(fresh);
+  clientSize_ = {width, height};
+}
+
+void TDisplay::Present(const TSurface& frame, TRect srcRect, TRect dstRect) {
+  if (SameSize(srcRect, dstRect)) {
+    Blit(*picture_, dstRect.left, dstRect.top, frame, srcRect, 0);
+  } else {
+    BlitStretched(*picture_, dstRect, frame, srcRect, 0);
+  }
+  Show();
+}
+
+bool TDisplay::KeyDown(int32_t virtualKey) const {
+  if (virtualKey < 0 || virtualKey > 255) return false;
+  auto down = [this](int32_t k) { return keys_[static_cast<size_t>(k)]; };
+  switch (virtualKey) {
+    case kVkShift:
+      return down(kVkShift) || down(kVkLShift) || down(kVkRShift);
+    case kVkControl:
+      return down(kVkControl) || down(kVkLControl) || down(kVkRControl);
+    case kVkMenu:
+      return down(kVkMenu) || down(kVkLMenu) || down(kVkRMenu);
+    default:
+      return down(virtualKey);
+  }
+}
+
+void TDisplay::Track(TDisplayEvent& event) {
+  auto setKey = [this](int32_t k, bool on) {
+    if (k > 0 && k < 256) keys_[static_cast<size_t>(k)] = on;
+  };
+  switch (event.kind) {
+    case TDisplayEventKind::kMouseMove:
+    case TDisplayEventKind::kMouseWheel:
+      if (event.kind == TDisplayEventKind::kMouseMove) cursor_ = {event.x, event.y};
+      break;
+    case TDisplayEventKind::kMouseDown:
+      cursor_ = {event.x, event.y};
+      buttons_ |= event.button;
+      setKey(ButtonKey(event.button), true);
+      break;
+    case TDisplayEventKind::kMouseUp:
+      cursor_ = {event.x, event.y};
+      buttons_ &= ~event.button;
+      setKey(ButtonKey(event.button), false);
+      break;
+    case TDisplayEventKind::kKeyDown:
+      setKey(event.key, true);
+      break;
+    case TDisplayEventKind::kKeyUp:
+      setKey(event.key, false);
+      break;
+    case TDisplayEventKind::kActivate:
+      active_ = true;
+      break;
+    case TDisplayEventKind::kDeactivate:
+      // Keys released while another window has the focus are never reported.
+      active_ = false;
+      keys_.fill(false);
+      buttons_ = 0;
+      break;
+    case TDisplayEventKind::kMoved:
+      if (!fullScreen_) position_ = {event.x, event.y};
+      break;
+    case TDisplayEventKind::kResized:
+      if (!fullScreen_) ResizePicture(ClampSide(event.x), ClampSide(event.y));
+      break;
+    case TDisplayEventKind::kExposed:
+    case TDisplayEventKind::kClose:
+      break;
+  }
+  event.buttons = buttons_;
+}
+
+void TDisplay::DispatchInjected(TDisplayEventHandler& handler) {
+  // Handlers may inject more; those wait for the next dispatch.
+  size_t count = injected_.size();
+  for (size_t i = 0; i < count && !injected_.empty(); ++i) {
+    TDisplayEvent event = injected_.front();
+    injected_.pop_front();
+    if (event.kind == TDisplayEventKind::kMoved) SetWindowPosition(event.x, event.y);
+    if (event.kind == TDisplayEventKind::kResized) SetClientSize(event.x, event.y);
+    Track(event);
+    handler.OnDisplayEvent(event);
+  }
+}
+
+void TDisplay::DispatchEvents(TDisplayEventHandler& handler) {
+  DispatchInjected(handler);
+}
+
+std::unique_ptr<TDisplay> CreateHeadlessDisplay(const TDisplayOptions& options) {
+  return std::make_unique<THeadlessDisplay>(options);
+}
+
+}  // namespace lumov

@@ -1,0 +1,176 @@
+// The game window as the kernel sees it: a title, a client area of a size, a
+// picture (an XRGB8888 surface the size of the client area, or of the whole
+// display in full-screen mode) that Show puts on the screen, the mouse cursor,
+// the window's events and the keyboard state by virtual-key code.
+//
+// Two backends share this interface: a real window (SDL2 window, renderer and
+// streaming texture) and a headless one that has no window at all, keeps its
+// picture for screenshots and receives events only through Inject. Both keep
+// the same picture pixel for pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/video/surface.h"
+
+namespace lumov {
+
+struct TDisplayPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const TDisplayPoint&, const TDisplayPoint&) = default;
+};
+
+// Mouse buttons, as a mask of those held.
+inline constexpr uint32_t kMouseLeft = 1;
+inline constexpr uint32_t kMouseRight = 2;
+inline constexpr uint32_t kMouseMiddle = 4;
+
+enum class TDisplayEventKind : uint8_t {
+  kMouseMove,   // x, y: client position
+  kMouseDown,   // x, y; button: the one pressed
+  kMouseUp,     // x, y; button: the one released
+  kMouseWheel,  // wheel: steps away from the user are positive
+  kKeyDown,     // key: virtual-key code
+  kKeyUp,
+  kActivate,  // the window became the active one
+  kDeactivate,
+  kMoved,    // x, y: the window's new left and top
+  kResized,  // x, y: the new client width and height
+  kExposed,  // the window must be painted again
+  kClose,    // the user asked to close the window
+};
+
+struct TDisplayEvent {
+  TDisplayEventKind kind = TDisplayEventKind::kMouseMove;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t button = 0;
+  uint32_t buttons = 0;  // mouse buttons held after the event (set on dispatch)
+  int32_t key = 0;
+  int32_t wheel = 0;
+};
+
+class TDisplayEventHandler {
+ public:
+  virtual ~TDisplayEventHandler() = default;
+  virtual void OnDisplayEvent(const TDisplayEvent& event) = 0;
+};
+
+struct TDisplayOptions {
+  std::string title = "Lumov System";  // UTF-8
+  int32_t clientWidth = 800;
+  int32_t clientHeight = 600;
+  int32_t left = 270;  // window position (outer left and top)
+  int32_t top = 101;
+  bool fullScreen = false;  // a borderless window over the whole display
+  // The display size a headless backend pretends to have.
+  int32_t headlessDisplayWidth = 1024;
+  int32_t headlessDisplayHeight = 768;
+};
+
+class TDisplay {
+ public:
+  virtual ~TDisplay();
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+
+  virtual bool Headless() const = 0;
+
+  // ---- The window ----
+  virtual void SetTitle(std::string_view utf8);
+  const std::string& Title() const { return title_; }
+  // Sizes below 1 are raised to 1, sizes above the largest surface lowered.
+  // In full-screen mode the client area stays the display.
+  virtual void SetClientSize(int32_t width, int32_t height);
+  TDisplayPoint ClientSize() const { return clientSize_; }
+  virtual void SetResizable(bool on) { resizable_ = on; }
+  bool Resizable() const { return resizable_; }
+  virtual void SetWindowPosition(int32_t left, int32_t top);
+  TDisplayPoint WindowPosition() const { return position_; }
+  // The screen the window is on.
+  TDisplayPoint DisplaySize() const { return displaySize_; }
+  bool FullScreen() const { return fullScreen_; }
+
+  // ---- The cursor ----
+  virtual void ShowCursor(bool show) { cursorShown_ = show; }
+  bool CursorShown() const { return cursorShown_; }
+  // Moves the cursor to a position relative to the client origin.
+  virtual void MoveCursor(int32_t x, int32_t y);
+  // The cursor position relative to the client origin (it may lie outside).
+  virtual TDisplayPoint CursorPosition() const { return cursor_; }
+
+  // ---- The picture ----
+  // What the window shows; its size follows the client area. Drawing on it
+  // shows nothing until Show.
+  TSurface& Picture() { return *picture_; }
+  const TSurface& Picture() const { return *picture_; }
+  // srcRect of frame onto dstRect of the picture, stretched (nearest pixel)
+  // when the sizes differ; then Show.
+  void Present(const TSurface& frame, TRect srcRect, TRect dstRect);
+  // Puts the picture on the screen.
+  virtual void Show() { ++shownCount_; }
+  int64_t ShownCount() const { return shownCount_; }
+
+  // ---- Events ----
+  // Queues an event as if the window system had sent it (scripted input);
+  // it is dispatched after the window system's own pending events.
+  void Inject(const TDisplayEvent& event) { injected_.push_back(event); }
+  // Hands every pending event to the handler, updating the key, mouse and
+  // activation state first.
+  virtual void DispatchEvents(TDisplayEventHandler& handler);
+  // Waits at most timeoutMs for an event of the window system; a headless
+  // display returns at once.
+  virtual void WaitForEvent(int32_t timeoutMs) { (void)timeoutMs; }
+
+  // ---- Input state ----
+  // Whether the key is held. kVkShift, kVkControl and kVkMenu are held when
+  // either of their left and right keys is; kVkLButton etc. follow the mouse.
+  bool KeyDown(int32_t virtualKey) const;
+  uint32_t MouseButtons() const { return buttons_; }
+  bool Active() const { return active_; }
+
+ protected:
+  TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize);
+  // The picture follows a new client size (contents kept where they fit).
+  void ResizePicture(int32_t width, int32_t height);
+  // Updates the state from the event and completes its buttons field.
+  void Track(TDisplayEvent& event);
+  void DispatchInjected(TDisplayEventHandler& handler);
+  void SetPositionState(TDisplayPoint p) { position_ = p; }
+  void SetCursorState(TDisplayPoint p) { cursor_ = p; }
+
+ private:
+  std::string title_;
+  TDisplayPoint clientSize_;
+  TDisplayPoint position_;
+  TDisplayPoint displaySize_;
+  TDisplayPoint cursor_;
+  bool fullScreen_;
+  bool resizable_ = true;
+  bool cursorShown_ = true;
+  bool active_ = true;
+  uint32_t buttons_ = 0;
+  std::array<bool, 256> keys_{};
+  std::unique_ptr<TSurface> picture_;
+  int64_t shownCount_ = 0;
+  std::deque<TDisplayEvent> injected_;
+};
+
+// No window: the picture stays in memory; events come only from Inject.
+std::unique_ptr<TDisplay> CreateHeadlessDisplay(const TDisplayOptions& options);
+
+// A window on the screen. Answers nullptr with the reason when no window can
+// be opened (no display, no video driver).
+std::unique_ptr<TDisplay> CreateWindowDisplay(const TDisplayOptions& options, std::string& error);
+
+// A modal message box over the window (UTF-8 texts); false when none could be
+// shown.
+bool ShowWindowMessageBox(std::string_view title, std::string_view text);
+
+}  // namespace lumov

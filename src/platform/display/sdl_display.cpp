@@ -1,0 +1,253 @@
+// The real window: an SDL2 window with a renderer and a streaming texture the
+// size of the picture. The picture is uploaded whole on every Show.
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/display/display.h"
+#include "platform/display/virtual_keys.h"
+
+namespace lumov {
+namespace {
+
+uint32_t SdlButton(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+      return kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+      return kMouseMiddle;
+    default:
+      return 0;
+  }
+}
+
+class TSdlDisplay final : public TDisplay {
+ public:
+  TSdlDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
+      : TDisplay(options, displaySize) {}
+
+  ~TSdlDisplay() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(const TDisplayOptions& options, std::string& error) {
+    uint32_t flags = SDL_WINDOW_SHOWN;
+    int x = options.left, y = options.top;
+    if (FullScreen()) {
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+      x = y = 0;
+    } else {
+      flags |= SDL_WINDOW_RESIZABLE;
+    }
+    TDisplayPoint size = ClientSize();
+    window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x, size.y, flags);
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+    // No vertical sync: the frame loop keeps its own time, and waiting for the
+    // screen's refresh inside Show would make it fall behind.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetWindowMinimumSize(window_, 1, 1);
+    if (!FullScreen()) SetWindowPosition(options.left, options.top);
+    return MakeTexture(error);
+  }
+
+  bool Headless() const override { return false; }
+
+  void SetTitle(std::string_view utf8) override {
+    TDisplay::SetTitle(utf8);
+    SDL_SetWindowTitle(window_, Title().c_str());
+  }
+
+  void SetClientSize(int32_t width, int32_t height) override {
+    TDisplayPoint before = ClientSize();
+    TDisplay::SetClientSize(width, height);
+    TDisplayPoint after = ClientSize();
+    if (before == after) return;
+    SDL_SetWindowSize(window_, after.x, after.y);
+    std::string error;
+    MakeTexture(error);
+  }
+
+  void SetResizable(bool on) override {
+    TDisplay::SetResizable(on);
+    if (!FullScreen()) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+  }
+
+  void SetWindowPosition(int32_t left, int32_t top) override {
+    if (FullScreen()) return;
+    TDisplay::SetWindowPosition(left, top);
+    int borderTop = 0, borderLeft = 0;
+    SDL_GetWindowBordersSize(window_, &borderTop, &borderLeft, nullptr, nullptr);
+    SDL_SetWindowPosition(window_, left + borderLeft, top + borderTop);
+  }
+
+  void ShowCursor(bool show) override {
+    TDisplay::ShowCursor(show);
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void MoveCursor(int32_t x, int32_t y) override {
+    TDisplay::MoveCursor(x, y);
+    SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  TDisplayPoint CursorPosition() const override {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    return {gx - wx, gy - wy};
+  }
+
+  void Show() override {
+    TDisplay::Show();
+    const TSurface& picture = Picture();
+    if (!texture_ || textureWidth_ != picture.Width() || textureHeight_ != picture.Height()) {
+      std::string error;
+      if (!MakeTexture(error)) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture.Pixels(),
+                      picture.Width() * static_cast<int>(sizeof(uint32_t)));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void DispatchEvents(TDisplayEventHandler& handler) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      TDisplayEvent event;
+      if (!Translate(e, event)) continue;
+      Track(event);
+      handler.OnDisplayEvent(event);
+    }
+    DispatchInjected(handler);
+  }
+
+  void WaitForEvent(int32_t timeoutMs) override {
+    if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
+  }
+
+ private:
+  bool MakeTexture(std::string& error) {
+    const TSurface& picture = Picture();
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 picture.Width(), picture.Height());
+    if (!texture_) {
+      error = SDL_GetError();
+      return false;
+    }
+    textureWidth_ = picture.Width();
+    textureHeight_ = picture.Height();
+    return true;
+  }
+
+  bool Translate(const SDL_Event& e, TDisplayEvent& event) {
+    switch (e.type) {
+      case SDL_QUIT:
+        event.kind = TDisplayEventKind::kClose;
+        return true;
+      case SDL_MOUSEMOTION:
+        event.kind = TDisplayEventKind::kMouseMove;
+        event.x = e.motion.x;
+        event.y = e.motion.y;
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        event.kind = e.type == SDL_MOUSEBUTTONDOWN ? TDisplayEventKind::kMouseDown
+                                                   : TDisplayEventKind::kMouseUp;
+        event.x = e.button.x;
+        event.y = e.button.y;
+        event.button = SdlButton(e.button.button);
+        return event.button != 0;
+      case SDL_MOUSEWHEEL:
+        event.kind = TDisplayEventKind::kMouseWheel;
+        event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) return false;
+        event.kind =
+            e.type == SDL_KEYDOWN ? TDisplayEventKind::kKeyDown : TDisplayEventKind::kKeyUp;
+        event.key = VirtualKeyFromScancode(e.key.keysym.scancode);
+        return event.key != 0;
+      case SDL_WINDOWEVENT:
+        return TranslateWindow(e.window, event);
+      default:
+        return false;
+    }
+  }
+
+  bool TranslateWindow(const SDL_WindowEvent& w, TDisplayEvent& event) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        event.kind = TDisplayEventKind::kActivate;
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        event.kind = TDisplayEventKind::kDeactivate;
+        return true;
+      case SDL_WINDOWEVENT_EXPOSED:
+        event.kind = TDisplayEventKind::kExposed;
+        return true;
+      case SDL_WINDOWEVENT_CLOSE:
+        event.kind = TDisplayEventKind::kClose;
+        return true;
+      case SDL_WINDOWEVENT_MOVED: {
+        int borderTop = 0, borderLeft = 0;
+        SDL_GetWindowBordersSize(window_, &borderTop, &borderLeft, nullptr, nullptr);
+        event.kind = TDisplayEventKind::kMoved;
+        event.x = w.data1 - borderLeft;
+        event.y = w.data2 - borderTop;
+        return true;
+      }
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        event.kind = TDisplayEventKind::kResized;
+        event.x = w.data1;
+        event.y = w.data2;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int32_t textureWidth_ = 0;
+  int32_t textureHeight_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TDisplay> CreateWindowDisplay(const TDisplayOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_DisplayMode mode;
+  TDisplayPoint displaySize{options.headlessDisplayWidth, options.headlessDisplayHeight};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) displaySize = {mode.w, mode.h};
+  auto display = std::make_unique<TSdlDisplay>(options, displaySize);
+  if (!display->Open(options, error)) return nullptr;
+  return display;
+}
+
+bool ShowWindowMessageBox(std::string_view title, std::string_view text) {
+  std::string t(title), m(text);
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), nullptr) == 0;
+}
+
+}  // namespace lumov

@@ -1,0 +1,17 @@
+// The kernel's one sequencer component. The host makes it (on the audio
+// device or the virtual one) and sets it here; the sound natives and
+// everything else that ticks or plays music reach it through this accessor.
+#pragma once
+
+namespace lumov {
+
+class TVaronel;
+
+// nullptr until the host has set one (and after it has gone).
+TVaronel* KernelSequencer();
+void SetKernelSequencer(TVaronel* sequencer);
+
+// One tick of the kernel sequencer, when there is one.
+void TickKernelSequencer();
+
+}  // namespace lumov

@@ -1,0 +1,264 @@
+// The main window over a headless display: presenting frames pixel for pixel,
+// the mouse globals, resizing and the Window and MouseManager natives.
+#include "host/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphics/sprite.h"
+#include "host/frame_loop.h"
+#include "host/host_globals.h"
+#include "host/mouse_natives.h"
+#include "host/window_natives.h"
+#include "platform/display/display.h"
+#include "resources/resource.h"
+#include "runtime/value.h"
+
+namespace lumov {
+namespace {
+
+// Counts the idle calls the window gives the frame loop.
+class TCountingHost : public TFrameHost {
+ public:
+  int idleCalls = 0;
+  long double Now() override { return 0; }
+  bool HasRootProcess() override {
+    ++idleCalls;
+    return false;
+  }
+  void RunRootProcess() override {}
+  void SetDoDraw(int32_t) override {}
+  void ClearDrawList() override {}
+  bool PageSwitchPending() override { return false; }
+  void PerformPendingPage() override {}
+  void TickSequencer() override {}
+  bool ApplicationActive() override { return true; }
+  void Sleep(int32_t) override {}
+  void DrawAll() override {}
+  void Evaluate(std::string_view) override {}
+  void ConsoleLine(std::string_view) override {}
+  void ErrorBox(std::string_view) override {}
+};
+
+constexpr uint32_t kRed = 0x0000FF;  // Windows colour values 0x00BBGGRR
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0xFF0000;
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { Start({}); }
+  void TearDown() override {
+    window.reset();
+    SetRootResource(nullptr);
+    gHost = THostState{};
+  }
+
+  void Start(TDisplayOptions options) {
+    window.reset();
+    gHost = THostState{};
+    gHost.booted = true;
+    gHost.stopped = false;
+    root = ParseResource(
+        "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
+        "</resourcelist>");
+    SetRootResource(root.get());
+    options.clientWidth = 64;
+    options.clientHeight = 48;
+    display = CreateHeadlessDisplay(options);
+    window = std::make_unique<TMainWindow>(*display, &loop);
+    SetMainWindow(window.get());
+    window->CreateFrameSurface();
+  }
+
+  void Rect(int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color, int32_t depth) {
+    window->DrawList().Append(std::make_unique<TRectSprite>(0, x, y, x2, y2, color, depth));
+  }
+  uint32_t Shown(int32_t x, int32_t y) { return display->Picture().GetPixel(x, y); }
+
+  // Calls a native of a group with integer arguments.
+  void CallNative(const TNativeGroup& group, const char* name, std::vector<int32_t> args) {
+    std::vector<TValue> cells(args.size() + 1, NullValue());
+    TValue* receiver = &cells.back();
+    for (size_t i = 0; i < args.size(); ++i)
+      *NativeArg(receiver, static_cast<int>(i) + 1) = IntValue(args[i]);
+    for (const TNativeEntry& e : group) {
+      if (std::string_view(e.name) == name) {
+        e.routine(receiver, static_cast<int32_t>(args.size()), 0);
+        return;
+      }
+    }
+    FAIL() << "no native " << name;
+  }
+
+  std::unique_ptr<TResource> root;
+  std::unique_ptr<TDisplay> display;
+  TCountingHost host;
+  TFrameLoop loop{host};
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(MainWindow, DrawAllFillsWithTheBackgroundAndDrawsTheListFarthestFirst) {
+  SetGlobalInt("$bgcolor", kBlue);
+  Rect(10, 10, 30, 30, kRed, 0);
+  Rect(20, 20, 40, 40, kGreen, 5);  // deeper: drawn first, so red covers it
+  window->DrawAll();
+  EXPECT_EQ(Shown(0, 0), 0x0000FFu);    // blue as a pixel 0x00RRGGBB
+  EXPECT_EQ(Shown(10, 10), 0xFF0000u);  // red
+  EXPECT_EQ(Shown(25, 25), 0xFF0000u);  // red over green
+  EXPECT_EQ(Shown(35, 35), 0x00FF00u);  // green
+  EXPECT_EQ(Shown(30, 30), 0x00FF00u);  // red's right and bottom are exclusive
+  EXPECT_EQ(Shown(63, 47), 0x0000FFu);
+  EXPECT_EQ(display->ShownCount(), 1);
+}
+
+TEST_F(MainWindow, TheScreenIsWhiteWhileStoppedOrBeforeBoot) {
+  SetGlobalInt("$bgcolor", kBlue);
+  gHost.stopped = true;
+  window->DrawAll();
+  EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
+  gHost.stopped = false;
+  gHost.booted = false;
+  window->DrawAll();
+  EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
+}
+
+TEST_F(MainWindow, FullScreenCentresTheGameAndTakesMouseOffsetsOff) {
+  TDisplayOptions options;
+  options.fullScreen = true;
+  options.headlessDisplayWidth = 1024;
+  options.headlessDisplayHeight = 768;
+  Start(options);
+  SetGlobalInt("$screenWidth", 640);
+  SetGlobalInt("$screenHeight", 480);
+  SetGlobalInt("$bgcolor", kBlue);
+  Rect(0, 0, 1, 1, kRed, 0);
+  window->DrawAll();
+  EXPECT_EQ(window->OffsetX(), 192);
+  EXPECT_EQ(window->OffsetY(), 144);
+  EXPECT_EQ(display->Picture().Width(), 1024);
+  EXPECT_EQ(Shown(192, 144), 0xFF0000u);  // the game's (0, 0)
+  EXPECT_EQ(Shown(191, 143), 0x0000FFu);  // a band in the background colour
+  EXPECT_EQ(Shown(1023, 767), 0x0000FFu);
+  // A drag at display (200, 150) reaches the scripts as (8, 6).
+  window->MouseMove(200, 150, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 8);
+  EXPECT_EQ(GlobalInt("$mouseY"), 6);
+}
+
+TEST_F(MainWindow, DesignModeSnapsMovesToEightPixels) {
+  gHost.designMode = true;
+  window->MouseMove(13, 22, 0);
+  EXPECT_EQ(GlobalInt("$mouseX"), 8);
+  EXPECT_EQ(GlobalInt("$mouseY"), 16);
+}
+
+TEST_F(MainWindow, InPlayOnlyADragWritesTheMouseGlobalsAndGivesTheLoopAFrame) {
+  SetGlobalInt("$mouseX", -1);
+  window->MouseMove(13, 22, 0);
+  EXPECT_EQ(GlobalInt("$mouseX"), -1);
+  EXPECT_EQ(host.idleCalls, 0);
+  window->MouseMove(20, 25, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 20);
+  EXPECT_EQ(GlobalInt("$mouseY"), 25);
+  EXPECT_EQ(GlobalInt("$mouseSX"), 13);
+  EXPECT_EQ(GlobalInt("$mouseSY"), 22);
+  EXPECT_EQ(GlobalInt("$leftButton"), 1);
+  EXPECT_EQ(GlobalInt("$rightButton"), 0);
+  EXPECT_EQ(host.idleCalls, 1);
+  // No move, no frame.
+  window->MouseMove(20, 25, kMouseLeft);
+  EXPECT_EQ(host.idleCalls, 1);
+}
+
+TEST_F(MainWindow, MovesAreIgnoredWhileStopped) {
+  gHost.stopped = true;
+  window->MouseMove(20, 25, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 0);
+  EXPECT_EQ(host.idleCalls, 0);
+}
+
+TEST_F(MainWindow, TheScreenSizeFollowsTheWindowOrHoldsIt) {
+  window->Resize(false);
+  EXPECT_EQ(GlobalInt("$screenWidth"), 64);
+  EXPECT_EQ(GlobalInt("$screenHeight"), 48);
+  display->Inject({TDisplayEventKind::kResized, 100, 70});
+  struct TResizer : TDisplayEventHandler {
+    TMainWindow* w;
+    void OnDisplayEvent(const TDisplayEvent&) override { w->Resize(true); }
+  } resizer;
+  resizer.w = window.get();
+  display->DispatchEvents(resizer);
+  EXPECT_EQ(GlobalInt("$screenWidth"), 100);
+  EXPECT_EQ(GlobalInt("$screenHeight"), 70);
+  ASSERT_NE(window->FrameSurface(), nullptr);
+  EXPECT_GE(window->FrameSurface()->Width(), 100);
+  // Held: a resize by hand snaps back to the globals.
+  window->SetSizeFollowsWindow(false);
+  display->Inject({TDisplayEventKind::kResized, 120, 90});
+  display->DispatchEvents(resizer);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{100, 70}));
+}
+
+TEST_F(MainWindow, WindowNativesSizeMoveAndChooseTheDrawingMethod) {
+  CallNative(WindowNatives(), "_n_setSize", {80, 60, 1});
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{80, 60}));
+  EXPECT_EQ(GlobalInt("$screenWidth"), 80);
+  EXPECT_TRUE(window->SizeFollowsWindow());
+  CallNative(WindowNatives(), "_n_setSize", {80, 60});  // too few: nothing
+  EXPECT_TRUE(window->SizeFollowsWindow());
+  CallNative(WindowNatives(), "_n_setPos", {5, 7});
+  EXPECT_EQ(display->WindowPosition(), (TDisplayPoint{5, 7}));
+  EXPECT_EQ(GlobalInt("$windowX"), 5);
+  EXPECT_EQ(GlobalInt("$windowY"), 7);
+  CallNative(WindowNatives(), "_n_setDrawMode", {3});
+  EXPECT_EQ(window->DrawMethod(), TMainWindow::kDrawC);
+  EXPECT_TRUE(window->ViewVisible());
+  CallNative(WindowNatives(), "_n_setDrawMode", {4});
+  EXPECT_EQ(window->DrawMethod(), TMainWindow::kDrawC);
+  CallNative(WindowNatives(), "_n_setDrawMode", {2});
+  EXPECT_FALSE(window->ViewVisible());
+}
+
+TEST_F(MainWindow, MouseManagerNativesMoveShowAndReadTheCursor) {
+  CallNative(MouseManagerNatives(), "_n_moveCursor", {0, 30, 40});
+  EXPECT_EQ(display->CursorPosition(), (TDisplayPoint{30, 40}));
+  CallNative(MouseManagerNatives(), "_n_refreshXY", {0});
+  EXPECT_EQ(GlobalInt("$mouseX"), 30);
+  EXPECT_EQ(GlobalInt("$mouseY"), 40);
+  CallNative(MouseManagerNatives(), "_n_showCursor", {0, 0});
+  EXPECT_FALSE(display->CursorShown());
+  CallNative(MouseManagerNatives(), "_n_showCursor", {0});  // too few: nothing
+  EXPECT_FALSE(display->CursorShown());
+  CallNative(MouseManagerNatives(), "_n_showCursor", {0, 1});
+  EXPECT_TRUE(display->CursorShown());
+}
+
+TEST_F(MainWindow, TheLoadingIndicatorBlinksOnlyOnceForced) {
+  window->DrawAll();
+  window->LoadingIndicator(false);
+  EXPECT_EQ(display->ShownCount(), 1);
+  window->LoadingIndicator(true);
+  EXPECT_EQ(Shown(64 - 24, 48 - 16), 0x11FF11u);
+  EXPECT_EQ(Shown(64 - 9, 48 - 9), 0x11FF11u);
+  EXPECT_EQ(Shown(64 - 8, 48 - 8), 0u);  // the background ($bgcolor unset: black)
+  window->LoadingIndicator(false);
+  EXPECT_EQ(Shown(64 - 20, 48 - 12), 0x001100u);
+  window->HideLoadingIndicator();
+  int64_t shown = display->ShownCount();
+  window->LoadingIndicator(false);
+  EXPECT_EQ(display->ShownCount(), shown);
+}
+
+TEST_F(MainWindow, WindowMovesPublishThePositionOnceBooted) {
+  gHost.booted = false;
+  window->Moved(11, 12);
+  EXPECT_EQ(GlobalInt("$windowX"), 0);
+  gHost.booted = true;
+  window->Moved(13, 14);
+  EXPECT_EQ(GlobalInt("$windowX"), 13);
+  EXPECT_EQ(GlobalInt("$windowY"), 14);
+}
+
+}  // namespace
+}  // namespace lumov
