@@ -34,7 +34,7 @@ void TMainWindow::DrawAll() {
   }
   TSurface& frame = *offscreen_;
   FillRect(frame, ClientRect(), gHost.stopped || !gHost.booted ? kWhite : BackgroundPixel());
-  drawList_.DrawAll(frame);
+  DrawList().DrawAll(frame);
   Present();
 }
 
@@ -70,7 +70,7 @@ void TMainWindow::LoadingIndicator(bool force) {
   FillRect(*offscreen_,
            {client.right - 24, client.bottom - 16, client.right - 8, client.bottom - 8},
            ColorToPixel(color));
-  if (!viewVisible_) drawList_.DrawAll(*offscreen_);
+  if (!viewVisible_) DrawList().DrawAll(*offscreen_);
   Present();
 }
 

@@ -65,9 +65,9 @@ void TFrameLoop::RunFrames() {
   // Every due frame is accounted for, also those the cap drops.
   frameClock_ += static_cast<long double>(n) * period;
   n = std::min<int64_t>(n, std::max(gKernelSettings.catchUpCap, 0));
-  gHost.drawingFrame = false;
+  SetHostDrawingFrame(false);
   while (n > 0) {
-    gHost.drawingFrame = n == 1;
+    SetHostDrawingFrame(n == 1);
     if (n == 1) {
       host_.SetDoDraw(1);
       host_.ClearDrawList();
@@ -121,7 +121,7 @@ void TFrameLoop::DesignStep() {
   gRun.preempted = false;
   if (!host_.HasRootProcess() || designStepRunning_) return;
   designStepRunning_ = true;
-  gHost.drawingFrame = true;
+  SetHostDrawingFrame(true);
   host_.ClearDrawList();
   try {
     host_.RunRootProcess();

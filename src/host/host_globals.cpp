@@ -1,13 +1,15 @@
 #include "host/host_globals.h"
 
+#include "graphics/frame_draw_list.h"
+
 #include "resources/resource.h"
 
 namespace lumov {
 
 THostState gHost;
 
-TPageHooks& PageHooks() {
-  static TPageHooks hooks;
+TPlayerPageHooks& PlayerPageHooks() {
+  static TPlayerPageHooks hooks;
   return hooks;
 }
 
@@ -29,6 +31,11 @@ int32_t GlobalInt(std::string_view name) {
 bool GlobalTrue(std::string_view name) {
   TValue* cell = GlobalCell(name);
   return cell && IsTrue(*cell);
+}
+
+void SetHostDrawingFrame(bool drawing) {
+  gHost.drawingFrame = drawing;
+  SetDrawingFrame(drawing);
 }
 
 }  // namespace lumov

@@ -34,9 +34,12 @@ struct THostState {
 };
 extern THostState gHost;
 
+// Sets gHost.drawingFrame and the drawing natives' own flag together.
+void SetHostDrawingFrame(bool drawing);
+
 // What the host needs from the page loader and the project, which install
 // these at start-up. Unset hooks do nothing (no page runs).
-struct TPageHooks {
+struct TPlayerPageHooks {
   // Opens the page file (a kernel path) and starts it; false when it failed.
   bool (*openPage)(const std::string& kernelPath) = nullptr;
   // Opens the finished game's project below the home folder and answers its
@@ -51,7 +54,7 @@ struct TPageHooks {
   // The memory statistics line shown in the debugger's caption.
   std::string (*statisticsLine)() = nullptr;
 };
-TPageHooks& PageHooks();
+TPlayerPageHooks& PlayerPageHooks();
 
 // The cell of a global of the resource tree, made in usrglobal when missing;
 // nullptr when there is no tree (or no usrglobal list).

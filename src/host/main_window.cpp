@@ -35,7 +35,7 @@ void SetMainWindow(TMainWindow* window) {
 
 TMainWindow::TMainWindow(TDisplay& display, TFrameLoop* frameLoop)
     : display_(display), frameLoop_(frameLoop) {
-  gHost.drawingFrame = true;
+  SetHostDrawingFrame(true);
   TDisplayPoint p = display_.WindowPosition();
   windowX_ = p.x;
   windowY_ = p.y;
@@ -157,7 +157,7 @@ void TMainWindow::MouseDown(int32_t x, int32_t y, uint32_t buttons) {
   }
   std::string args =
       PositionArguments(x, y, ButtonValue(buttons, kMouseLeft), ButtonValue(buttons, kMouseRight));
-  std::vector<TSpriteOwner> owners = drawList_.HitTest({x, y, x + 1, y + 1}, FrameSurface());
+  std::vector<TSpriteOwner> owners = DrawList().HitTest({x, y, x + 1, y + 1}, FrameSurface());
   if (owners.empty()) {
     RunSnippet("$_tmp_cur_select=0;if ($_mouse_event) $_mouse_event.onDown (" + args + ");");
   } else {
@@ -272,14 +272,21 @@ void TMainWindow::MoveCursor(int32_t x, int32_t y) {
   display_.MoveCursor(x, y);
 }
 
-void TMainWindow::RefreshMouseXY() {
+void TMainWindow::GameCursorPosition(int32_t* x, int32_t* y) {
   TDisplayPoint p = display_.CursorPosition();
   if (display_.FullScreen()) {
     p.x -= offX_;
     p.y -= offY_;
   }
-  SetGlobalInt("$mouseX", p.x);
-  SetGlobalInt("$mouseY", p.y);
+  *x = p.x;
+  *y = p.y;
+}
+
+void TMainWindow::RefreshMouseXY() {
+  int32_t x = 0, y = 0;
+  GameCursorPosition(&x, &y);
+  SetGlobalInt("$mouseX", x);
+  SetGlobalInt("$mouseY", y);
 }
 
 }  // namespace lumov

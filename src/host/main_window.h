@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/frame_draw_list.h"
 #include "graphics/sprite_list.h"
 #include "platform/display/display.h"
 #include "platform/video/surface.h"
@@ -33,7 +34,8 @@ class TMainWindow {
   TMainWindow& operator=(const TMainWindow&) = delete;
 
   TDisplay& Display() { return display_; }
-  TSpriteList& DrawList() { return drawList_; }
+  // The draw list the drawing natives append to.
+  TSpriteList& DrawList() { return FrameDrawList(); }
   // The surface the draw list is drawn onto (nullptr before the first paint).
   TSurface* FrameSurface() { return offscreen_.get(); }
   bool FullScreen() const { return display_.FullScreen(); }
@@ -84,6 +86,8 @@ class TMainWindow {
   void MoveCursor(int32_t x, int32_t y);
   void ShowCursor(bool show) { display_.ShowCursor(show); }
   void RefreshMouseXY();
+  // The cursor's position on the game screen (full-screen bands taken off).
+  void GameCursorPosition(int32_t* x, int32_t* y);
 
   // Full-screen offsets of the game screen on the display.
   int32_t OffsetX() const { return offX_; }
@@ -100,7 +104,7 @@ class TMainWindow {
 
   TDisplay& display_;
   TFrameLoop* frameLoop_;
-  TSpriteList drawList_;
+
   std::unique_ptr<TSurface> offscreen_;
   std::string caption_ = "Lumov System";
 

@@ -14,7 +14,7 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
-#include "host/mouse_natives.h"
+#include "host/player_wiring.h"
 #include "host/sound_host.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
@@ -64,10 +64,10 @@ class TPlayerFrameHost final : public TFrameHost {
     if (window_) window_->DrawList().Clear();
   }
   bool PageSwitchPending() override {
-    return PageHooks().pageSwitchPending && PageHooks().pageSwitchPending();
+    return PlayerPageHooks().pageSwitchPending && PlayerPageHooks().pageSwitchPending();
   }
   void PerformPendingPage() override {
-    if (PageHooks().performPendingPage) PageHooks().performPendingPage();
+    if (PlayerPageHooks().performPendingPage) PlayerPageHooks().performPendingPage();
   }
   void TickSequencer() override { sound_.Tick(); }
   bool ApplicationActive() override { return display_.Active(); }
@@ -89,7 +89,7 @@ class TPlayerFrameHost final : public TFrameHost {
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
   std::string StatisticsLine() override {
-    return PageHooks().statisticsLine ? PageHooks().statisticsLine() : std::string();
+    return PlayerPageHooks().statisticsLine ? PlayerPageHooks().statisticsLine() : std::string();
   }
 
  private:
@@ -194,7 +194,7 @@ bool ReadInputScript(const std::string& path, TInputScript& script) {
 }
 
 std::string ProjectParam(std::string_view name) {
-  return PageHooks().projectParam ? PageHooks().projectParam(name) : std::string();
+  return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
 }
 
 // The first paint: boot and the start of the game. False when boot failed.
@@ -217,17 +217,15 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
     gHost.booting = false;
     return false;
   }
-  // The main window's native groups, until boot binds them in its own order.
-  BindNatives(WindowNatives());
-  BindNatives(MouseManagerNatives());
+  WirePlayer(window);
 
-  if (page.empty() && PageHooks().startPageOfProject) page = PageHooks().startPageOfProject(home);
+  if (page.empty() && PlayerPageHooks().startPageOfProject) page = PlayerPageHooks().startPageOfProject(home);
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
   gHost.booting = false;
   gHost.booted = true;
   window.Resize(false);
-  if (!page.empty() && PageHooks().openPage) PageHooks().openPage(page);
+  if (!page.empty() && PlayerPageHooks().openPage) PlayerPageHooks().openPage(page);
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));

@@ -1,6 +1,7 @@
 #include "host/native_registration.h"
 
 #include "host/system_natives.h"
+#include "host/window_natives.h"
 #include "frontend/page_construction.h"
 #include "graphics/graphics_natives.h"
 #include "resources/binary_stream.h"
@@ -50,6 +51,7 @@ void BindKernelNatives() {
   BindNatives(SelectBoxNatives());
   BindNatives(TextEditorNatives());
   BindNatives(RankingNatives());
+  BindNatives(WindowNatives());
   BindNatives(SystemNatives());
   BindNatives(FileNatives());
   BindNatives(MouseManagerNatives());

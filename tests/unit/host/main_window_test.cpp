@@ -1,5 +1,5 @@
 // The main window over a headless display: presenting frames pixel for pixel,
-// the mouse globals, resizing and the Window and MouseManager natives.
+// the mouse globals, resizing and the Window natives.
 #include "host/main_window.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "graphics/sprite.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
-#include "host/mouse_natives.h"
 #include "host/window_natives.h"
 #include "platform/display/display.h"
 #include "resources/resource.h"
@@ -218,20 +217,6 @@ TEST_F(MainWindow, WindowNativesSizeMoveAndChooseTheDrawingMethod) {
   EXPECT_EQ(window->DrawMethod(), TMainWindow::kDrawC);
   CallNative(WindowNatives(), "_n_setDrawMode", {2});
   EXPECT_FALSE(window->ViewVisible());
-}
-
-TEST_F(MainWindow, MouseManagerNativesMoveShowAndReadTheCursor) {
-  CallNative(MouseManagerNatives(), "_n_moveCursor", {0, 30, 40});
-  EXPECT_EQ(display->CursorPosition(), (TDisplayPoint{30, 40}));
-  CallNative(MouseManagerNatives(), "_n_refreshXY", {0});
-  EXPECT_EQ(GlobalInt("$mouseX"), 30);
-  EXPECT_EQ(GlobalInt("$mouseY"), 40);
-  CallNative(MouseManagerNatives(), "_n_showCursor", {0, 0});
-  EXPECT_FALSE(display->CursorShown());
-  CallNative(MouseManagerNatives(), "_n_showCursor", {0});  // too few: nothing
-  EXPECT_FALSE(display->CursorShown());
-  CallNative(MouseManagerNatives(), "_n_showCursor", {0, 1});
-  EXPECT_TRUE(display->CursorShown());
 }
 
 TEST_F(MainWindow, TheLoadingIndicatorBlinksOnlyOnceForced) {

@@ -86,8 +86,8 @@ std::string Read(const std::string& path) {
 // Runs the player with the stage as its page, in this (child) process.
 [[noreturn]] void RunStage(TPlayerRun run, int32_t exitFrame = 0, bool window = false) {
   exitAt = exitFrame;
-  PageHooks().openPage = OpenStage;
-  PageHooks().startPageOfProject = StartPage;
+  PlayerPageHooks().openPage = OpenStage;
+  PlayerPageHooks().startPageOfProject = StartPage;
   run.home = LUMOV_BUILD_DIR;
   run.headless = !window;
   run.virtualClock = !window;

@@ -1,0 +1,83 @@
+#include "host/player_wiring.h"
+
+#include "graphics/frame_draw_list.h"
+#include "graphics/graphics_natives.h"
+#include "host/host_globals.h"
+#include "host/main_window.h"
+#include "resources/page_hooks.h"
+#include "resources/page_loader.h"
+#include "resources/project_manager.h"
+#include "runtime/key_state.h"
+
+namespace lumov {
+namespace {
+
+TMainWindow* window = nullptr;
+
+// The page loader's and the project's state, as the frame loop reads it.
+void SyncPageState() {
+  gHost.designMode = PageState().designMode;
+  gHost.pauseWhenInactive = ProjectSwitches().pauseWhenInactive;
+  gHost.disablePause = ProjectSwitches().disablePause;
+  gKeyInput.keysOffWhenInactive = ProjectSwitches().disableKeyWhenInactive;
+}
+
+bool OpenPage(const std::string& kernelPath) {
+  bool opened = OpenPageFile(kernelPath, false);
+  SyncPageState();
+  return opened;
+}
+
+bool PerformPending() {
+  bool done = PerformPendingPage();
+  SyncPageState();
+  return done;
+}
+
+}  // namespace
+
+void WirePlayer(TMainWindow& w) {
+  window = &w;
+
+  // Hooks already set (a test's stand-in page) are kept.
+  TPlayerPageHooks& player = PlayerPageHooks();
+  if (!player.openPage) player.openPage = OpenPage;
+  if (!player.startPageOfProject) {
+    player.startPageOfProject = [](const std::string& home) {
+      std::string page = PrjManager().OpenFinishedGame(home);
+      SyncPageState();
+      return page;
+    };
+  }
+  if (!player.pageSwitchPending) {
+    player.pageSwitchPending = [] { return PrjManager().HasPendingPage(); };
+  }
+  if (!player.performPendingPage) player.performPendingPage = PerformPending;
+  if (!player.projectParam) {
+    player.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
+  }
+
+  TPageHooks& pages = PageHooks();
+  pages.setStopped = [](bool stopped) { gHost.stopped = stopped; };
+  pages.pageLoaded = [] { gHost.scriptError = false; };
+  pages.loadingIndicator = [](bool on) {
+    if (on) {
+      window->LoadingIndicator(true);
+    } else {
+      window->HideLoadingIndicator();
+    }
+  };
+  pages.screenFollowsWindow = [](bool follow) { window->SetSizeFollowsWindow(follow); };
+
+  SetFrameSurfaceSource([] { return window->FrameSurface(); });
+  TCursorHooks cursor;
+  cursor.moveCursor = [](int32_t x, int32_t y) { window->MoveCursor(x, y); };
+  cursor.showCursor = [](bool show) { window->ShowCursor(show); };
+  cursor.cursorPosition = [](int32_t* x, int32_t* y) {
+    window->GameCursorPosition(x, y);
+    return true;
+  };
+  SetCursorHooks(cursor);
+}
+
+}  // namespace lumov
