@@ -1,0 +1,39 @@
+// The demo game plays headless: its page loads, its characters act every
+// frame, and the frames show them.
+#include <gtest/gtest.h>
+
+#include "integration/cli_runner.h"
+#include "platform/video/image_codec.h"
+
+namespace lumov::testing {
+namespace {
+
+std::string DemoPage() { return std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"; }
+
+TEST(DemoGame, BouncePlaysHeadlessAndDrawsItsCharacters) {
+  std::string dir = MakeScratchDir("demo-bounce");
+  std::string shot = dir + "/shot.png";
+  auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames", "90",
+                     "--log", dir + "/log.txt", "--screenshot", shot, DemoPage()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string log = ReadFile(dir + "/log.txt");
+  EXPECT_NE(log.find("Loading Page"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[message box]"), std::string::npos) << log;
+
+  std::string png = ReadFile(shot);
+  TImageDecodeResult image = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  ASSERT_TRUE(image.surface) << image.error;
+  const TSurface& s = *image.surface;
+  EXPECT_EQ(s.Width(), 800);
+  EXPECT_EQ(s.Height(), 600);
+  // $bgcolor 3153952 is 0x302020 as BGR: the frame shows it as 0x202030.
+  EXPECT_EQ(s.GetPixel(400, 300), 0x202030u);
+  // The score line's band at the top, and the paddle near the bottom.
+  EXPECT_EQ(s.GetPixel(5, 30), 0x202020u);
+  bool paddle = false;
+  for (int32_t x = 0; x < 800 && !paddle; ++x) paddle = s.GetPixel(x, 560) == 0xF0F0F0u;
+  EXPECT_TRUE(paddle);
+}
+
+}  // namespace
+}  // namespace lumov::testing
