@@ -11,17 +11,10 @@
 #include "host/input_script.h"
 #include "host/log_output.h"
 #include "host/main_window_run.h"
+#include "platform/core/executable_folder.h"
 #include "runtime/catalogue.h"
 
 namespace {
-
-std::string ExecutableFolder() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  buffer[n] = '\0';
-  return std::filesystem::path(buffer).parent_path().string();
-}
 
 std::string Absolute(const std::string& path) {
   if (path.empty()) return path;
@@ -54,7 +47,7 @@ int main(int argc, char** argv) {
   lumov::InstallConsoleOutput();
 
   lumov::TPlayerRun run;
-  run.home = Absolute(options->home.empty() ? ExecutableFolder() : options->home);
+  run.home = Absolute(options->home.empty() ? lumov::ExecutableFolder() : options->home);
   lumov::SetCatalogueHome(run.home);
   run.headless = options->headless;
   run.virtualClock = options->virtualClock;

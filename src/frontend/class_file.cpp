@@ -1,5 +1,7 @@
 #include "frontend/class_file.h"
 
+#include "frontend/byte_encoding.h"
+
 #include <unistd.h>
 
 #include <memory>
@@ -22,51 +24,18 @@ namespace {
 
 constexpr uint32_t kClassFileVersion = 12200;
 
-void PutInt(std::string& out, uint32_t v) {
-  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.append(b, 4);
-}
-
-void PutString(std::string& out, const std::string& s) {
-  PutInt(out, static_cast<uint32_t>(s.size() + 1));
-  out.append(s);
-  out.push_back('\0');
-}
-
-void PutStrings(std::string& out, const std::vector<std::string>& list) {
-  PutInt(out, static_cast<uint32_t>(list.size()));
-  for (const std::string& s : list) PutString(out, s);
-}
-
 class TReader {
  public:
-  explicit TReader(const std::string& bytes) : bytes_(bytes) {}
-  uint32_t Int() {
-    if (bytes_.size() - pos_ < 4) Broken();
-    const auto* b = reinterpret_cast<const uint8_t*>(bytes_.data() + pos_);
-    pos_ += 4;
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-  }
-  std::string String() {
-    uint32_t n = Int();
-    if (n == 0 || n > bytes_.size() - pos_) Broken();
-    std::string s(bytes_.data() + pos_, n - 1);
-    pos_ += n;
-    return s;
-  }
-  std::vector<std::string> Strings() {
-    uint32_t n = Int();
-    if (n > (bytes_.size() - pos_) / 5) Broken();  // every string takes at least 5 bytes
-    std::vector<std::string> list;
-    for (uint32_t i = 0; i < n; ++i) list.push_back(String());
-    return list;
-  }
+  explicit TReader(const std::string& bytes) : bytes_(bytes), bytesReader_(bytes, pos_) {}
+  uint32_t Int() { return bytesReader_.Int(); }
+  std::string String() { return bytesReader_.String(); }
+  std::vector<std::string> Strings() { return bytesReader_.Strings(); }
   std::unique_ptr<TCompiledInfo> Info() { return TCompiledInfo::LoadFrom(bytes_, pos_); }
-  [[noreturn]] static void Broken() { RaiseRuntimeError("not a valid Class File"); }
 
  private:
   const std::string& bytes_;
   size_t pos_ = 0;
+  TByteReader bytesReader_;
 };
 
 bool InFieldList(const TScriptClass* cls, int32_t symbol) {

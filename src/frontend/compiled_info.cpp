@@ -1,5 +1,7 @@
 #include "frontend/compiled_info.h"
 
+#include "frontend/byte_encoding.h"
+
 #include <cstring>
 #include <memory>
 
@@ -8,39 +10,6 @@
 #include "runtime/script_class.h"
 
 namespace lumov {
-namespace {
-
-void PutInt(std::string& out, uint32_t v) {
-  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.append(b, 4);
-}
-
-void PutString(std::string& out, const std::string& s) {
-  PutInt(out, static_cast<uint32_t>(s.size() + 1));
-  out.append(s);
-  out.push_back('\0');
-}
-
-[[noreturn]] void Malformed() {
-  RaiseRuntimeError("not a valid Class File");
-}
-
-uint32_t GetInt(const std::string& in, size_t& pos) {
-  if (in.size() - pos < 4 || pos > in.size()) Malformed();
-  const auto* b = reinterpret_cast<const uint8_t*>(in.data() + pos);
-  pos += 4;
-  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
-
-std::string GetString(const std::string& in, size_t& pos) {
-  uint32_t n = GetInt(in, pos);
-  if (n == 0 || n > in.size() - pos) Malformed();
-  std::string s(in.data() + pos, n - 1);
-  pos += n;
-  return s;
-}
-
-}  // namespace
 
 TCompiledInfo::TCompiledInfo(std::vector<uint32_t> code, TSymInfoList symbols,
                              std::vector<TPositionRecord> positions, TScriptClass* owner)
@@ -87,27 +56,28 @@ void TCompiledInfo::SaveTo(std::string& out) const {
 }
 
 std::unique_ptr<TCompiledInfo> TCompiledInfo::LoadFrom(const std::string& in, size_t& pos) {
+  TByteReader r(in, pos);
   TSymInfoList symbols;
-  uint32_t count = GetInt(in, pos);
+  uint32_t count = r.Int();
   for (uint32_t i = 0; i < count; ++i) {
     TCInfoElem e;
-    e.kind = GetInt(in, pos);
-    e.text = GetString(in, pos);
-    uint32_t m = GetInt(in, pos);
-    if (m > (in.size() - pos) / 4) Malformed();
-    for (uint32_t k = 0; k < m; ++k) e.offsets.push_back(GetInt(in, pos));
+    e.kind = r.Int();
+    e.text = r.String();
+    uint32_t m = r.Int();
+    if (m > r.Left() / 4) TByteReader::Broken();
+    for (uint32_t k = 0; k < m; ++k) e.offsets.push_back(r.Int());
     symbols.push_back(std::move(e));
   }
   std::vector<TPositionRecord> positions;
-  count = GetInt(in, pos);
+  count = r.Int();
   for (uint32_t i = 0; i < count; ++i) {
-    TPositionRecord r;
-    r.text = GetString(in, pos);
-    r.codeOffset = GetInt(in, pos);
-    positions.push_back(std::move(r));
+    TPositionRecord rec;
+    rec.text = r.String();
+    rec.codeOffset = r.Int();
+    positions.push_back(std::move(rec));
   }
-  uint32_t size = GetInt(in, pos);
-  if (size % 4 != 0 || size == 0 || size > in.size() - pos) Malformed();
+  uint32_t size = r.Int();
+  if (size % 4 != 0 || size == 0 || size > r.Left()) TByteReader::Broken();
   std::vector<uint32_t> code(size / 4);
   std::memcpy(code.data(), in.data() + pos, size);
   pos += size;
@@ -115,7 +85,9 @@ std::unique_ptr<TCompiledInfo> TCompiledInfo::LoadFrom(const std::string& in, si
   // it would let relinking write outside the code.
   for (const TCInfoElem& e : symbols) {
     for (uint32_t o : e.offsets) {
-      if (o % 4 != 0 || o >= size || o + FixedInstructionLength(e.kind) > size) Malformed();
+      if (o % 4 != 0 || o >= size || o + FixedInstructionLength(e.kind) > size) {
+        TByteReader::Broken();
+      }
     }
   }
   return std::make_unique<TCompiledInfo>(std::move(code), std::move(symbols), std::move(positions),

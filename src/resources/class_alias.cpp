@@ -4,17 +4,11 @@
 #include <string>
 
 #include "resources/class_resource.h"
+#include "runtime/ascii_case.h"
 
 namespace lumov {
 namespace {
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::map<std::string, TRTTI*>& Table() {
   // Never destroyed: classes leave it as they die, even at program exit.
@@ -27,16 +21,16 @@ bool registration = true;
 }  // namespace
 
 TRTTI* AliasGet(std::string_view name) {
-  auto it = Table().find(FoldCase(name));
+  auto it = Table().find(AsciiLower(name));
   return it == Table().end() ? nullptr : it->second;
 }
 
 void AliasAdd(std::string_view name, TRTTI* cls) {
-  Table()[FoldCase(name)] = cls;
+  Table()[AsciiLower(name)] = cls;
 }
 
 void AliasDelete(TRTTI* cls) {
-  auto it = Table().find(FoldCase(cls->Name()));
+  auto it = Table().find(AsciiLower(cls->Name()));
   if (it != Table().end() && it->second == cls) Table().erase(it);
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/catalogue.h"
 
+#include "runtime/ascii_case.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -14,13 +16,6 @@ struct TCatalogueLine {
   std::string text;
 };
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 struct TCatalogue {
   std::string home;

@@ -1,18 +1,13 @@
 #include "runtime/symbols.h"
 
+#include "runtime/ascii_case.h"
+
 #include <unordered_map>
 #include <vector>
 
 namespace lumov {
 namespace {
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 struct TSymbolTable {
   std::unordered_map<std::string, int32_t> ids;  // folded name -> id
@@ -20,7 +15,7 @@ struct TSymbolTable {
 
   TSymbolTable() {
     for (const char* name : {"_body", "gc_mark", "_generator", "_errorHook"}) {
-      ids.emplace(FoldCase(name), static_cast<int32_t>(names.size()));
+      ids.emplace(AsciiLower(name), static_cast<int32_t>(names.size()));
       names.emplace_back(name);
     }
   }
@@ -36,14 +31,14 @@ TSymbolTable& Table() {
 
 int32_t InternSymbol(std::string_view name) {
   TSymbolTable& t = Table();
-  auto [it, added] = t.ids.try_emplace(FoldCase(name), static_cast<int32_t>(t.names.size()));
+  auto [it, added] = t.ids.try_emplace(AsciiLower(name), static_cast<int32_t>(t.names.size()));
   if (added) t.names.emplace_back(name);
   return it->second;
 }
 
 int32_t FindSymbol(std::string_view name) {
   TSymbolTable& t = Table();
-  auto it = t.ids.find(FoldCase(name));
+  auto it = t.ids.find(AsciiLower(name));
   return it == t.ids.end() ? -1 : it->second;
 }
 

@@ -1,13 +1,12 @@
 #include "app/dev/dev_session.h"
 
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "host/boot.h"
+#include "platform/core/executable_folder.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
 #include "resources/class_resource.h"
@@ -18,13 +17,6 @@
 namespace lumov {
 namespace {
 
-std::string ExecutableFolder() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  buffer[n] = '\0';
-  return std::filesystem::path(buffer).parent_path().string();
-}
 
 std::string BaseNameWithoutExtension(const std::string& path) {
   return std::filesystem::path(path).stem().string();

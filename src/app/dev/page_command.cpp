@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/dev/dev_command.h"
+#include "app/dev/dev_output.h"
 #include "app/dev/dev_session.h"
 #include "frontend/page_construction.h"
 #include "platform/core/text_codec.h"
@@ -29,19 +30,6 @@
 namespace lumov {
 namespace {
 
-void WriteLine(FILE* out, std::string_view kernelText) {
-  std::string line = Cp932ToUtf8(kernelText);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fflush(out);
-}
-
-void PrintToStdout(std::string_view text) {
-  WriteLine(stdout, text);
-}
-void LineToStderr(std::string_view text) {
-  WriteLine(stderr, text);
-}
 
 void SetGlobalInt(const char* name, int32_t value) {
   TResource* root = RootResource();
@@ -73,8 +61,7 @@ int RunPageCommand(int argc, char** argv) {
       files.size() != 1) {
     return Usage();
   }
-  SetConsoleHandler(LineToStderr);
-  SetPrintHandler(PrintToStdout);
+  SplitConsoleOutput();
   if (!session.Boot()) return 1;
   std::string home = ResourceBaseDir();
   InstallPageConstruction();
@@ -98,7 +85,7 @@ int RunPageCommand(int argc, char** argv) {
   }
   int32_t before = gCounters.liveObjects;
   StopProgram();
-  WriteLine(stderr, "live objects: " + std::to_string(before) + " before the stop, " +
+  WriteKernelLine(stderr, "live objects: " + std::to_string(before) + " before the stop, " +
                         std::to_string(gCounters.liveObjects) + " after");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/dev/dev_command.h"
+#include "app/dev/dev_output.h"
 #include "app/dev/dev_session.h"
 #include "platform/core/text_codec.h"
 #include "resources/class_resource.h"
@@ -18,19 +19,6 @@
 namespace lumov {
 namespace {
 
-void WriteLine(FILE* out, std::string_view kernelText) {
-  std::string line = Cp932ToUtf8(kernelText);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fflush(out);
-}
-
-void PrintToStdout(std::string_view text) {
-  WriteLine(stdout, text);
-}
-void LineToStderr(std::string_view text) {
-  WriteLine(stderr, text);
-}
 
 int RunRun(int argc, char** argv) {
   TDevSession session;
@@ -39,8 +27,7 @@ int RunRun(int argc, char** argv) {
     std::fprintf(stderr, "usage: lumov-dev run [--home DIR] MAIN.lumov [MORE.lumov ...]\n");
     return 1;
   }
-  SetConsoleHandler(LineToStderr);
-  SetPrintHandler(PrintToStdout);
+  SplitConsoleOutput();
   if (!session.Boot()) return 1;
   std::vector<TRTTI*> classes;
   for (const std::string& f : files) {
@@ -51,7 +38,7 @@ int RunRun(int argc, char** argv) {
   try {
     RootResource()->Initialize();
   } catch (const ERuntimeError& e) {
-    WriteLine(stderr, e.Message());
+    WriteKernelLine(stderr, e.Message());
     return 1;
   }
   TValue self = NullValue();
@@ -60,7 +47,7 @@ int RunRun(int argc, char** argv) {
     SetObject(self, NewInstance(classes[0]));
     p = CreateProcess(ObjectOf(self), nullptr);
   } catch (const ERuntimeError& e) {
-    WriteLine(stderr, e.Message());
+    WriteKernelLine(stderr, e.Message());
     return 2;
   }
   // A suspend ends a slice; the program runs until it halts.
