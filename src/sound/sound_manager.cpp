@@ -1,0 +1,157 @@
+#include "sound/sound_manager.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/fs/host_fs.h"
+#include "resources/resource.h"
+#include "resources/resource_paths.h"
+#include "sound/kernel_sequencer.h"
+#include "sound/midi_music.h"
+#include "sound/varonel.h"
+
+namespace lumov {
+namespace {
+
+struct TSoundManager {
+  TMusicPlayer current = TMusicPlayer::kNone;
+  bool loop = false;
+  bool enabled = true;
+  // The sounds loaded through the natives, and the sequencer holding them:
+  // a sound is played only when it is known to be loaded, so that a stale or
+  // made-up handle does not open the device.
+  TVaronel* effectsOwner = nullptr;
+  std::set<int32_t> effects;
+};
+
+TSoundManager& Manager() {
+  static TSoundManager manager;
+  return manager;
+}
+
+// The sequencer, with the sound bookkeeping moved over to it when the host
+// has replaced it since.
+TVaronel* Sequencer() {
+  TVaronel* sequencer = KernelSequencer();
+  TSoundManager& m = Manager();
+  if (m.effectsOwner != sequencer) {
+    m.effectsOwner = sequencer;
+    m.effects.clear();
+  }
+  return sequencer;
+}
+
+// The extension of the file name's last component, in lower case, with its
+// dot; empty when it has none.
+std::string LowerExtension(const std::string& file) {
+  size_t slash = file.find_last_of("\\/");
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = file.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return ext;
+}
+
+}  // namespace
+
+TMusicPlayer CurrentMusicPlayer() {
+  return Manager().current;
+}
+bool MusicLoop() {
+  return Manager().loop;
+}
+bool SoundEnabled() {
+  return Manager().enabled;
+}
+
+void SetSoundEnabled(bool on) {
+  Manager().enabled = on;
+  if (!on) StopCurrentMusic();
+}
+
+void ResetSoundManager() {
+  TSoundManager& m = Manager();
+  m.current = TMusicPlayer::kNone;
+  m.loop = false;
+  m.enabled = true;
+  m.effectsOwner = nullptr;
+  m.effects.clear();
+}
+
+std::string SoundFilePath(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (path.empty() || IsAbsolutePath(path) || ResourceBaseDir().empty()) return path;
+  return ResolvePath(path, ResourceBaseDir());
+}
+
+std::optional<std::string> ReadKernelSoundFile(const std::string& name) {
+  std::string path = SoundFilePath(name);
+  if (!FileExists(path)) return std::nullopt;
+  return ReadFileBytes(path);
+}
+
+void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
+  TSoundManager& m = Manager();
+  if (!m.enabled) return;
+  if (loop) m.loop = *loop;
+  std::string path = SoundFilePath(file);
+  if (path.empty() || !FileExists(path)) return;
+  std::string ext = LowerExtension(path);
+  if (ext == ".vnl") {
+    TVaronel* sequencer = Sequencer();
+    if (sequencer == nullptr) return;
+    sequencer->LoadSequence(path);
+    sequencer->Play();
+    m.current = TMusicPlayer::kSequencer;
+  } else if (ext == ".mid" || ext == ".midi") {
+    m.current = TMusicPlayer::kMidi;
+    PlayMidiFile(path, m.loop);
+  }
+}
+
+void StartSequencerOutput() {
+  TVaronel* sequencer = Sequencer();
+  if (sequencer == nullptr) return;
+  sequencer->Synthesizer().Open();
+  Manager().current = TMusicPlayer::kSequencer;
+}
+
+void StopCurrentMusic() {
+  TSoundManager& m = Manager();
+  if (m.current == TMusicPlayer::kSequencer) {
+    if (TVaronel* sequencer = Sequencer()) sequencer->Stop();
+  } else if (m.current == TMusicPlayer::kMidi) {
+    StopMidi();
+  }
+  m.current = TMusicPlayer::kNone;
+}
+
+int32_t LoadSoundEffectFile(const std::string& file) {
+  TVaronel* sequencer = Sequencer();
+  std::string path = SoundFilePath(file);
+  if (sequencer == nullptr || path.empty() || !FileExists(path)) return 0;
+  int32_t handle = sequencer->LoadSoundEffect(path);
+  if (handle != 0) Manager().effects.insert(handle);
+  return handle;
+}
+
+void PlaySoundEffectHandle(int32_t handle, int32_t volume) {
+  TVaronel* sequencer = Sequencer();
+  TSoundManager& m = Manager();
+  if (!m.enabled || sequencer == nullptr || !m.effects.contains(handle)) return;
+  sequencer->Synthesizer().Open();
+  sequencer->PlaySoundEffect(handle, volume);
+}
+
+void FreeSoundEffectHandle(int32_t handle) {
+  TVaronel* sequencer = Sequencer();
+  if (handle == 0 || sequencer == nullptr) return;
+  sequencer->Synthesizer().Close();
+  sequencer->FreeSoundEffect(handle);
+  Manager().effects.erase(handle);
+}
+
+}  // namespace lumov
