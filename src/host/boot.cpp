@@ -120,9 +120,9 @@ bool BootKernel(const std::string& home, std::string& error) {
     return false;
   }
   ConsolePrint("Setting Native Interfaces..");
-  BindKernelNatives();
   gRun.rootProcess = nullptr;
   try {
+    BindKernelNatives();
     LoadKernelPatterns();
   } catch (const ERuntimeError& e) {
     error = e.Message();

@@ -2,6 +2,7 @@
 
 #include "host/system_natives.h"
 #include "host/window_natives.h"
+#include "sound/sound_natives.h"
 #include "frontend/page_construction.h"
 #include "graphics/graphics_natives.h"
 #include "resources/binary_stream.h"
@@ -43,6 +44,7 @@ void BindKernelNatives() {
   BindNatives(BuiltInResourceNatives());
   BindNatives(BinStreamNatives());
   BindNatives(ResourceStreamNatives());
+  BindSoundNatives();
   BindNatives(JoystickNatives());
   BindNatives(PanelNatives());
   BindNatives(HashTableNatives());

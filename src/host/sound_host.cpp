@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/virtual_audio_device.h"
+#include "sound/midi_music.h"
 #include "platform/audio/wave_file_writer.h"
 #include "platform/core/clock.h"
 #include "sound/kernel_sequencer.h"
@@ -36,6 +37,8 @@ bool TSoundHost::Open(const TSoundHostOptions& options, std::string& error) {
   startNs_ = ClockCounter();
   sequencer_ = std::make_unique<TVaronel>(std::move(device));
   SetKernelSequencer(sequencer_.get());
+  // MIDI plays on a device of its own only where there is sound output.
+  SetMidiOnDevice(!virtualDevice_);
   return true;
 }
 
@@ -69,6 +72,7 @@ void TSoundHost::Timer() {
 }
 
 bool TSoundHost::Close(std::string& error) {
+  ExitMidi();
   if (sequencer_) {
     if (KernelSequencer() == sequencer_.get()) SetKernelSequencer(nullptr);
     sequencer_.reset();
