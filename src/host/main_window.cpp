@@ -222,13 +222,10 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   lastMoveTime_ = now;
 }
 
-void TMainWindow::MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t buttons) {
-  (void)buttons;
+void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint32_t /*buttons*/) {
+  // Where the button went up does not matter: the release goes to the object
+  // the press selected.
   if (gHost.booting) return;
-  if (display_.FullScreen()) {
-    x -= offX_;
-    y -= offY_;
-  }
   if (released & kMouseLeft) leftHeld_ = false;
   if (released & kMouseRight) {
     rightHeld_ = false;

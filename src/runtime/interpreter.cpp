@@ -62,14 +62,6 @@ TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
 }
 
-// Counted copy of src into the cell dst, releasing what dst held.
-inline void CopyInto(TValue& dst, const TValue& src) {
-  TValue v = src;
-  AddRef(v);
-  TValue old = dst;
-  dst = v;
-  Release(old);
-}
 
 struct TPass {
   TProcess* p;
