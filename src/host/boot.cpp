@@ -32,7 +32,10 @@
 namespace lumov {
 namespace {
 
-std::unique_ptr<TResource> kernelRoot;
+// The tree lives until the program ends and is never torn down: ending the
+// program is closing the window, and a teardown at exit would run script code
+// (onDestroy snippets) while the process is already dismantling itself.
+TResource* kernelRoot = nullptr;
 
 std::vector<std::string> SplitWithPattern(std::string_view pattern, std::string_view text,
                                           int32_t limit) {
@@ -67,9 +70,7 @@ TRTTI* CoreClass(TResource& root, const char* path) {
 
 }  // namespace
 
-TResource* KernelRoot() {
-  return kernelRoot.get();
-}
+TResource* KernelRoot() { return kernelRoot; }
 
 void InstallKernelHooks() {
   SetGrammarMessageHandler(GrammarMessageBox);
@@ -106,9 +107,9 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {
-    kernelRoot = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home));
+    kernelRoot = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home)).release();
     if (!kernelRoot) throw ERuntimeError(CatalogueText("Kernel resources are empty."));
-    SetRootResource(kernelRoot.get());
+    SetRootResource(kernelRoot);
     SetObjectClass(CoreClass(*kernelRoot, "classes.lang.Object"));
     SetStringClass(CoreClass(*kernelRoot, "classes.lang.String"));
     SetArrayClass(CoreClass(*kernelRoot, "classes.lang.Array"));

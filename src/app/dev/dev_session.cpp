@@ -25,9 +25,8 @@ std::string BaseNameWithoutExtension(const std::string& path) {
 }  // namespace
 
 TDevSession::TDevSession() = default;
-TDevSession::~TDevSession() {
-  if (bareRoot_) SetRootResource(nullptr);
-}
+// The tree stays to the end of the program, as the player's does.
+TDevSession::~TDevSession() { (void)bareRoot_.release(); }
 
 bool TDevSession::ParseArguments(int argc, char** argv, std::vector<std::string>& files) {
   for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,61 @@
+// Compiles arbitrary bytes as a class and, when they compile, runs the class's
+// main program for a bounded number of instructions: code generation, fusing
+// and the interpreter must survive whatever a source can say.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontend/compile_driver.h"
+#include "host/boot.h"
+#include "resources/class_resource.h"
+#include "resources/resource.h"
+#include "runtime/console_port.h"
+#include "runtime/instance_pool.h"
+#include "runtime/process.h"
+#include "runtime/string_object.h"
+
+namespace {
+
+lumov::TResource* Tree() {
+  static lumov::TResource* root = [] {
+    lumov::SetConsoleHandler([](std::string_view) {});
+    lumov::InstallKernelHooks();
+    auto tree = lumov::ParseResource(
+        "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
+        "<resourcelist name=\"classes\"></resourcelist></resourcelist>");
+    lumov::TResource* r = tree.release();
+    lumov::SetRootResource(r);
+    auto* str = static_cast<lumov::TRTTI*>(r->Add(std::make_unique<lumov::TRTTI>("String")));
+    static const std::string body = "_body;";
+    lumov::CompileClass(*str, body, false);
+    lumov::SetStringClass(str);
+    return r;
+  }();
+  return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  lumov::TResource* root = Tree();
+  const std::string source(reinterpret_cast<const char*>(data), size);
+  static int n = 0;
+  auto* cls = static_cast<lumov::TRTTI*>(
+      root->Add(std::make_unique<lumov::TRTTI>("Fuzzed" + std::to_string(n++))));
+  if (lumov::CompileClass(*cls, source, false) == 0 && cls->compiled) {
+    lumov::TValue self = lumov::NullValue();
+    try {
+      lumov::SetObject(self, lumov::NewInstance(cls));
+      lumov::TProcess* p = lumov::CreateProcess(lumov::ObjectOf(self), nullptr);
+      // A few slices: a program that never ends is cut off here.
+      for (int i = 0; i < 4 && !p->halted; ++i) lumov::Run(p, 20000);
+      lumov::Kill(p);
+      lumov::Destroy(p);
+    } catch (const lumov::ERuntimeError&) {
+    }
+    lumov::SetNull(self);
+  }
+  // The class goes; an object it left in a global stays safe (class-less).
+  root->Remove(cls);
+  return 0;
+}
