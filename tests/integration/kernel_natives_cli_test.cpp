@@ -153,6 +153,10 @@ const TKernelCase kCases[] = {
     {"SystemNatives", 0, "1220 float 0\n1\n1\n1\n1\nframe rate set\n", {"Stack Overflow."}, false},
     {"Print", 0, "first\none\n1.5\nnull\nlast\n", {}},
     {"NestedRuns", 0, "survived 199\n", {"Too many nested runs."}},
+    {"MathHashReflection", 0,
+     "-1 1 1 0.5\n-1 -2 2\n0 0 1 1\n12 1 -0.5  \n0 1  4\n9 b bee\n7\n1 2 2 1\nint \n0\n"
+     "after forged 1\n",
+     {"is not a hash table."}, false},
     {"RuntimeError", 2, "before\n", {"List index out of bounds (3)"}},
     {"SyntaxError", 1, "", {"Syntax Error", "SyntaxError.lumov", "Initialization Failed"}, false},
     {"CompileError",
