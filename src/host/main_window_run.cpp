@@ -304,6 +304,11 @@ int RunPlayer(const TPlayerRun& run) {
   uint32_t lastWindowTimer = ClockMilliseconds();
   while (status == 0) {
     if (run.frames && frameNumber >= *run.frames) break;
+    // Headless without a frame count and with no page running (none opened,
+    // or its root process has ended): nothing can happen any more (no window,
+    // no scripted input), so the run is over.
+    bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
+    if (run.headless && !run.frames && !pageRunning && run.inputPath.empty()) break;
     periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
     if (run.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
