@@ -130,3 +130,15 @@ TEST(PlayerCli, BothProgramsAnswerHelp) {
 
 }  // namespace
 }  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
+  auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--log", "-"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Ready\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace lumov::testing
