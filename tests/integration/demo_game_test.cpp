@@ -13,8 +13,10 @@ std::string DemoPage() { return std::string(LUMOV_FIXTURES) + "/../../../example
 TEST(DemoGame, BouncePlaysHeadlessAndDrawsItsCharacters) {
   std::string dir = MakeScratchDir("demo-bounce");
   std::string shot = dir + "/shot.png";
+  std::string audio = dir + "/audio.wav";
   auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames", "90",
-                     "--log", dir + "/log.txt", "--screenshot", shot, DemoPage()});
+                     "--log", dir + "/log.txt", "--screenshot", shot, "--record-audio", audio,
+                     DemoPage()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string log = ReadFile(dir + "/log.txt");
   EXPECT_NE(log.find("Loading Page"), std::string::npos) << log;
@@ -30,6 +32,15 @@ TEST(DemoGame, BouncePlaysHeadlessAndDrawsItsCharacters) {
   EXPECT_EQ(s.GetPixel(400, 300), 0x202030u);
   // The score line's band at the top, and the paddle near the bottom.
   EXPECT_EQ(s.GetPixel(5, 30), 0x202020u);
+  // A ball met the paddle within 90 frames: its sound is in the recording.
+  std::string wav = ReadFile(audio);
+  ASSERT_GT(wav.size(), 44u);
+  bool sounded = false;
+  for (size_t i = 44; i + 1 < wav.size() && !sounded; i += 2) {
+    sounded = wav[i] != 0 || wav[i + 1] != 0;
+  }
+  EXPECT_TRUE(sounded);
+
   bool paddle = false;
   for (int32_t x = 0; x < 800 && !paddle; ++x) paddle = s.GetPixel(x, 560) == 0xF0F0F0u;
   EXPECT_TRUE(paddle);
