@@ -16,7 +16,8 @@ void AnswerString(TValue* receiver, std::string_view text) {
   SetObject(*receiver, NewString(text));
 }
 
-// Delphi-style Copy(s, start (1-based, at least 1), count), cut at the end.
+// The count bytes of s from position start (counted from 1, at least 1),
+// cut at the end of s.
 std::string_view CopyBytes(std::string_view s, int64_t start, int64_t count) {
   if (start < 1) start = 1;
   if (count <= 0 || start > static_cast<int64_t>(s.size())) return {};
