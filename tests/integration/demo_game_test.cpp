@@ -48,3 +48,24 @@ TEST(DemoGame, BouncePlaysHeadlessAndDrawsItsCharacters) {
 
 }  // namespace
 }  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+TEST(DemoGame, TheRightArrowMovesThePaddleToTheRightEdge) {
+  std::string dir = MakeScratchDir("demo-keys");
+  WriteFile(dir + "/input.txt", "1 key down RIGHT\n40 key up RIGHT\n");
+  std::string shot = dir + "/shot.png";
+  auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames", "45",
+                     "--input", dir + "/input.txt", "--screenshot", shot,
+                     std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string png = ReadFile(shot);
+  TImageDecodeResult image = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  ASSERT_TRUE(image.surface) << image.error;
+  EXPECT_EQ(image.surface->GetPixel(795, 560), 0xF0F0F0u);  // the paddle at the edge
+  EXPECT_NE(image.surface->GetPixel(400, 560), 0xF0F0F0u);  // no longer in the middle
+}
+
+}  // namespace
+}  // namespace lumov::testing
