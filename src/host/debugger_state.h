@@ -1,0 +1,101 @@
+// The debugger window's state and commands, kept apart from any drawing: the
+// break loop the interpreter enters when the debugger allowance runs out, the
+// step / run / run-to / stop buttons, the code listing and stack dump of the
+// current process, the object list of a checking collection, the code
+// listing of a chosen class and method, and the window's caption and
+// preemption label. The tool window draws what this holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumov {
+
+class TFrameLoop;
+class TProcess;
+
+// What the break loop needs from the window system. Unset (headless runs,
+// and a player without the tool window) the break loop never waits: the
+// process goes on as though Run had been pressed.
+struct TDebuggerHooks {
+  // Shows the debugger window.
+  void (*show)() = nullptr;
+  // Handles one window message (waiting for one when there is none); false
+  // when the application is terminating.
+  bool (*handleMessage)() = nullptr;
+};
+
+class TDebugger {
+ public:
+  static constexpr int32_t kRunBudget = 123456;
+
+  void SetHooks(const TDebuggerHooks& hooks) { hooks_ = hooks; }
+  // The frame loop whose caption and preemption label the window shows.
+  void SetFrameLoop(const TFrameLoop* loop) { frameLoop_ = loop; }
+  void ShowWindow() {
+    if (hooks_.show) hooks_.show();
+  }
+
+  // Entered by the interpreter when the debugger allowance reaches 0; returns
+  // once the allowance is positive again.
+  void Break();
+  // Fills the function list and the listing and stack of the current process.
+  void Refresh(bool forced);
+
+  // The buttons.
+  void Step();
+  void Run();
+  void RunTo();
+  void Stop();
+  void Collect();   // "GC"
+  void ShowCode();  // "BDispCode": the listing of EClass / EFunc
+  // A line of the code listing was clicked.
+  void ListingClicked(size_t line);
+  // The window was activated: the resource list is refilled.
+  void Activated();
+
+  bool Stopped() const;
+  int64_t BreakAddress() const { return breakAddress_; }
+  // The window's caption: "Stopping" while stopped, otherwise the frame
+  // loop's caption (history and the statistics line).
+  std::string Caption() const;
+  std::string PreemptionLabel() const;
+
+  // Automatic execution ("自動実行"): the frame loop runs frames only while
+  // it is checked.
+  bool AutoRun() const;
+  void SetAutoRun(bool on);
+
+  std::vector<std::string> funcList;
+  std::vector<std::string> listing;     // ListOpr
+  std::vector<std::string> stack;       // ListStack
+  std::vector<std::string> objects;     // ListObj: compiled info and the checking collection
+  std::vector<std::string> files;       // LFiles: every resource name
+  std::string breakText = "$0000ffff";  // EBreak
+  std::string edit1 = "Edit1";
+  std::string className = "EClass";
+  std::string methodName = "EFunc";
+
+ private:
+  void RunCurrent();
+
+  TDebuggerHooks hooks_;
+  const TFrameLoop* frameLoop_ = nullptr;
+  int64_t breakAddress_ = 0;
+  std::string caption_;
+};
+
+// The process-wide debugger.
+TDebugger& Debugger();
+
+// Installs the debugger: the interpreter's stop hook, the checking
+// collection's report into the object list, the statistics line (with the
+// front end's counts) for the frame loop's caption.
+void InstallDebugger(const TFrameLoop* loop);
+
+// "$" followed by hex digits, or decimal digits; 0 for anything else.
+int64_t ParseBreakAddress(std::string_view text);
+
+}  // namespace lumov
