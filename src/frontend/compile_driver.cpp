@@ -11,6 +11,7 @@
 #include "resources/resource_paths.h"
 #include "runtime/catalogue.h"
 #include "runtime/console_port.h"
+#include "runtime/time_analyzer.h"
 
 namespace lumov {
 namespace {
@@ -45,9 +46,11 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
     }
   }
 
+  TimeSlotStart(10);
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
   std::unique_ptr<TResList> tree = KernelGrammar().Parse(*tokens);
+  TimeSlotStop(10);
   if (!tree) {
     cls.failed = true;
     Report(report, CatalogueText("Syntax Error") + path, path,

@@ -7,6 +7,7 @@
 #include "runtime/instance_pool.h"
 #include "runtime/object.h"
 #include "runtime/process.h"
+#include "runtime/time_analyzer.h"
 
 namespace lumov {
 
@@ -24,7 +25,10 @@ std::unique_ptr<TRTTI> TEvalCache::CompileSnippet(std::string_view source, bool 
   return cls;
 }
 
-int Evaluate(std::string_view source, bool report) {
+namespace {
+
+// Evaluate without its time slot.
+int EvaluateTimed(std::string_view source, bool report) {
   std::unique_ptr<TRTTI> cls = EvalCache().CompileSnippet(source, report);
   if (!cls) return 1;
   TValue self = NullValue();
@@ -32,9 +36,11 @@ int Evaluate(std::string_view source, bool report) {
   try {
     SetObject(self, NewInstance(cls.get()));
     TProcess* p = CreateProcess(ObjectOf(self), nullptr);
+    TimeSlotStart(72);
     bool preempted = gRun.preempted;
     while (!p->halted) Run(p, kUnlimitedSteps);
     gRun.preempted = preempted;
+    TimeSlotStop(72);
     status = p->status;
     Destroy(p);
     TfObject* o = ObjectOf(self);
@@ -48,6 +54,16 @@ int Evaluate(std::string_view source, bool report) {
   }
   return status;
 }
+
+}  // namespace
+
+int Evaluate(std::string_view source, bool report) {
+  TimeSlotStart(70);
+  int status = EvaluateTimed(source, report);
+  TimeSlotStop(70);
+  return status;
+}
+
 
 TValue* ValueOf(std::string_view expression) {
   Evaluate("extends Object; $_tmp_valueOf=" + std::string(expression) + ";", true);

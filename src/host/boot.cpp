@@ -17,6 +17,7 @@
 #include "resources/file_fingerprint.h"
 #include "resources/home_directory.h"
 #include "resources/kernel_files.h"
+#include "resources/module_resource.h"
 #include "resources/ranking.h"
 #include "resources/page_hooks.h"
 #include "resources/resource.h"
@@ -80,6 +81,7 @@ void InstallKernelHooks() {
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();
+  RegisterModuleResourceKind();
   PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
   PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
   SetExtraRootMarker(MarkDrawListOwners);
@@ -134,6 +136,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   TPageFileEnum files;
   kernelRoot->ForEach(files);
   SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
+  LoadModules();
   ConsolePrint("Ready");
   return true;
 }

@@ -14,6 +14,8 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/captions.h"
+#include "host/debugger_state.h"
 #include "host/player_wiring.h"
 #include "host/sound_host.h"
 #include "host/window_natives.h"
@@ -218,6 +220,7 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
     return false;
   }
   WirePlayer(window);
+  ApplyCaptions();
 
   if (page.empty() && PlayerPageHooks().startPageOfProject) page = PlayerPageHooks().startPageOfProject(home);
   SetGlobalInt("$_emChar", 1);
@@ -293,6 +296,7 @@ int RunPlayer(const TPlayerRun& run) {
   SetConsoleHooks(hooks);
   GraphicsHooks().tickSequencer = TickKernelSequencer;
   frameLoop.Install();
+  InstallDebugger(&frameLoop);
 
   int status = 0;
   if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;

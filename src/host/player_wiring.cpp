@@ -1,12 +1,17 @@
 #include "host/player_wiring.h"
 
 #include "graphics/frame_draw_list.h"
+#include "host/about_box.h"
 #include "graphics/graphics_natives.h"
 #include "host/host_globals.h"
 #include "host/main_window.h"
+#include "platform/fs/host_fs.h"
+#include "resources/home_directory.h"
 #include "resources/page_hooks.h"
 #include "resources/page_loader.h"
 #include "resources/project_manager.h"
+#include "resources/ranking.h"
+#include "resources/resource_paths.h"
 #include "runtime/key_state.h"
 
 namespace lumov {
@@ -68,6 +73,13 @@ void WirePlayer(TMainWindow& w) {
     }
   };
   pages.screenFollowsWindow = [](bool follow) { window->SetSizeFollowsWindow(follow); };
+
+  TAboutSources about;
+  about.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
+  about.projectFingerprint = [] { return PrjManager().Fingerprint(); };
+  about.kernelFingerprint = [] { return static_cast<int32_t>(KernelFingerprint()); };
+  about.bannerExists = [] { return FileExists(ResolvePath("Kernel\\banner.bmp", HomeDirectory())); };
+  SetAboutSources(about);
 
   SetFrameSurfaceSource([] { return window->FrameSurface(); });
   TCursorHooks cursor;

@@ -138,6 +138,8 @@ void OpenBrowser(TValue* receiver, int32_t count, int32_t) {
 void SetProjectFingerprint(uint32_t fingerprint) {
   State().projectFingerprint = fingerprint;
 }
+uint32_t KernelFingerprint() { return State().kernelFingerprint; }
+
 void SetKernelFingerprint(uint32_t fingerprint) {
   State().kernelFingerprint = fingerprint;
 }

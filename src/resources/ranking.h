@@ -31,6 +31,7 @@ const TNativeGroup& RankingNatives();
 // (set by the project loader) and the kernel's (set at boot).
 void SetProjectFingerprint(uint32_t fingerprint);
 void SetKernelFingerprint(uint32_t fingerprint);
+uint32_t KernelFingerprint();
 
 using TBrowserOpener = bool (*)(std::string_view address);
 void SetBrowserOpener(TBrowserOpener opener);
