@@ -28,6 +28,7 @@ function(lumov_unit_tests name dir)
   target_compile_definitions(${name} PRIVATE
     LUMOV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests"
     LUMOV_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  # A test that hangs fails after two minutes instead of holding up the suite.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR} PROPERTIES TIMEOUT 120)
 endfunction()

@@ -2,6 +2,8 @@
 // frame, and the frames show them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "integration/cli_runner.h"
 #include "platform/video/image_codec.h"
 
@@ -65,6 +67,26 @@ TEST(DemoGame, TheRightArrowMovesThePaddleToTheRightEdge) {
   ASSERT_TRUE(image.surface) << image.error;
   EXPECT_EQ(image.surface->GetPixel(795, 560), 0xF0F0F0u);  // the paddle at the edge
   EXPECT_NE(image.surface->GetPixel(400, 560), 0xF0F0F0u);  // no longer in the middle
+}
+
+}  // namespace
+}  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+TEST(DemoGame, WithoutAPageThePlayerPlaysTheFinishedGameBelowHome) {
+  // A home with the kernel library and the demo as its finished game (Usr).
+  std::string dir = MakeScratchDir("demo-finished");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel");
+  std::filesystem::copy(std::string(LUMOV_FIXTURES) + "/../../../examples/bounce", dir + "/Usr",
+                        std::filesystem::copy_options::recursive);
+  auto r = RunLumov({"--home", dir, "--headless", "--virtual-clock", "--frames", "10", "--log",
+                     dir + "/log.txt"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string log = ReadFile(dir + "/log.txt");
+  EXPECT_NE(log.find("Loading Page"), std::string::npos) << log;
+  EXPECT_NE(log.find("Usr\\main.cmml"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // recordings and scripted input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "integration/cli_runner.h"
 #include "platform/video/image_codec.h"
 
@@ -135,7 +137,10 @@ namespace lumov::testing {
 namespace {
 
 TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
-  auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--log", "-"});
+  // A home with the kernel library but no finished game.
+  std::string home = MakeScratchDir("no-game");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel");
+  auto r = RunLumov({"--home", home, "--headless", "--log", "-"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Ready\n"), std::string::npos) << r.out;
 }
