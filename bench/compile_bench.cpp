@@ -10,33 +10,10 @@
 #include "resources/class_resource.h"
 #include "resources/resource.h"
 #include "runtime/console_port.h"
+#include "generated_class_source.h"
 
 namespace {
 
-std::string GeneratedClassSource(size_t targetBytes) {
-  std::string s = "extends Thing;\n// A generated character class.\n";
-  for (int m = 0; s.size() < targetBytes; ++m) {
-    const std::string n = std::to_string(m);
-    s += "/* Method " + n + ": moves, draws and counts. */\n";
-    s += "function step" + n + "(dx, dy, count) {\n";
-    s += "  var i, total, name;\n";
-    s += "  total = 0;\n";
-    s += "  for (i = 0; i < count; i++) {\n";
-    s += "    x += dx * speed" + n + " - dy / 2;\n";
-    s += "    if (x > $screenWidth || x < 0) { dx = -dx; total = total + 1; }\n";
-    s += "    else total = total + scr.sprite.clip(x, y + dy, dx);\n";
-    s += "  }\n";
-    s += "  while (total > 100) { total = total - 100; if (total == 7) break; }\n";
-    s += "  name = \"step\" + " + n + " + \".done\";  // label\n";
-    s += "  for (e in children" + n + ") e.notify(name, total, new Thing());\n";
-    s += "  p = a.b(c.d(e.f(1, 2), 3.5), \"text\") is Thing;\n";
-    s += "  return total;\n";
-    s += "}\n";
-    s += "native _n_native" + n + ";\n";
-    s += "count" + n + " = step" + n + "(1, 2, 3);\n";
-  }
-  return s;
-}
 
 void BM_CompileClass(benchmark::State& state) {
   lumov::SetConsoleHandler([](std::string_view) {});
@@ -48,7 +25,7 @@ void BM_CompileClass(benchmark::State& state) {
   std::string thingSource = "constructor Thing() {}";
   lumov::CompileClass(*thing, thingSource, false);
 
-  const std::string source = GeneratedClassSource(100 * 1024);
+  const std::string source = GeneratedClassSource(100 * 1024, {"Thing", "Thing", "Thing", "dx"});
   auto* cls = static_cast<lumov::TRTTI*>(root->Add(std::make_unique<lumov::TRTTI>("Generated")));
   for (auto _ : state) {
     cls->Reset();

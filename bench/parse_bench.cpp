@@ -6,36 +6,13 @@
 #include <string>
 
 #include "frontend/grammar_component.h"
+#include "generated_class_source.h"
 
 namespace {
 
-std::string GeneratedClassSource(size_t targetBytes) {
-  std::string s = "extends classes.game.Char;\n// A generated character class.\n";
-  for (int m = 0; s.size() < targetBytes; ++m) {
-    const std::string n = std::to_string(m);
-    s += "/* Method " + n + ": moves, draws and counts. */\n";
-    s += "function step" + n + "(dx, dy, count) {\n";
-    s += "  var i, total, name;\n";
-    s += "  total = 0;\n";
-    s += "  for (i = 0; i < count; i++) {\n";
-    s += "    x += dx * speed" + n + " - dy / 2;\n";
-    s += "    if (x > $screenWidth || x < 0) { dx = -dx; total = total + 1; }\n";
-    s += "    else total = total + scr.sprite.clip(x, y + dy, min(max(dx, 1), 8));\n";
-    s += "  }\n";
-    s += "  while (total > 100) { total = total - 100; if (total == 7) break; }\n";
-    s += "  name = \"step\" + " + n + " + \".done\";  // label\n";
-    s += "  for (e in children" + n + ") e.notify(name, total, new classes.lang.Array());\n";
-    s += "  p = a.b(c.d(e.f(1, 2), 3.5), \"text\") is classes.lang.Object;\n";
-    s += "  return total;\n";
-    s += "}\n";
-    s += "native _n_native" + n + ";\n";
-    s += "count" + n + " = step" + n + "(1, 2, 3);\n";
-  }
-  return s;
-}
 
 const std::string& Source() {
-  static const std::string source = GeneratedClassSource(100 * 1024);
+  static const std::string source = GeneratedClassSource(100 * 1024, {"classes.game.Char", "classes.lang.Array", "classes.lang.Object", "min(max(dx, 1), 8)"});
   return source;
 }
 

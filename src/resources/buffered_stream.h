@@ -10,6 +10,7 @@
 
 #include "platform/fs/confined_file.h"
 #include "runtime/host_objects.h"
+#include "runtime/value.h"
 
 namespace lumov {
 
@@ -80,6 +81,22 @@ class TFileWriter : public TBufferedOutputStream {
 template <class T>
 T* StreamOf(uint32_t handle) {
   return dynamic_cast<T*>(LookupHost(handle, THostKind::kStream));
+}
+
+// The stream natives take their stream as argument 1: the stream when at
+// least one argument was passed and it names a live stream of type T.
+template <class T>
+T* StreamArg(TValue* receiver, int32_t count) {
+  return count >= 1 ? StreamOf<T>(NativeOf(*NativeArg(receiver, 1))) : nullptr;
+}
+
+// A byte read from a stream as a native's answer: null at the end (< 0).
+inline void AnswerByte(TValue* receiver, int byte) {
+  if (byte < 0) {
+    SetNull(*receiver);
+  } else {
+    SetInt(*receiver, byte);
+  }
 }
 
 }  // namespace lumov

@@ -10,11 +10,6 @@
 namespace lumov {
 namespace {
 
-template <class T>
-T* StreamArg(TValue* receiver, int32_t count) {
-  return count >= 1 ? StreamOf<T>(NativeOf(*NativeArg(receiver, 1))) : nullptr;
-}
-
 // The opener's name: argument 2 (after self) as text, "untitled" when empty.
 std::string OpenerName(TValue* receiver) {
   std::string name = ValueToText(*NativeArg(receiver, 2));
@@ -43,12 +38,7 @@ void ReaderEof(TValue* receiver, int32_t count, int32_t) {
 void ReadByte(TValue* receiver, int32_t count, int32_t) {
   auto* reader = StreamArg<TFileReader>(receiver, count);
   if (!reader) return;
-  int byte = reader->ReadByte();
-  if (byte < 0) {
-    SetNull(*receiver);
-  } else {
-    SetInt(*receiver, byte);
-  }
+  AnswerByte(receiver, reader->ReadByte());
 }
 
 void ReadLine(TValue* receiver, int32_t count, int32_t) {

@@ -88,20 +88,10 @@ void InitReader(TValue* receiver, int32_t, int32_t) {
   SetNative(*receiver, (new TRecordReader(std::move(file)))->Handle());
 }
 
-template <class T>
-T* StreamArg(TValue* receiver, int32_t count) {
-  return count >= 1 ? StreamOf<T>(NativeOf(*NativeArg(receiver, 1))) : nullptr;
-}
-
 void ReadByte(TValue* receiver, int32_t count, int32_t) {
   auto* reader = StreamArg<TRecordReader>(receiver, count);
   if (!reader) return;
-  int byte = reader->ReadByte();
-  if (byte < 0) {
-    SetNull(*receiver);
-  } else {
-    SetInt(*receiver, byte);
-  }
+  AnswerByte(receiver, reader->ReadByte());
 }
 
 void ReadInt(TValue* receiver, int32_t count, int32_t) {

@@ -44,7 +44,7 @@ class TScriptClass {
   // the plain name for a class outside the tree.
   virtual std::string DottedName() const { return className_; }
 
-  // Lookups (Part of the interpreter's hot path: by symbol with a cache word).
+  // Lookups on the interpreter's hot path: by symbol, with a cache word.
   int32_t LookupField(int32_t symbol, uint32_t& cacheWord) const;
   int32_t LookupMethod(int32_t symbol, uint32_t& cacheWord) const;
   TFunction* MethodAt(uint32_t slot) const {

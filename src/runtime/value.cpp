@@ -214,7 +214,14 @@ float CompareValues(const TValue& a, const TValue& b) {
       return 1.0f;
     case tvObject: {
       TfObject* o = ObjectAtAddr(a.payload);
-      if (IsStringObject(o)) return StringObjectText(o) == ValueToText(b) ? 0.0f : 1.0f;
+      if (IsStringObject(o)) {
+        // Two strings compare their texts in place; anything else by its text.
+        TfObject* other = ObjectOf(b);
+        if (other && IsStringObject(other)) {
+          return StringObjectText(o) == StringObjectText(other) ? 0.0f : 1.0f;
+        }
+        return StringObjectText(o) == ValueToText(b) ? 0.0f : 1.0f;
+      }
       return (b.tag == tvObject && b.payload == a.payload) ? 0.0f : 1.0f;
     }
     default:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/core/host_file_read.h"
 #include "platform/fs/host_dir_cache.h"
 #include "platform/fs/host_fs.h"
 
@@ -58,16 +59,7 @@ std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
   if (host.empty()) return std::nullopt;
   struct stat st;
   if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-  FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return bytes;
+  return ReadHostFile(host);
 }
 
 std::optional<std::string> ReadTextLines(std::string_view kernelPath) {

@@ -23,7 +23,7 @@ void PutBE32(TBytes& b, uint32_t v) {
   for (int i = 3; i >= 0; --i) b.push_back((v >> (8 * i)) & 0xFF);
 }
 
-struct TBmpSpec {
+struct TBmpLayout {
   int32_t width = 1;
   int32_t height = 1;
   uint16_t bitCount = 24;
@@ -34,7 +34,7 @@ struct TBmpSpec {
   TBytes pixels;
 };
 
-TBytes MakeBmp(const TBmpSpec& s) {
+TBytes MakeBmp(const TBmpLayout& s) {
   TBytes h;
   Put32(h, s.headerSize);
   if (s.headerSize == 12) {
@@ -93,7 +93,7 @@ TImageDecodeResult Bmp(const TBytes& b) {
 TEST(BmpReader, DecodesEveryDepthAndLayout) {
   struct Case {
     const char* name;
-    TBmpSpec spec;
+    TBmpLayout layout;
     std::vector<uint32_t> expected;  // top row first
   };
   const std::vector<uint32_t> pal = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
@@ -138,7 +138,7 @@ TEST(BmpReader, DecodesEveryDepthAndLayout) {
        {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF, 0xFF0000}},
   };
   for (const auto& c : cases) {
-    auto r = Bmp(MakeBmp(c.spec));
+    auto r = Bmp(MakeBmp(c.layout));
     ASSERT_TRUE(r.surface) << c.name << ": " << r.error;
     EXPECT_EQ(PixelsOf(r), c.expected) << c.name;
   }
@@ -206,7 +206,7 @@ TEST(BmpWriter, WritesWhatTheReaderReads) {
 }
 
 // A PNG written chunk by chunk, so every colour type and depth can be tried.
-struct TPngSpec {
+struct TPngLayout {
   uint32_t width = 1, height = 1;
   uint8_t bitDepth = 8, colorType = 2, interlace = 0;
   TBytes palette;  // RGB triples
@@ -222,7 +222,7 @@ void Chunk(TBytes& out, const char* type, const TBytes& data) {
   PutBE32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
-TBytes MakePng(const TPngSpec& s) {
+TBytes MakePng(const TPngLayout& s) {
   TBytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   TBytes ihdr;
   PutBE32(ihdr, s.width);
@@ -247,7 +247,7 @@ TImageDecodeResult Png(const TBytes& b) {
 TEST(PngReader, DecodesEveryColourTypeAndDepth) {
   struct Case {
     const char* name;
-    TPngSpec spec;
+    TPngLayout layout;
     std::vector<uint32_t> expected;
   };
   const TBytes pal = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
@@ -277,7 +277,7 @@ TEST(PngReader, DecodesEveryColourTypeAndDepth) {
        {0x010101, 0x020202, 0x030303, 0x040404}},
   };
   for (const auto& c : cases) {
-    auto r = Png(MakePng(c.spec));
+    auto r = Png(MakePng(c.layout));
     ASSERT_TRUE(r.surface) << c.name << ": " << r.error;
     EXPECT_EQ(PixelsOf(r), c.expected) << c.name;
   }
