@@ -9,6 +9,7 @@
 #include "frontend/parse_items.h"
 #include "frontend/prog_writer.h"
 #include "frontend/string_literal.h"
+#include "platform/core/ascii_case.h"
 #include "resources/class_resource.h"
 #include "resources/resource.h"
 #include "runtime/catalogue.h"
@@ -98,20 +99,9 @@ TFunction* FindMethodIn(const TScriptClass* cls, std::string_view name) {
   return nullptr;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 int32_t IndexIn(const std::vector<std::string>& names, std::string_view name) {
   for (size_t i = 0; i < names.size(); ++i) {
-    if (SameName(names[i], name)) return static_cast<int32_t>(i);
+    if (SameIgnoringAsciiCase(names[i], name)) return static_cast<int32_t>(i);
   }
   return -1;
 }

@@ -2,24 +2,12 @@
 #include "graphics/graphics_hooks.h"
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
+#include "platform/core/ascii_case.h"
 #include "runtime/catalogue.h"
 
 namespace lumov {
 
-namespace {
-
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TPatRects::UseKey(size_t elem) {
   if (elem >= elems.size() || !surface) return;
@@ -31,7 +19,7 @@ void TPatRects::UseKey(size_t elem) {
 
 size_t TPatCache::Find(const std::string& fileName) const {
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (SameNameNoCase(items_[i].name, fileName)) return i;
+    if (SameIgnoringAsciiCase(items_[i].name, fileName)) return i;
   }
   return items_.size();
 }

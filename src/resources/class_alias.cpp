@@ -4,7 +4,7 @@
 #include <string>
 
 #include "resources/class_resource.h"
-#include "runtime/ascii_case.h"
+#include "platform/core/ascii_case.h"
 
 namespace lumov {
 namespace {

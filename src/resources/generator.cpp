@@ -1,5 +1,6 @@
 #include "resources/generator.h"
 
+#include "platform/core/ascii_case.h"
 #include "resources/class_resource.h"
 #include "resources/markup.h"
 #include "runtime/catalogue.h"
@@ -13,17 +14,6 @@ namespace {
 
 TSnippetRunner snippetRunner = nullptr;
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 TResource* AtRoot(std::string_view path) {
   TResource* root = RootResource();
   return root ? root->Lookup(path) : nullptr;
@@ -34,7 +24,7 @@ constexpr const char* kSnippetHead = "extends classes.lang.Object;\r\n";
 // The value of an attribute list entry, or nullptr.
 const std::string* EntryValue(const TGenAttrList& list, std::string_view field) {
   for (const auto& [name, value] : list) {
-    if (SameText(name, field)) return &value;
+    if (SameIgnoringAsciiCase(name, field)) return &value;
   }
   return nullptr;
 }
@@ -202,7 +192,7 @@ void TGenerator::SaveTo(std::vector<std::string>& lines, const std::string& /*in
 void SetInstAttr(TGenerator& generator, std::string_view field, std::string_view text) {
   TGenAttrList& list = generator.MutableInstAttrs();
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (SameText(it->first, field)) {
+    if (SameIgnoringAsciiCase(it->first, field)) {
       list.erase(it);
       break;
     }

@@ -1,7 +1,6 @@
 #include "resources/project_manager.h"
 
-#include "resources/ranking.h"
-
+#include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "platform/fs/host_fs.h"
 #include "resources/class_resource.h"
@@ -9,6 +8,7 @@
 #include "resources/markup.h"
 #include "resources/message_port.h"
 #include "resources/page_loader.h"
+#include "resources/ranking.h"
 #include "runtime/catalogue.h"
 #include "runtime/console_port.h"
 #include "runtime/string_object.h"
@@ -17,17 +17,6 @@ namespace lumov {
 namespace {
 
 constexpr int32_t kSavedVersion = 1220;
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 TResource* AtRoot(std::string_view path) {
   TResource* root = RootResource();
@@ -67,9 +56,9 @@ std::unique_ptr<TResource> MakePageEntry(const std::string& name, const std::str
 // A switch parameter's flag, or nullptr for any other key.
 bool* SwitchOf(std::string_view key) {
   TProjectSwitches& s = ProjectSwitches();
-  if (SameText(key, "deactivation_disablekey")) return &s.disableKeyWhenInactive;
-  if (SameText(key, "deactivation_pause")) return &s.pauseWhenInactive;
-  if (SameText(key, "disable_pause")) return &s.disablePause;
+  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &s.disableKeyWhenInactive;
+  if (SameIgnoringAsciiCase(key, "deactivation_pause")) return &s.pauseWhenInactive;
+  if (SameIgnoringAsciiCase(key, "disable_pause")) return &s.disablePause;
   return nullptr;
 }
 

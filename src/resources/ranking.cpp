@@ -1,5 +1,6 @@
 #include "resources/ranking.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "resources/message_port.h"
 #include "runtime/catalogue.h"
@@ -27,17 +28,6 @@ struct TRankingState {
 TRankingState& State() {
   static TRankingState state;
   return state;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool IsHexDigit(char c) {
@@ -93,7 +83,7 @@ void SetParam(TValue* receiver, int32_t count, int32_t) {
   std::string value = ValueToText(*NativeArg(receiver, 3));
   auto& params = State().params;
   for (auto& entry : params) {
-    if (SameKey(entry.first, key)) {
+    if (SameIgnoringAsciiCase(entry.first, key)) {
       entry.second = std::move(value);
       return;
     }
@@ -138,7 +128,9 @@ void OpenBrowser(TValue* receiver, int32_t count, int32_t) {
 void SetProjectFingerprint(uint32_t fingerprint) {
   State().projectFingerprint = fingerprint;
 }
-uint32_t KernelFingerprint() { return State().kernelFingerprint; }
+uint32_t KernelFingerprint() {
+  return State().kernelFingerprint;
+}
 
 void SetKernelFingerprint(uint32_t fingerprint) {
   State().kernelFingerprint = fingerprint;

@@ -1,22 +1,10 @@
 // TResourceList: an ordered list of owned resources, and its iterator.
+#include "platform/core/ascii_case.h"
 #include "resources/markup.h"
 #include "resources/resource.h"
 
 namespace lumov {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Walks go by index throughout: script code run from an item (destructors,
 // initialization) may add items to the list.
@@ -64,7 +52,7 @@ TResource* TResourceList::Add(std::unique_ptr<TResource> child) {
 
 TResource* TResourceList::FindChild(std::string_view name) {
   for (const auto& item : items_) {
-    if (SameName(item->Name(), name)) return item.get();
+    if (SameIgnoringAsciiCase(item->Name(), name)) return item.get();
   }
   return nullptr;
 }

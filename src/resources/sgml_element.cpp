@@ -1,21 +1,9 @@
 // TSGML: one markup element, its attributes and children.
+#include "platform/core/ascii_case.h"
 #include "resources/markup.h"
 
 namespace lumov {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TSGML::~TSGML() {
   // Children are taken apart without recursion, so a deep tree built in code
@@ -31,14 +19,14 @@ TSGML::~TSGML() {
 
 std::string TSGML::GetAttr(std::string_view name) const {
   for (const auto& [n, v] : attrs_) {
-    if (SameIgnoringCase(n, name)) return v;
+    if (SameIgnoringAsciiCase(n, name)) return v;
   }
   return {};
 }
 
 bool TSGML::HasAttr(std::string_view name) const {
   for (const auto& entry : attrs_) {
-    if (SameIgnoringCase(entry.first, name)) return true;
+    if (SameIgnoringAsciiCase(entry.first, name)) return true;
   }
   return false;
 }

@@ -1,6 +1,6 @@
 #include "runtime/catalogue.h"
 
-#include "runtime/ascii_case.h"
+#include "platform/core/ascii_case.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "runtime/symbols.h"
 
-#include "runtime/ascii_case.h"
+#include "platform/core/ascii_case.h"
 
 #include <unordered_map>
 #include <vector>

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_dir_cache.h"
 #include "platform/fs/host_fs.h"
@@ -34,17 +35,6 @@ bool Acceptable(const std::string& hostName) {
   return hostName.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The name of the entry of the folder that name stands for: name itself when
 // it exists, else the alphabetically first entry equal to it ignoring case.
 std::optional<std::string> EntryIn(int dirFd, const std::string& name) {
@@ -60,7 +50,8 @@ std::optional<std::string> EntryIn(int dirFd, const std::string& name) {
   std::optional<std::string> found;
   while (dirent* e = readdir(dir)) {
     std::string_view entry = e->d_name;
-    if (EqualIgnoringCase(entry, name) && (!found || entry < *found)) found = std::string(entry);
+    if (SameIgnoringAsciiCase(entry, name) && (!found || entry < *found))
+      found = std::string(entry);
   }
   closedir(dir);
   return found;

@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/ascii_case.h"
+
 namespace lumov {
 
 namespace {
@@ -28,24 +30,13 @@ constexpr TFaceAlias kFaceAliases[] = {
     {"MS PMincho", "IPAPGothic"},
 };
 
-bool SameAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 TFontFace Match(const std::string& face, bool bold, bool italic) {
   TFontFace result;
   static bool ready = FcInit();
   if (!ready) return result;
   std::string family = face.empty() ? kDefaultFontFamily : face;
   for (const auto& alias : kFaceAliases) {
-    if (SameAsciiNoCase(family, alias.windowsFace)) family = alias.family;
+    if (SameIgnoringAsciiCase(family, alias.windowsFace)) family = alias.family;
   }
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return result;
