@@ -12,8 +12,8 @@
 #include "graphics/pattern.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_list.h"
-#include "platform/video/blit.h"
-#include "platform/video/canvas.h"
+#include "render/blit.h"
+#include "render/canvas.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "frontend/compile_driver.h"
 #include "host/boot.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
 #include "generated_class_source.h"
 
 namespace {

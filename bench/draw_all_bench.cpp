@@ -10,7 +10,7 @@
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "platform/display/display.h"
-#include "resources/resource.h"
+#include "resources/tree/resource.h"
 
 namespace {
 

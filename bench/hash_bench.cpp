@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/hash_table.h"
-#include "runtime/script_class.h"
-#include "runtime/string_object.h"
-#include "runtime/symbols.h"
-#include "runtime/value.h"
+#include "runtime/lib/hash_table.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/string_object.h"
+#include "runtime/vm/symbols.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 namespace {

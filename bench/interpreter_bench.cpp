@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "runtime/code_builder.h"
-#include "runtime/function.h"
-#include "runtime/instance_pool.h"
-#include "runtime/process.h"
-#include "runtime/script_class.h"
-#include "runtime/symbols.h"
+#include "runtime/vm/code_builder.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 namespace {

@@ -1,11 +1,11 @@
 // Value copies with reference counting, and object allocation from a pool.
 #include <benchmark/benchmark.h>
 
-#include "runtime/instance_pool.h"
-#include "runtime/object.h"
-#include "runtime/script_class.h"
-#include "runtime/symbols.h"
-#include "runtime/value.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 namespace {

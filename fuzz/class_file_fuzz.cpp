@@ -11,11 +11,11 @@
 #include "frontend/class_file.h"
 #include "host/boot.h"
 #include "platform/fs/host_fs.h"
-#include "resources/class_resource.h"
-#include "resources/home_directory.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
-#include "runtime/runtime_error.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/home_directory.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "frontend/compile_driver.h"
 #include "host/boot.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
-#include "runtime/instance_pool.h"
-#include "runtime/process.h"
-#include "runtime/string_object.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/string_object.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/markup.h"
-#include "resources/message_port.h"
+#include "resources/markup/markup.h"
+#include "resources/markup/message_port.h"
 
 using namespace lumov;
 

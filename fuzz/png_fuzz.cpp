@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/video/image_codec.h"
+#include "render/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);

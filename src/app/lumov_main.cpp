@@ -12,7 +12,7 @@
 #include "host/log_output.h"
 #include "host/main_window_run.h"
 #include "platform/core/executable_folder.h"
-#include "runtime/catalogue.h"
+#include "runtime/vm/catalogue.h"
 
 namespace {
 

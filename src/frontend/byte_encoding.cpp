@@ -1,6 +1,6 @@
 #include "frontend/byte_encoding.h"
 
-#include "runtime/runtime_error.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 

@@ -10,11 +10,11 @@
 #include "frontend/prog_writer.h"
 #include "frontend/string_literal.h"
 #include "platform/core/ascii_case.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
-#include "runtime/function.h"
-#include "runtime/symbols.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 

@@ -3,11 +3,11 @@
 #include "frontend/g_nodes.h"
 #include "frontend/parse_items.h"
 #include "frontend/prog_writer.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
-#include "runtime/function.h"
-#include "runtime/symbols.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 namespace {

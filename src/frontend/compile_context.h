@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_error.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 

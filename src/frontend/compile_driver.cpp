@@ -5,13 +5,13 @@
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
 #include "platform/fs/host_fs.h"
-#include "resources/class_resource.h"
-#include "resources/home_directory.h"
-#include "resources/resource.h"
-#include "resources/resource_paths.h"
-#include "runtime/catalogue.h"
-#include "runtime/console_port.h"
-#include "runtime/time_analyzer.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/home_directory.h"
+#include "resources/tree/resource.h"
+#include "resources/tree/resource_paths.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/time_analyzer.h"
 
 namespace lumov {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/opcodes.h"
-#include "runtime/runtime_error.h"
-#include "runtime/script_class.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/script_class.h"
 
 namespace lumov {
 

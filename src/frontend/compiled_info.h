@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/code_block.h"
+#include "runtime/vm/code_block.h"
 
 namespace lumov {
 

@@ -1,7 +1,7 @@
 #include "frontend/grammar_messages.h"
 
 #include "platform/core/text_codec.h"
-#include "runtime/console_port.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {

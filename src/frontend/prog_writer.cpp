@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "runtime/function.h"
-#include "runtime/runtime_error.h"
-#include "runtime/script_class.h"
-#include "runtime/symbols.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 

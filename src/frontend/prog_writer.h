@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/compiled_info.h"
-#include "runtime/opcodes.h"
-#include "runtime/value.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "frontend/compiled_info.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
-#include "runtime/function.h"
-#include "runtime/opcodes.h"
-#include "runtime/runtime_error.h"
-#include "runtime/symbols.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "frontend/compile_driver.h"
 #include "platform/fs/host_fs.h"
-#include "resources/class_alias.h"
-#include "resources/class_resource.h"
-#include "runtime/instance_pool.h"
-#include "runtime/object.h"
-#include "runtime/process.h"
-#include "runtime/time_analyzer.h"
+#include "resources/classes/class_alias.h"
+#include "resources/classes/class_resource.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/time_analyzer.h"
 
 namespace lumov {
 

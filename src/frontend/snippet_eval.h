@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/resource.h"
+#include "resources/tree/resource.h"
 
 namespace lumov {
 

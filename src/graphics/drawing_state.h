@@ -9,8 +9,8 @@
 #include <string>
 
 #include "graphics/sprite.h"
-#include "platform/video/canvas.h"
-#include "platform/video/surface.h"
+#include "render/canvas.h"
+#include "render/surface.h"
 
 namespace lumov {
 

@@ -1,7 +1,7 @@
 #include "graphics/frame_draw_list.h"
 
-#include "runtime/collector.h"
-#include "runtime/object.h"
+#include "runtime/vm/collector.h"
+#include "runtime/vm/object.h"
 
 namespace lumov {
 namespace {

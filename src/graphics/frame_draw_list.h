@@ -6,7 +6,7 @@
 #pragma once
 
 #include "graphics/sprite_list.h"
-#include "platform/video/surface.h"
+#include "render/surface.h"
 
 namespace lumov {
 

@@ -1,6 +1,6 @@
 #include "graphics/graphics_hooks.h"
 
-#include "runtime/console_port.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 

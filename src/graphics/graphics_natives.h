@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/input/joystick_source.h"
-#include "runtime/native_table.h"
+#include "runtime/vm/native_table.h"
 
 namespace lumov {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/video/image_codec.h"
+#include "render/image_codec.h"
 
 namespace lumov {
 

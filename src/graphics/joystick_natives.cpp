@@ -7,7 +7,7 @@
 
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
-#include "runtime/key_state.h"
+#include "runtime/lib/key_state.h"
 
 namespace lumov {
 namespace {

@@ -2,7 +2,7 @@
 // cursor hooks.
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
-#include "resources/resource.h"
+#include "resources/tree/resource.h"
 
 namespace lumov {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/sprite.h"
-#include "runtime/value.h"
+#include "runtime/vm/value.h"
 
 namespace lumov::graphics_args {
 

@@ -1,7 +1,7 @@
 #include "graphics/panel_files.h"
 
-#include "resources/resource.h"
-#include "resources/resource_paths.h"
+#include "resources/tree/resource.h"
+#include "resources/tree/resource_paths.h"
 
 namespace lumov {
 namespace {

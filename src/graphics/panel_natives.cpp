@@ -15,12 +15,12 @@
 #include "graphics/native_args.h"
 #include "graphics/panel_files.h"
 #include "platform/fs/host_fs.h"
-#include "platform/video/blit.h"
-#include "platform/video/image_codec.h"
-#include "runtime/host_objects.h"
-#include "runtime/object.h"
-#include "runtime/script_class.h"
-#include "runtime/symbols.h"
+#include "render/blit.h"
+#include "render/image_codec.h"
+#include "runtime/vm/host_objects.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov {
 namespace {

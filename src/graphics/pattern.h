@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/surface.h"
+#include "render/surface.h"
 
 namespace lumov {
 

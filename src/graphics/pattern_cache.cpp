@@ -3,7 +3,7 @@
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
 #include "platform/core/ascii_case.h"
-#include "runtime/catalogue.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
 

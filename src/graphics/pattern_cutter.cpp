@@ -5,7 +5,7 @@
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/pattern.h"
-#include "runtime/console_port.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 

@@ -3,10 +3,10 @@
 
 #include "graphics/pattern.h"
 #include "platform/fs/host_fs.h"
-#include "resources/markup.h"
-#include "resources/resource_paths.h"
-#include "runtime/catalogue.h"
-#include "runtime/console_port.h"
+#include "resources/markup/markup.h"
+#include "resources/tree/resource_paths.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {

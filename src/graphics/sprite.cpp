@@ -5,7 +5,7 @@
 
 #include "graphics/drawing_state.h"
 #include "graphics/pattern.h"
-#include "platform/video/blit.h"
+#include "render/blit.h"
 
 namespace lumov {
 

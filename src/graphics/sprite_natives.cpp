@@ -10,8 +10,8 @@
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
 #include "graphics/pattern.h"
-#include "platform/video/blit.h"
-#include "platform/video/canvas.h"
+#include "render/blit.h"
+#include "render/canvas.h"
 
 namespace lumov {
 namespace {

@@ -5,7 +5,7 @@
 // count is touched.
 #include "graphics/graphics_natives.h"
 #include "graphics/sprite.h"
-#include "runtime/object.h"
+#include "runtime/vm/object.h"
 
 namespace lumov {
 namespace {

@@ -3,7 +3,7 @@
 // onto the window's picture (centred on the display in full-screen mode).
 #include "host/host_globals.h"
 #include "host/main_window.h"
-#include "platform/video/canvas.h"
+#include "render/canvas.h"
 
 namespace lumov {
 namespace {

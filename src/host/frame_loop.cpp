@@ -5,7 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
-#include "runtime/process.h"
+#include "runtime/vm/process.h"
 
 namespace lumov {
 

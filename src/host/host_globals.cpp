@@ -2,7 +2,7 @@
 
 #include "graphics/frame_draw_list.h"
 
-#include "resources/resource.h"
+#include "resources/tree/resource.h"
 
 namespace lumov {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/value.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 

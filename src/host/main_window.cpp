@@ -6,9 +6,9 @@
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "platform/core/clock.h"
-#include "platform/video/canvas.h"
-#include "resources/resource.h"
-#include "runtime/object.h"
+#include "render/canvas.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/object.h"
 
 namespace lumov {
 namespace {

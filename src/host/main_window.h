@@ -17,7 +17,7 @@
 #include "graphics/frame_draw_list.h"
 #include "graphics/sprite_list.h"
 #include "platform/display/display.h"
-#include "platform/video/surface.h"
+#include "render/surface.h"
 
 namespace lumov {
 

@@ -1,18 +1,18 @@
 #include "host/player_wiring.h"
 
 #include "graphics/frame_draw_list.h"
-#include "host/about_box.h"
+#include "host/ui/about_box.h"
 #include "graphics/graphics_natives.h"
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "platform/fs/host_fs.h"
-#include "resources/home_directory.h"
-#include "resources/page_hooks.h"
-#include "resources/page_loader.h"
-#include "resources/project_manager.h"
-#include "resources/ranking.h"
-#include "resources/resource_paths.h"
-#include "runtime/key_state.h"
+#include "resources/tree/home_directory.h"
+#include "pages/page_hooks.h"
+#include "pages/page_loader.h"
+#include "pages/project_manager.h"
+#include "pages/ranking.h"
+#include "resources/tree/resource_paths.h"
+#include "runtime/lib/key_state.h"
 
 namespace lumov {
 namespace {

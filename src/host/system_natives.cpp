@@ -1,7 +1,7 @@
 #include "host/system_natives.h"
 
 #include "host/kernel_settings.h"
-#include "runtime/process.h"
+#include "runtime/vm/process.h"
 
 namespace lumov {
 

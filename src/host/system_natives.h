@@ -1,7 +1,7 @@
 // The natives of the script class System: the kernel as a whole.
 #pragma once
 
-#include "runtime/native_table.h"
+#include "runtime/vm/native_table.h"
 
 namespace lumov {
 

@@ -1,7 +1,7 @@
 #include "host/window_natives.h"
 
 #include "host/main_window.h"
-#include "runtime/value.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 namespace {

@@ -2,7 +2,7 @@
 // and drawing method.
 #pragma once
 
-#include "runtime/native_table.h"
+#include "runtime/vm/native_table.h"
 
 namespace lumov {
 

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "platform/fs/host_fs.h"
-#include "resources/resource.h"
-#include "resources/resource_paths.h"
+#include "resources/tree/resource.h"
+#include "resources/tree/resource_paths.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/midi_music.h"
 #include "sound/varonel.h"

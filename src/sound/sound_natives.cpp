@@ -1,9 +1,9 @@
 #include "sound/sound_natives.h"
 
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/runtime_error.h"
-#include "runtime/value.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/value.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/sound_files.h"
 #include "sound/sound_manager.h"

@@ -3,7 +3,7 @@
 // and MediaPlayer (direct control of the sequencer and the synthesizer).
 #pragma once
 
-#include "runtime/native_table.h"
+#include "runtime/vm/native_table.h"
 
 namespace lumov {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "integration/cli_runner.h"
-#include "platform/video/image_codec.h"
+#include "render/image_codec.h"
 
 namespace lumov::testing {
 namespace {

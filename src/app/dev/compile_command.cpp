@@ -9,10 +9,10 @@
 #include "frontend/compile_driver.h"
 #include "frontend/compiled_info.h"
 #include "platform/core/text_codec.h"
-#include "resources/class_resource.h"
-#include "runtime/function.h"
-#include "runtime/opcodes.h"
-#include "runtime/runtime_error.h"
+#include "resources/classes/class_resource.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 namespace {

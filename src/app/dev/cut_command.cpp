@@ -10,7 +10,7 @@
 #include "app/dev/dev_command.h"
 #include "graphics/pattern.h"
 #include "platform/core/text_codec.h"
-#include "runtime/console_port.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/text_codec.h"
-#include "runtime/console_port.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 

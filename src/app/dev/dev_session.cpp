@@ -9,10 +9,10 @@
 #include "platform/core/executable_folder.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
-#include "resources/class_resource.h"
-#include "resources/home_directory.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/home_directory.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
 namespace {

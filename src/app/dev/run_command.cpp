@@ -9,12 +9,12 @@
 #include "app/dev/dev_output.h"
 #include "app/dev/dev_session.h"
 #include "platform/core/text_codec.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
-#include "runtime/instance_pool.h"
-#include "runtime/process.h"
-#include "runtime/runtime_error.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 namespace {

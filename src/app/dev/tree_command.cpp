@@ -7,7 +7,7 @@
 #include "app/dev/dev_command.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
-#include "resources/resource.h"
+#include "resources/tree/resource.h"
 
 namespace lumov {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/virtual_keys.h"
-#include "platform/video/blit.h"
+#include "render/blit.h"
 
 namespace lumov {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/video/surface.h"
+#include "render/surface.h"
 
 namespace lumov {
 

@@ -8,8 +8,8 @@
 
 #include "frontend/class_file.h"
 #include "platform/fs/host_fs.h"
-#include "resources/home_directory.h"
-#include "runtime/function.h"
+#include "resources/tree/home_directory.h"
+#include "runtime/vm/function.h"
 #include "unit/frontend/compiler_fixture.h"
 
 namespace lumov::testing {

@@ -3,9 +3,9 @@
 #include "frontend/compiled_info.h"
 #include "frontend/relink.h"
 #include "frontend/string_literal.h"
-#include "runtime/catalogue.h"
-#include "runtime/function.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/frontend/compiler_fixture.h"
 
 namespace lumov::testing {

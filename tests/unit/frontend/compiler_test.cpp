@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "runtime/catalogue.h"
-#include "runtime/function.h"
-#include "runtime/symbols.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/symbols.h"
 #include "unit/frontend/compiler_fixture.h"
 
 namespace lumov::testing {

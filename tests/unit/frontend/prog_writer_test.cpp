@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "frontend/prog_writer.h"
-#include "runtime/host_objects.h"
-#include "runtime/runtime_error.h"
-#include "runtime/script_class.h"
+#include "runtime/vm/host_objects.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/script_class.h"
 
 namespace lumov::testing {
 namespace {

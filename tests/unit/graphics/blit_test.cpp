@@ -1,4 +1,4 @@
-#include "platform/video/blit.h"
+#include "render/blit.h"
 
 #include <gtest/gtest.h>
 

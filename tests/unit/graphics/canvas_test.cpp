@@ -1,9 +1,9 @@
-#include "platform/video/canvas.h"
+#include "render/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/text_codec.h"
-#include "platform/video/font_match.h"
+#include "platform/fonts/font_match.h"
 #include "unit/graphics/graphics_test_support.h"
 
 namespace lumov::testing {

@@ -9,12 +9,12 @@
 #include "graphics/pattern.h"
 #include "graphics/pattern_resource.h"
 #include "platform/fs/host_fs.h"
-#include "platform/video/canvas.h"
-#include "platform/video/image_codec.h"
-#include "resources/markup.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
-#include "runtime/console_port.h"
+#include "render/canvas.h"
+#include "render/image_codec.h"
+#include "resources/markup/markup.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
 #include "unit/graphics/graphics_test_support.h"
 
 namespace lumov::testing {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/video/blit.h"
-#include "platform/video/image_codec.h"
+#include "render/blit.h"
+#include "render/image_codec.h"
 
 namespace lumov::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/surface.h"
+#include "render/surface.h"
 
 namespace lumov::testing {
 

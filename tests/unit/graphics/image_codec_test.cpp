@@ -1,4 +1,4 @@
-#include "platform/video/image_codec.h"
+#include "render/image_codec.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

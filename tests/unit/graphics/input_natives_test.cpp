@@ -7,9 +7,9 @@
 
 #include "graphics/graphics_natives.h"
 #include "platform/input/virtual_keys.h"
-#include "resources/resource.h"
-#include "runtime/key_state.h"
-#include "runtime/native_invoke.h"
+#include "resources/tree/resource.h"
+#include "runtime/lib/key_state.h"
+#include "runtime/vm/native_invoke.h"
 
 namespace lumov::testing {
 namespace {

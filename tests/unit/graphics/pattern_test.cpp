@@ -6,9 +6,9 @@
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/sprite.h"
-#include "platform/video/canvas.h"
-#include "platform/video/image_codec.h"
-#include "runtime/console_port.h"
+#include "render/canvas.h"
+#include "render/image_codec.h"
+#include "runtime/vm/console_port.h"
 #include "unit/graphics/graphics_test_support.h"
 
 namespace lumov::testing {

@@ -8,8 +8,8 @@
 #include "graphics/pattern.h"
 #include "graphics/sprite_list.h"
 #include "platform/core/text_codec.h"
-#include "platform/video/blit.h"
-#include "platform/video/canvas.h"
+#include "render/blit.h"
+#include "render/canvas.h"
 #include "unit/graphics/graphics_test_support.h"
 
 namespace lumov::testing {

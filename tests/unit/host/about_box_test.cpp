@@ -1,8 +1,8 @@
-#include "host/about_box.h"
+#include "host/ui/about_box.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/random_generator.h"
+#include "runtime/lib/random_generator.h"
 
 namespace lumov {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/captions.h"
+#include "host/ui/captions.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/catalogue.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
 namespace {

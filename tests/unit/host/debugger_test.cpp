@@ -3,11 +3,11 @@
 #include <deque>
 #include <functional>
 
-#include "host/debugger_state.h"
+#include "host/ui/debugger_state.h"
 #include "host/host_globals.h"
-#include "runtime/instance_pool.h"
-#include "runtime/opcodes.h"
-#include "runtime/process.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/process.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

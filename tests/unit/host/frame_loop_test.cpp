@@ -9,8 +9,8 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
-#include "runtime/process.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 namespace {

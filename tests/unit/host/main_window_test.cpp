@@ -11,8 +11,8 @@
 #include "host/host_globals.h"
 #include "host/window_natives.h"
 #include "platform/display/display.h"
-#include "resources/resource.h"
-#include "runtime/value.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/value.h"
 
 namespace lumov {
 namespace {

@@ -16,12 +16,12 @@
 #include "host/main_window.h"
 #include "host/main_window_run.h"
 #include "platform/fs/host_fs.h"
-#include "platform/video/image_codec.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/instance_pool.h"
-#include "runtime/object.h"
-#include "runtime/process.h"
+#include "render/image_codec.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/process.h"
 
 namespace lumov {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/time_analyzer.h"
+#include "runtime/vm/time_analyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/fs/host_fs.h"
-#include "resources/class_alias.h"
-#include "resources/class_resource.h"
-#include "resources/resource.h"
-#include "runtime/catalogue.h"
-#include "runtime/console_port.h"
-#include "runtime/function.h"
-#include "runtime/instance_pool.h"
-#include "runtime/runtime_error.h"
-#include "runtime/symbols.h"
+#include "resources/classes/class_alias.h"
+#include "resources/classes/class_resource.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Markup objects: scripts build, read and write element trees through CMML.
 #include "file_kernel_fixture.h"
-#include "resources/markup.h"
+#include "resources/markup/markup.h"
 
 namespace lumov::testing {
 namespace {

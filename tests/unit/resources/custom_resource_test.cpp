@@ -2,7 +2,7 @@
 // initialized through onInit, saved back under their class's name; and the
 // natives of CustomResource and BuiltInResource.
 #include "file_kernel_fixture.h"
-#include "resources/markup.h"
+#include "resources/markup/markup.h"
 
 namespace lumov::testing {
 namespace {

@@ -2,7 +2,7 @@
 // the status reads 0 while a box is open and the user's answer afterwards.
 #include "file_kernel_fixture.h"
 #include "platform/core/clock.h"
-#include "resources/kernel_window.h"
+#include "host/ui/kernel_window.h"
 
 namespace lumov::testing {
 namespace {

@@ -1,16 +1,16 @@
 // Generators: reading the element, the instance attributes, the line they
 // write, the two initialization stages and letting go of their objects.
-#include "resources/generator.h"
+#include "pages/generator.h"
 
 #include <gtest/gtest.h>
 
-#include "resources/class_alias.h"
-#include "resources/class_resource.h"
-#include "resources/markup.h"
-#include "runtime/function.h"
-#include "runtime/instance_pool.h"
-#include "runtime/object.h"
-#include "runtime/symbols.h"
+#include "resources/classes/class_alias.h"
+#include "resources/classes/class_resource.h"
+#include "resources/markup/markup.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/symbols.h"
 #include "unit/resources/tree_fixture.h"
 
 namespace lumov::testing {

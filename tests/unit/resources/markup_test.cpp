@@ -1,8 +1,8 @@
-#include "resources/markup.h"
+#include "resources/markup/markup.h"
 
 #include <gtest/gtest.h>
 
-#include "resources/message_port.h"
+#include "resources/markup/message_port.h"
 
 namespace lumov {
 namespace {

@@ -2,7 +2,7 @@
 // copied to Kernel/, the fixture module folders to Kernel/modules/, and the
 // test module libraries (built beside the tests) into the hello module.
 
-#include "resources/module_resource.h"
+#include "resources/modules/module_resource.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,18 +18,18 @@
 #include "frontend/compile_driver.h"
 #include "frontend/snippet_eval.h"
 #include "platform/fs/host_fs.h"
-#include "resources/class_resource.h"
-#include "resources/custom_resource.h"
-#include "resources/home_directory.h"
-#include "resources/message_port.h"
-#include "resources/resource.h"
-#include "runtime/array_natives.h"
-#include "runtime/console_port.h"
-#include "runtime/instance_pool.h"
-#include "runtime/object_natives.h"
-#include "runtime/process.h"
-#include "runtime/string_natives.h"
-#include "runtime/string_object.h"
+#include "resources/classes/class_resource.h"
+#include "pages/custom_resource.h"
+#include "resources/tree/home_directory.h"
+#include "resources/markup/message_port.h"
+#include "resources/tree/resource.h"
+#include "runtime/lib/array_natives.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/lib/object_natives.h"
+#include "runtime/vm/process.h"
+#include "runtime/lib/string_natives.h"
+#include "runtime/vm/string_object.h"
 
 namespace lumov::testing {
 namespace {

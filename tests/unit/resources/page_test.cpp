@@ -1,7 +1,7 @@
 // Pages: loading (the project of the page's folder, merged classes, the
 // declared screen globals, aliasing), fingerprints and getPageHashCode.
-#include "resources/class_alias.h"
-#include "resources/file_fingerprint.h"
+#include "resources/classes/class_alias.h"
+#include "resources/files/file_fingerprint.h"
 #include "unit/resources/project_page_fixture.h"
 
 namespace lumov::testing {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/fs/host_fs.h"
-#include "resources/class_resource.h"
-#include "resources/message_port.h"
-#include "resources/page_loader.h"
-#include "resources/project_manager.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
+#include "resources/classes/class_resource.h"
+#include "resources/markup/message_port.h"
+#include "pages/page_loader.h"
+#include "pages/project_manager.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov::testing {
 

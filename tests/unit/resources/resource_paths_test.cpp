@@ -1,4 +1,4 @@
-#include "resources/resource_paths.h"
+#include "resources/tree/resource_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "runtime/instance_pool.h"
-#include "runtime/string_object.h"
-#include "runtime/symbols.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/string_object.h"
+#include "runtime/vm/symbols.h"
 #include "unit/resources/tree_fixture.h"
 #include "unit/runtime/test_classes.h"
 

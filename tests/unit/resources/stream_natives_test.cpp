@@ -1,7 +1,7 @@
 // Record files with their 96-byte header, and byte data packed into base64
 // text; the Temp names and the settings store.
 #include "file_kernel_fixture.h"
-#include "resources/kernel_files.h"
+#include "resources/files/kernel_files.h"
 
 namespace lumov::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "resources/markup.h"
-#include "resources/message_port.h"
-#include "resources/resource.h"
-#include "runtime/console_port.h"
+#include "resources/markup/markup.h"
+#include "resources/markup/message_port.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "runtime/arithmetic.h"
-#include "runtime/kernel_text.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/arithmetic.h"
+#include "runtime/vm/kernel_text.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

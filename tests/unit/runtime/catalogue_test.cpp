@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/catalogue.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "runtime/catalogue.h"
-#include "runtime/code_builder.h"
-#include "runtime/kernel_text.h"
-#include "runtime/opcodes.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/code_builder.h"
+#include "runtime/vm/kernel_text.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

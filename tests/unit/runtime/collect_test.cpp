@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/collector.h"
-#include "runtime/instance_pool.h"
-#include "runtime/object.h"
-#include "runtime/process.h"
+#include "runtime/vm/collector.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/process.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <set>
 
-#include "runtime/array_natives.h"
-#include "runtime/host_list.h"
-#include "runtime/instance_pool.h"
-#include "runtime/key_state.h"
-#include "runtime/native_invoke.h"
-#include "runtime/object_natives.h"
-#include "runtime/runtime_error.h"
-#include "runtime/string_natives.h"
+#include "runtime/lib/array_natives.h"
+#include "runtime/vm/host_list.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/lib/key_state.h"
+#include "runtime/vm/native_invoke.h"
+#include "runtime/lib/object_natives.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/lib/string_natives.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

@@ -1,4 +1,4 @@
-#include "runtime/hash_table.h"
+#include "runtime/lib/hash_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/counters.h"
-#include "runtime/hash_natives.h"
-#include "runtime/host_list.h"
-#include "runtime/instance_pool.h"
-#include "runtime/native_invoke.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/counters.h"
+#include "runtime/lib/hash_natives.h"
+#include "runtime/vm/host_list.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/native_invoke.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

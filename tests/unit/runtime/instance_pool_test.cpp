@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/catalogue.h"
-#include "runtime/console_port.h"
-#include "runtime/counters.h"
-#include "runtime/instance_pool.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/counters.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

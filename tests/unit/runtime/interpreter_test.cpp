@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "runtime/catalogue.h"
-#include "runtime/counters.h"
-#include "runtime/host_list.h"
-#include "runtime/instance_pool.h"
-#include "runtime/kernel_text.h"
-#include "runtime/runtime_error.h"
-#include "runtime/process.h"
-#include "runtime/process_natives.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/counters.h"
+#include "runtime/vm/host_list.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_text.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/process.h"
+#include "runtime/lib/process_natives.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

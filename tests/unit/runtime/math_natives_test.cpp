@@ -1,4 +1,4 @@
-#include "runtime/math_natives.h"
+#include "runtime/lib/math_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "runtime/console_port.h"
-#include "runtime/native_invoke.h"
-#include "runtime/random_generator.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/native_invoke.h"
+#include "runtime/lib/random_generator.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

@@ -1,4 +1,4 @@
-#include "runtime/reflection_natives.h"
+#include "runtime/lib/reflection_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/instance_pool.h"
-#include "runtime/native_invoke.h"
-#include "runtime/runtime_error.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/native_invoke.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

@@ -1,8 +1,8 @@
-#include "runtime/statistics.h"
+#include "runtime/vm/statistics.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/counters.h"
+#include "runtime/vm/counters.h"
 
 namespace lumov {
 namespace {

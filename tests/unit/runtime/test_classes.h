@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "runtime/code_builder.h"
-#include "runtime/function.h"
-#include "runtime/host_objects.h"
-#include "runtime/script_class.h"
-#include "runtime/string_object.h"
-#include "runtime/symbols.h"
+#include "runtime/vm/code_builder.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/host_objects.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/string_object.h"
+#include "runtime/vm/symbols.h"
 
 namespace lumov::testing {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/instance_pool.h"
-#include "runtime/value.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/value.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {

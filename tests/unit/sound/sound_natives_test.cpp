@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "resources/class_alias.h"
-#include "runtime/runtime_error.h"
+#include "resources/classes/class_alias.h"
+#include "runtime/vm/runtime_error.h"
 #include "sound/sound_calibration.h"
 #include "unit/sound/sound_natives_fixture.h"
 

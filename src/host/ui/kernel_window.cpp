@@ -1,0 +1,117 @@
+#include "host/ui/kernel_window.h"
+
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/fs/host_fs.h"
+#include "resources/markup/message_port.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_text.h"
+
+namespace lumov {
+namespace {
+
+constexpr int64_t kProgressMs = 2000;
+
+struct TKernelWindow {
+  TKernelWindowHooks hooks;
+  bool visible = false;
+  bool closing = false;
+  bool timerRunning = false;
+  uint32_t shownAt = 0;
+  std::string caption;
+  std::string commandLinePage;
+  const char* dialogTitle = "ファイルを開く";  // UTF-8 literal
+};
+
+TKernelWindow& Window() {
+  static TKernelWindow window;
+  return window;
+}
+
+}  // namespace
+
+void SetKernelWindowHooks(const TKernelWindowHooks& hooks) {
+  Window().hooks = hooks;
+}
+
+void ShowKernelWindow() {
+  TKernelWindow& w = Window();
+  if (!w.visible) ConsolePrint("Now Loading.....");
+  w.visible = true;
+  w.timerRunning = true;
+  w.shownAt = ClockMilliseconds();
+}
+
+bool KernelWindowVisible() {
+  return Window().visible;
+}
+
+int32_t KernelWindowTimerStep() {
+  TKernelWindow& w = Window();
+  if (!w.timerRunning || w.closing) return 0;
+  uint32_t elapsed = ClockMilliseconds() - w.shownAt;
+  if (elapsed < kProgressMs) return static_cast<int32_t>(elapsed * 1000 / kProgressMs);
+  if (w.hooks.startUpCompleted && !w.hooks.startUpCompleted()) return 1000;
+  if (w.hooks.startAutomaticExecution) w.hooks.startAutomaticExecution();
+  w.timerRunning = false;
+  w.visible = false;
+  return 1000;
+}
+
+const std::string& KernelWindowCaption() {
+  return Window().caption;
+}
+
+void CloseKernelWindow() {
+  Window().closing = true;
+}
+bool KernelWindowClosing() {
+  return Window().closing;
+}
+
+void SetCommandLinePage(std::string_view kernelPath) {
+  Window().commandLinePage = std::string(kernelPath);
+}
+
+bool CreateEmptyPageFile(std::string_view kernelPath) {
+  static const std::vector<std::string> lines = {
+      "<resourcelist name=\"usr\">",
+      " <resourcelist name=\"patterns\">",
+      " </resourcelist>",
+      " <resourcelist name=\"classes\">",
+      " </resourcelist>",
+      " <resourcelist name=\"gen\">",
+      " </resourcelist>",
+      "</resourcelist>",
+  };
+  return WriteTextLines(kernelPath, lines);
+}
+
+void OpenPageCommand() {
+  TKernelWindow& w = Window();
+  if (w.hooks.debuggerStopped && w.hooks.debuggerStopped()) {
+    ShowMessage(CatalogueText(KernelText("先にデバッグウィンドウの「停止」を押してください")));
+    return;
+  }
+  std::string file;
+  if (!w.commandLinePage.empty()) {
+    file = std::move(w.commandLinePage);
+    w.commandLinePage.clear();
+  } else if (w.hooks.choosePageFile) {
+    file = w.hooks.choosePageFile(KernelText(w.dialogTitle)).value_or(std::string());
+  }
+  if (file.empty()) return;
+  if (!FileExists(file) && !CreateEmptyPageFile(file)) return;
+  if (!w.hooks.loadPage || !w.hooks.loadPage(file)) return;
+  w.caption = file;
+  if (w.hooks.reloadPage) w.hooks.reloadPage();
+}
+
+void NewPageCommand() {
+  Window().dialogTitle = "新規ファイル名の指定";
+  OpenPageCommand();
+}
+
+}  // namespace lumov

@@ -1,0 +1,193 @@
+// Text on a canvas: SDL2_ttf renders the glyphs, we blend them onto the
+// surface in the font colour.
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/core/text_codec.h"
+#include "render/blit.h"
+#include "render/canvas.h"
+#include "platform/fonts/font_match.h"
+
+namespace lumov {
+
+namespace {
+
+// Points as a Windows canvas takes them: the character height in pixels is
+// the point size at 96 pixels per inch, rounded.
+int PixelSize(int32_t points) {
+  if (points == 0) points = 12;
+  const int64_t p = std::abs(int64_t{points});
+  return static_cast<int>(std::clamp<int64_t>((p * 96 + 36) / 72, 1, 512));
+}
+
+bool TtfReady() {
+  static bool ready = TTF_Init() == 0;
+  return ready;
+}
+
+// Rendered coverage of recent texts, so text drawn every frame is rasterised
+// once. Each entry is an 8-bit coverage map.
+struct TRendered {
+  int width = 0, height = 0;
+  std::vector<uint8_t> coverage;
+};
+
+using TRenderKey = std::pair<TTF_Font*, std::string>;
+struct TRenderKeyHash {
+  size_t operator()(const TRenderKey& k) const {
+    return std::hash<std::string>()(k.second) ^ (std::hash<void*>()(k.first) << 1);
+  }
+};
+// Keyed by the open font: emptied whenever fonts are closed.
+std::unordered_map<TRenderKey, TRendered, TRenderKeyHash>& RenderCache() {
+  static std::unordered_map<TRenderKey, TRendered, TRenderKeyHash> cache;
+  return cache;
+}
+
+// Open fonts by file, index, pixel size and style. Kept small: a game uses a
+// handful of faces and sizes.
+TTF_Font* OpenFont(const TFontFace& face, int pixels, int style) {
+  static std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts;
+  if (face.file.empty() || !TtfReady()) return nullptr;
+  auto key = std::make_tuple(face.file, face.index, pixels, style);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
+  if (fonts.size() >= 64) {
+    for (auto& [k, f] : fonts) {
+      if (f != nullptr) TTF_CloseFont(f);
+    }
+    fonts.clear();
+    RenderCache().clear();
+  }
+  TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
+  if (font != nullptr) TTF_SetFontStyle(font, style);
+  fonts.emplace(key, font);
+  return font;
+}
+
+bool ProvidesAll(TTF_Font* font, const std::string& utf8) {
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp;
+    int len;
+    if (c < 0x80) {
+      cp = c, len = 1;
+    } else if ((c >> 5) == 6) {
+      cp = c & 0x1F, len = 2;
+    } else if ((c >> 4) == 14) {
+      cp = c & 0x0F, len = 3;
+    } else {
+      cp = c & 0x07, len = 4;
+    }
+    for (int k = 1; k < len && i + k < utf8.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += len;
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return false;
+  }
+  return true;
+}
+
+// The font for a canvas state and a text: the canvas's face, or the fallback
+// face when the canvas's face lacks one of the text's glyphs.
+TTF_Font* FontFor(const TCanvasFont& state, const std::string& utf8) {
+  const bool bold = state.style & kFontBold;
+  const bool italic = state.style & kFontItalic;
+  const int pixels = PixelSize(state.size);
+  auto styleFor = [&](const TFontFace& f) {
+    int style = 0;
+    if (bold && !f.hasBold) style |= TTF_STYLE_BOLD;
+    if (italic && !f.hasItalic) style |= TTF_STYLE_ITALIC;
+    if (state.style & kFontUnderline) style |= TTF_STYLE_UNDERLINE;
+    return style;
+  };
+  const TFontFace& face = MatchFontFace(Cp932ToUtf8(state.face), bold, italic);
+  TTF_Font* font = OpenFont(face, pixels, styleFor(face));
+  if (font != nullptr && ProvidesAll(font, utf8)) return font;
+  const TFontFace& fallback = MatchFontFace(kFallbackFontFamily, bold, italic);
+  TTF_Font* other = OpenFont(fallback, pixels, styleFor(fallback));
+  // Opening the fallback may have closed every other font: look the face up
+  // again rather than keep its pointer.
+  return other != nullptr ? other : OpenFont(face, pixels, styleFor(face));
+}
+
+const TRendered* Render(TTF_Font* font, const std::string& utf8) {
+  auto& cache = RenderCache();
+  TRenderKey key{font, utf8};
+  auto it = cache.find(key);
+  if (it != cache.end()) return &it->second;
+  if (cache.size() >= 512) cache.clear();
+  TRendered r;
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  if (s != nullptr) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (argb != nullptr) {
+      r.width = argb->w;
+      r.height = argb->h;
+      r.coverage.resize(static_cast<size_t>(r.width) * r.height);
+      SDL_LockSurface(argb);
+      for (int y = 0; y < r.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+        for (int x = 0; x < r.width; ++x) {
+          r.coverage[static_cast<size_t>(y) * r.width + x] = static_cast<uint8_t>(row[x] >> 24);
+        }
+      }
+      SDL_UnlockSurface(argb);
+      SDL_FreeSurface(argb);
+    }
+  }
+  return &cache.emplace(std::move(key), std::move(r)).first->second;
+}
+
+}  // namespace
+
+TTextSize TextExtent(const TSurface& surface, std::string_view text) {
+  const std::string utf8 = Cp932ToUtf8(text);
+  TTF_Font* font = FontFor(surface.Font(), utf8);
+  if (font == nullptr) return {};
+  if (utf8.empty()) return {0, TTF_FontHeight(font)};
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return {};
+  return {w, h};
+}
+
+void DrawText(TSurface& surface, int32_t x, int32_t y, std::string_view text) {
+  if (text.empty()) return;
+  const std::string utf8 = Cp932ToUtf8(text);
+  const TCanvasFont& state = surface.Font();
+  TTF_Font* font = FontFor(state, utf8);
+  if (font == nullptr) return;
+  const TRendered* r = Render(font, utf8);
+  if (r == nullptr || r->width == 0) return;
+  if (!state.brushClear) {
+    FillRect(surface, {x, y, x + r->width, y + r->height}, state.brushColor);
+  }
+  const int32_t x0 = std::max(x, 0);
+  const int32_t y0 = std::max(y, 0);
+  const int32_t x1 =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{x} + r->width, surface.Width()));
+  const int32_t y1 =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{y} + r->height, surface.Height()));
+  const uint32_t color = state.color & 0xFFFFFF;
+  for (int32_t py = y0; py < y1; ++py) {
+    const uint8_t* cov = r->coverage.data() + static_cast<size_t>(py - y) * r->width;
+    uint32_t* d = surface.Row(py);
+    for (int32_t px = x0; px < x1; ++px) {
+      const uint32_t a = cov[px - x];
+      if (a == 0) continue;
+      d[px] = a == 255 ? color : BlendPixel(color, d[px], a);
+    }
+  }
+}
+
+}  // namespace lumov

@@ -1,0 +1,44 @@
+#include "resources/classes/class_alias.h"
+
+#include <map>
+#include <string>
+
+#include "resources/classes/class_resource.h"
+#include "platform/core/ascii_case.h"
+
+namespace lumov {
+namespace {
+
+
+std::map<std::string, TRTTI*>& Table() {
+  // Never destroyed: classes leave it as they die, even at program exit.
+  static auto* table = new std::map<std::string, TRTTI*>();
+  return *table;
+}
+
+bool registration = true;
+
+}  // namespace
+
+TRTTI* AliasGet(std::string_view name) {
+  auto it = Table().find(AsciiLower(name));
+  return it == Table().end() ? nullptr : it->second;
+}
+
+void AliasAdd(std::string_view name, TRTTI* cls) {
+  Table()[AsciiLower(name)] = cls;
+}
+
+void AliasDelete(TRTTI* cls) {
+  auto it = Table().find(AsciiLower(cls->Name()));
+  if (it != Table().end() && it->second == cls) Table().erase(it);
+}
+
+bool AliasRegistrationOn() {
+  return registration;
+}
+void SetAliasRegistration(bool on) {
+  registration = on;
+}
+
+}  // namespace lumov

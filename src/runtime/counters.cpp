@@ -1,7 +1,0 @@
-#include "runtime/counters.h"
-
-namespace lumov {
-
-TRuntimeCounters gCounters;
-
-}  // namespace lumov

@@ -1,0 +1,22 @@
+// The reflection natives of classes.lang.Object, ready for binding by name:
+// a script reads and writes its own fields by index or by name, tests a
+// value's type and asks for its superclass's name.
+//   _n_getValueByIndex(i)     a copy of field cell i of the receiver
+//   _n_setValueByIndex(i, v)  field cell i of the receiver := v
+//   _n_getValueCount()        the number of fields of the receiver's class
+//   _n_getValueName(i)        a new string: the name of field i
+//   _n_getValueIndex(name)    the field index of name, -1 when absent
+//   isInt(v), isFloat(v)      1 when v is an integer / a float, else 0
+//   _getParentClassName()     the superclass's short name, or ""
+// An index outside the receiver's fields fails the calling process with the
+// list index error; nothing outside the object is ever read or written. A
+// receiver that is not an object gets no answer.
+#pragma once
+
+#include "runtime/vm/native_table.h"
+
+namespace lumov {
+
+const TNativeGroup& ReflectionNatives();
+
+}  // namespace lumov

@@ -1,0 +1,73 @@
+#include "runtime/vm/catalogue.h"
+
+#include "platform/core/ascii_case.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/core/host_file_read.h"
+
+namespace lumov {
+namespace {
+
+struct TCatalogueLine {
+  std::string lowerKey;
+  std::string text;
+};
+
+
+struct TCatalogue {
+  std::string home;
+  bool loaded = false;
+  std::vector<TCatalogueLine> lines;  // sorted by lowerKey; first line of a key wins
+
+  void Load() {
+    loaded = true;
+    lines.clear();
+    std::string path = (home.empty() ? std::string(".") : home) + "/Kernel/message.ini";
+    std::optional<std::string> bytes = ReadHostFile(path);
+    if (!bytes) return;
+    size_t pos = 0;
+    while (pos < bytes->size()) {
+      size_t end = bytes->find('\n', pos);
+      if (end == std::string::npos) end = bytes->size();
+      std::string_view line(bytes->data() + pos, end - pos);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      size_t eq = line.find('=');
+      // A line without "=" never matches.
+      if (eq != std::string_view::npos) {
+        lines.push_back({AsciiLower(line.substr(0, eq)), std::string(line.substr(eq + 1))});
+      }
+      pos = end + 1;
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
+  }
+};
+
+TCatalogue& Catalogue() {
+  static TCatalogue catalogue;
+  return catalogue;
+}
+
+}  // namespace
+
+void SetCatalogueHome(const std::string& hostHomeDir) {
+  Catalogue().home = hostHomeDir;
+  Catalogue().loaded = false;
+}
+
+std::string CatalogueText(std::string_view key) {
+  TCatalogue& c = Catalogue();
+  if (!c.loaded) c.Load();
+  if (c.lines.empty()) return std::string(key);
+  std::string lower = AsciiLower(key);
+  auto it = std::lower_bound(
+      c.lines.begin(), c.lines.end(), lower,
+      [](const TCatalogueLine& l, const std::string& k) { return l.lowerKey < k; });
+  if (it == c.lines.end() || it->lowerKey != lower || it->text.empty()) return std::string(key);
+  return it->text;
+}
+
+}  // namespace lumov

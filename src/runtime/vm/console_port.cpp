@@ -1,0 +1,71 @@
+#include "runtime/vm/console_port.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core/text_codec.h"
+
+namespace lumov {
+namespace {
+
+void PrintToStandardError(std::string_view text) {
+  std::string line = Cp932ToUtf8(text);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+TConsoleHandler consoleHandler = PrintToStandardError;
+TConsoleHandler printHandler = nullptr;
+TConsoleHooks consoleHooks;
+
+}  // namespace
+
+void SetConsoleHandler(TConsoleHandler handler) {
+  consoleHandler = handler ? handler : PrintToStandardError;
+}
+
+void SetConsoleHooks(const TConsoleHooks& hooks) {
+  consoleHooks = hooks;
+}
+const TConsoleHooks& ConsoleHooks() {
+  return consoleHooks;
+}
+
+namespace {
+
+void KeepResponsive() {
+  if (consoleHooks.tickSequencer) consoleHooks.tickSequencer();
+  if (consoleHooks.pumpMessagesWhileBooting) consoleHooks.pumpMessagesWhileBooting();
+  if (consoleHooks.refreshLoadingIndicator) consoleHooks.refreshLoadingIndicator();
+  if (consoleHooks.advanceProgressBar) consoleHooks.advanceProgressBar();
+}
+
+}  // namespace
+
+void SetPrintHandler(TConsoleHandler handler) {
+  printHandler = handler;
+}
+
+void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
+  KeepResponsive();
+  (printHandler ? printHandler : consoleHandler)(text);
+}
+
+void ConsoleError(std::string_view text, const TTraceList* /*trace*/, bool show) {
+  KeepResponsive();
+  // A shown text goes to the message box (which logs it as such); other
+  // lines go to the line handler.
+  if (show && consoleHooks.messageBox) {
+    consoleHooks.messageBox(text);
+  } else {
+    consoleHandler(text);
+  }
+}
+
+void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,
+                    bool show) {
+  TTraceList trace{{sourceFile, offset}};
+  ConsoleError(text, &trace, show);
+}
+
+}  // namespace lumov

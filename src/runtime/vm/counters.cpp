@@ -1,0 +1,7 @@
+#include "runtime/vm/counters.h"
+
+namespace lumov {
+
+TRuntimeCounters gCounters;
+
+}  // namespace lumov

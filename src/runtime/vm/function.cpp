@@ -1,0 +1,37 @@
+#include "runtime/vm/function.h"
+
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/counters.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/symbols.h"
+
+namespace lumov {
+namespace {
+
+void NotImplementedNative(TValue*, int32_t, int32_t) {
+  RaiseRuntimeError(CatalogueText("native Method is not implemented."));
+}
+
+}  // namespace
+
+TFunction::TFunction(TFunctionKind kind, TScriptClass* owner, int32_t nameSymbol)
+    : THostObject(THostKind::kFunction), kind_(kind), owner_(owner), nameSymbol_(nameSymbol) {
+  ++gCounters.liveFunctions;
+}
+
+TFunction::~TFunction() {
+  --gCounters.liveFunctions;
+}
+
+std::string TFunction::GetName() const {
+  return SymbolName(nameSymbol_);
+}
+
+TNativeFunction::TNativeFunction(TScriptClass* owner, int32_t nameSymbol)
+    : TFunction(TFunctionKind::kNative, owner, nameSymbol), routine(NotImplementedNative) {}
+
+TFunction* FunctionFromHandle(THostHandle handle) {
+  return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
+}
+
+}  // namespace lumov

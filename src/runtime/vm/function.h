@@ -1,0 +1,83 @@
+// Method objects: script methods (with constructors and destructors as their
+// kinds) carry a code block; native methods carry a host routine bound by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/vm/code_block.h"
+#include "runtime/vm/host_objects.h"
+#include "runtime/vm/value.h"
+
+namespace lumov {
+
+class TScriptClass;
+
+// The native calling convention: receiver cell (also the result cell),
+// argument count, and a reserved word that is always 0. Argument i is the cell
+// 8 * i bytes below the receiver (NativeArg).
+using TNativeRoutine = void (*)(TValue* receiver, int32_t count, int32_t reserved);
+
+enum class TFunctionKind : uint8_t { kNormal, kConstructor, kDestructor, kNative };
+
+class TFunction : public THostObject {
+ public:
+  TFunction(TFunctionKind kind, TScriptClass* owner, int32_t nameSymbol);
+  ~TFunction() override;
+
+  TFunctionKind FunctionKind() const { return kind_; }
+  bool IsNative() const { return kind_ == TFunctionKind::kNative; }
+  TScriptClass* Owner() const { return owner_; }
+  int32_t NameSymbol() const { return nameSymbol_; }
+  virtual std::string GetName() const;
+
+  // Number of method lists that hold this method.
+  int32_t holders = 0;
+
+ private:
+  TFunctionKind kind_;
+  TScriptClass* owner_;
+  int32_t nameSymbol_;
+};
+
+class TNormalFunction : public TFunction {
+ public:
+  TNormalFunction(TScriptClass* owner, int32_t nameSymbol,
+                  TFunctionKind kind = TFunctionKind::kNormal)
+      : TFunction(kind, owner, nameSymbol) {}
+  const char* TypeName() const override { return "TNormalFunction"; }
+
+  std::vector<std::string> params;
+  std::vector<std::string> locals;  // their number is the method's local count
+  std::unique_ptr<TCodeBlock> code;
+};
+
+class TConstructor : public TNormalFunction {
+ public:
+  TConstructor(TScriptClass* owner, int32_t nameSymbol)
+      : TNormalFunction(owner, nameSymbol, TFunctionKind::kConstructor) {}
+  const char* TypeName() const override { return "TConstructor"; }
+};
+
+class TDestructor : public TNormalFunction {
+ public:
+  TDestructor(TScriptClass* owner, int32_t nameSymbol)
+      : TNormalFunction(owner, nameSymbol, TFunctionKind::kDestructor) {}
+  const char* TypeName() const override { return "TDestructor"; }
+};
+
+class TNativeFunction : public TFunction {
+ public:
+  TNativeFunction(TScriptClass* owner, int32_t nameSymbol);
+  const char* TypeName() const override { return "TNativeFunction"; }
+
+  // Until bound, the routine raises "native Method is not implemented.".
+  TNativeRoutine routine;
+};
+
+// Checked lookup of a method from a code operand or a value payload.
+TFunction* FunctionFromHandle(THostHandle handle);
+
+}  // namespace lumov

@@ -1,0 +1,98 @@
+#include "runtime/vm/host_objects.h"
+
+#include <deque>
+#include <new>
+#include <vector>
+
+namespace lumov {
+namespace {
+
+constexpr uint32_t kMaxSlots = 1u << 24;
+
+struct TSlot {
+  THostObject* object = nullptr;
+  uint8_t generation = 1;
+  THostKind kind = THostKind::kOther;
+};
+
+struct TSlotTable {
+  std::vector<TSlot> slots{1};  // slot 0 is never used: handle 0 means none
+  // Freed slots are reused oldest first, so a stale handle stays detectable
+  // for as long as possible before its slot's generation comes round again.
+  std::deque<uint32_t> freeSlots;
+  uint32_t live = 0;
+};
+
+TSlotTable& Table() {
+  // Never destroyed: host objects may outlive static destruction order.
+  static auto* table = new TSlotTable();
+  return *table;
+}
+
+THostHandle MakeHandle(uint32_t index, uint8_t generation) {
+  return (index << 8) | generation;
+}
+
+}  // namespace
+
+THostObject::THostObject(THostKind kind) : kind_(kind) {
+  TSlotTable& t = Table();
+  uint32_t index;
+  if (!t.freeSlots.empty()) {
+    index = t.freeSlots.front();
+    t.freeSlots.pop_front();
+  } else {
+    if (t.slots.size() >= kMaxSlots) throw std::bad_alloc();
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.emplace_back();
+  }
+  TSlot& slot = t.slots[index];
+  slot.object = this;
+  slot.kind = kind;
+  handle_ = MakeHandle(index, slot.generation);
+  ++t.live;
+}
+
+void THostObject::ReissueHandle() {
+  TSlot& slot = Table().slots[handle_ >> 8];
+  slot.generation = static_cast<uint8_t>(slot.generation + 1);
+  if (slot.generation == 0) slot.generation = 1;
+  handle_ = MakeHandle(handle_ >> 8, slot.generation);
+}
+
+THostObject::~THostObject() {
+  TSlotTable& t = Table();
+  uint32_t index = handle_ >> 8;
+  TSlot& slot = t.slots[index];
+  slot.object = nullptr;
+  // A new generation makes every handle to the old object stale; generation 0
+  // is skipped so that no handle of slot 0.. is ever 0.
+  slot.generation = static_cast<uint8_t>(slot.generation + 1);
+  if (slot.generation == 0) slot.generation = 1;
+  t.freeSlots.push_back(index);
+  --t.live;
+}
+
+THostObject* LookupHost(THostHandle handle) {
+  TSlotTable& t = Table();
+  uint32_t index = handle >> 8;
+  if (index == 0 || index >= t.slots.size()) return nullptr;
+  const TSlot& slot = t.slots[index];
+  if (slot.generation != static_cast<uint8_t>(handle)) return nullptr;
+  return slot.object;
+}
+
+THostObject* LookupHost(THostHandle handle, THostKind kind) {
+  TSlotTable& t = Table();
+  uint32_t index = handle >> 8;
+  if (index == 0 || index >= t.slots.size()) return nullptr;
+  const TSlot& slot = t.slots[index];
+  if (slot.generation != static_cast<uint8_t>(handle) || slot.kind != kind) return nullptr;
+  return slot.object;
+}
+
+uint32_t LiveHostObjects() {
+  return Table().live;
+}
+
+}  // namespace lumov

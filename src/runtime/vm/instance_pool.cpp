@@ -1,0 +1,86 @@
+#include "runtime/vm/instance_pool.h"
+
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/counters.h"
+#include "runtime/vm/kernel_text.h"
+#include "runtime/vm/process.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
+
+namespace lumov {
+namespace {
+
+TDestructorRunner destructorRunner = RunDestructorInProcess;
+
+}  // namespace
+
+void SetDestructorRunner(TDestructorRunner runner) {
+  destructorRunner = runner ? runner : RunDestructorInProcess;
+}
+
+TfObject* NewInstance(TScriptClass* cls) {
+  if (!cls->compiled) {
+    RaiseRuntimeError(CatalogueText("Class") + cls->ClassText() +
+                      KernelText("はコンパイルが完了していないため、インスタンスを生成できません"));
+  }
+  if (cls->instanceSize < 0) {
+    cls->instanceSize = static_cast<int32_t>(TfObject::kHeaderSize + 8 * cls->fields.size());
+    cls->pool.clear();
+  }
+  ++cls->instancesCreated;
+
+  TfObject* o = nullptr;
+  for (THeapAddr block : cls->pool) {
+    TfObject* candidate = ObjectAtAddr(block);
+    if (candidate->refcount <= 0) {
+      o = candidate;
+      break;
+    }
+  }
+  if (!o) {
+    THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
+    ++gCounters.zeroBlocks;
+    IndexPoolBlock(block);
+    cls->pool.push_back(block);
+    o = ObjectAtAddr(block);
+    o->classId = cls->Id();
+    o->refcount = -1;
+  }
+  // An unreferenced object still in the block is destroyed before reuse.
+  if (o->refcount == 0) DestroyInstance(o);
+
+  o->refcount = 0;
+  o->marks = 0;
+  o->classId = cls->Id();
+  uint32_t n = static_cast<uint32_t>(cls->fields.size());
+  TValue* fields = o->Fields();
+  for (uint32_t i = 0; i < n; ++i) fields[i] = UndefinedValue(cls->fields[i].symbol);
+  ++gCounters.liveObjects;
+  return o;
+}
+
+void DestroyInstance(TfObject* o) {
+  TScriptClass* cls = o->Class();
+  if (cls) {
+    TFunction* destructor = cls->Destructor();
+    if (destructor) destructorRunner(o, destructor);
+    uint32_t n = cls->instanceSize < 0
+                     ? 0
+                     : (static_cast<uint32_t>(cls->instanceSize) - TfObject::kHeaderSize) / 8;
+    for (uint32_t i = 0; i < n; ++i) {
+      try {
+        Release(o->Field(i));
+      } catch (const ERuntimeError&) {
+        std::string field = i < cls->fields.size() ? SymbolName(cls->fields[i].symbol) : "";
+        ConsolePrint("Decref failed at " + cls->ClassName() + "." + field);
+        break;
+      }
+    }
+  }
+  o->refcount = -1;
+  --gCounters.liveObjects;
+}
+
+}  // namespace lumov

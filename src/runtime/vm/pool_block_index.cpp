@@ -1,0 +1,44 @@
+// One bit per 8-byte granule of the script heap marks the start of an object
+// pool block. The bitmap (64 MiB of address space for the 4 GiB heap) is
+// reserved once; the OS commits only the pages that hold set bits.
+#include <cstdint>
+#include <new>
+
+#include "platform/core/virtual_memory.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/script_class.h"
+
+namespace lumov {
+namespace {
+
+uint64_t* Bitmap() {
+  static uint64_t* bits = [] {
+    void* p = ReserveAddressSpace((uint64_t{1} << 32) / 8 / 8);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint64_t*>(p);
+  }();
+  return bits;
+}
+
+}  // namespace
+
+void IndexPoolBlock(THeapAddr block) {
+  uint32_t granule = block >> 3;
+  Bitmap()[granule >> 6] |= uint64_t{1} << (granule & 63);
+}
+
+void UnindexPoolBlock(THeapAddr block) {
+  uint32_t granule = block >> 3;
+  Bitmap()[granule >> 6] &= ~(uint64_t{1} << (granule & 63));
+}
+
+TfObject* ValidatedObject(uint32_t handle) {
+  if (handle == 0 || (handle & 7) != 0) return nullptr;
+  uint32_t granule = handle >> 3;
+  if (!(Bitmap()[granule >> 6] & (uint64_t{1} << (granule & 63)))) return nullptr;
+  TfObject* o = ObjectAtAddr(handle);
+  if (o->refcount < 0 || !ClassById(o->classId)) return nullptr;
+  return o;
+}
+
+}  // namespace lumov

@@ -1,0 +1,305 @@
+// Process creation, the stack walks (kill, mark, trace, dump) and reports.
+#include "runtime/vm/process.h"
+
+#include <algorithm>
+
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/counters.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_text.h"
+#include "runtime/vm/object.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/runtime_error.h"
+#include "runtime/vm/script_class.h"
+#include "runtime/vm/symbols.h"
+
+namespace lumov {
+
+TRunState gRun;
+
+namespace {
+
+constexpr uint32_t kHaltOnly[1] = {Op_Halt};
+
+TScriptClass* objectClass = nullptr;
+TScriptClass* arrayClass = nullptr;
+
+TValue* CellAt(THeapAddr a) {
+  return HeapPtr<TValue>(a);
+}
+
+// Calls fn on every cell the stack holds: from sp up through each frame's
+// operands and locals, then the frame's arguments and receiver; finally the
+// result cell.
+template <class F>
+void WalkStack(TProcess* p, F fn) {
+  TValue* cell = p->sp;
+  TFrameRecord* f = p->frame;
+  while (f) {
+    TValue* fp = reinterpret_cast<TValue*>(f) - 1;
+    for (; cell && cell <= fp; ++cell) fn(*cell);
+    TValue* receiver = CellAt(f->receiverCell);
+    for (TValue* a = reinterpret_cast<TValue*>(f + 1); a <= receiver; ++a) fn(*a);
+    cell = receiver + 1;
+    f = f->callerFrame ? HeapPtr<TFrameRecord>(f->callerFrame) : nullptr;
+  }
+  if (p->resultCell) fn(*p->resultCell);
+}
+
+}  // namespace
+
+TValue& ScratchCell() {
+  static TValue* cell = HeapPtr<TValue>(HeapAlloc(sizeof(TValue)));
+  return *cell;
+}
+
+void SetObjectClass(TScriptClass* cls) {
+  objectClass = cls;
+}
+void SetArrayClass(TScriptClass* cls) {
+  arrayClass = cls;
+}
+TScriptClass* ObjectClass() {
+  return objectClass;
+}
+TScriptClass* ArrayClass() {
+  return arrayClass;
+}
+
+TProcess::TProcess() : THostObject(THostKind::kProcess) {
+  ++gCounters.liveProcesses;
+}
+
+TProcess::~TProcess() {
+  if (stackBlock) {
+    HeapFree(stackBlock, static_cast<size_t>(stackSize));
+    --gCounters.liveStacks;
+    --gCounters.zeroBlocks;
+  }
+  --gCounters.liveProcesses;
+}
+
+TProcess* CreateProcess(TfObject* object, const char* methodName, const TValue* args,
+                        int32_t argCount) {
+  TScriptClass* cls = object->Class();
+  TFunction* method = nullptr;
+  if (methodName && cls) {
+    std::string name = methodName;
+    if (name == "constructor") {
+      method = cls->Constructor();
+    } else if (name == "destructor") {
+      method = cls->Destructor();
+    } else {
+      int32_t symbol = FindSymbol(name);
+      for (TFunction* m : cls->methods) {
+        if (symbol >= 0 && m->NameSymbol() == symbol) {
+          method = m;
+          break;
+        }
+      }
+      if (!method) {
+        RaiseRuntimeError(CatalogueText("Method") + name + CatalogueText(" is undefined."));
+      }
+    }
+  }
+  return CreateProcessFor(object, method, args, argCount);
+}
+
+namespace {
+
+// Processes that ran a destructor or a gc_mark method, kept for the next one:
+// an object's reuse runs its destructor, so these come and go in great numbers.
+constexpr size_t kMaxSpareProcesses = 8;
+std::vector<TProcess*>& SpareProcesses() {
+  static auto* spares = new std::vector<TProcess*>();
+  return *spares;
+}
+
+TProcess* NewProcess(int32_t size) {
+  std::vector<TProcess*>& spares = SpareProcesses();
+  for (size_t i = spares.size(); i-- > 0;) {
+    TProcess* p = spares[i];
+    if (p->stackSize != size) continue;
+    spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+    ++gCounters.liveProcesses;
+    ++gCounters.liveStacks;
+    return p;
+  }
+  auto* p = new TProcess();
+  p->stackSize = size;
+  p->stackBlock = HeapAlloc(static_cast<size_t>(size));
+  ++gCounters.liveStacks;
+  ++gCounters.zeroBlocks;
+  return p;
+}
+
+}  // namespace
+
+TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* args,
+                           int32_t argCount) {
+  auto* normal = method && !method->IsNative() ? static_cast<TNormalFunction*>(method) : nullptr;
+  if (method && !normal) {
+    RaiseRuntimeError(CatalogueText(KernelText("Native関数")) + method->GetName() +
+                      CatalogueText(" cannot be invoked."));
+  }
+  int32_t localCount = normal ? static_cast<int32_t>(normal->locals.size()) : 0;
+  int32_t size = std::max(gRun.stackSizeSetting, 64);
+  int64_t needed = 8 * (1 + int64_t{argCount} + localCount) + 32 + 100;
+  if (argCount < 0 || needed > size) RaiseRuntimeError(CatalogueText("Stack Overflow."));
+
+  TProcess* p = NewProcess(size);
+  TValue* receiver = HeapPtr<TValue>(p->stackBlock + static_cast<uint32_t>(size) - 8);
+  *receiver = NullValue();
+  SetObject(*receiver, object);
+  for (int32_t i = 0; i < argCount; ++i) {
+    receiver[-1 - i] = NullValue();
+    AssignValue(receiver[-1 - i], &args[i]);
+  }
+  auto* record = reinterpret_cast<TFrameRecord*>(receiver - argCount) - 1;
+  *record = TFrameRecord{method ? method->Handle() : 0,
+                         static_cast<uint32_t>(argCount),
+                         0,
+                         HeapAddrOf(receiver),
+                         0,
+                         0,
+                         0};
+  p->frame = record;
+  p->thisCell = receiver;
+  TValue* fp = reinterpret_cast<TValue*>(record) - 1;
+  for (int32_t i = 0; i < localCount; ++i) fp[-i] = NullValue();
+  p->sp = localCount > 0 ? fp - (localCount - 1) : reinterpret_cast<TValue*>(record);
+
+  const TCodeBlock* code = normal ? normal->code.get() : object->Class()->mainCode.get();
+  p->pc = code ? code->Code() : kHaltOnly;
+  return p;
+}
+
+void RecycleProcess(TProcess* p) {
+  if (p->running) RaiseRuntimeError(CatalogueText("A running process cannot be freed."));
+  Kill(p);
+  std::vector<TProcess*>& spares = SpareProcesses();
+  if (spares.size() >= kMaxSpareProcesses) {
+    delete p;
+    return;
+  }
+  // A fresh process in every respect but its stack block's old bits, which
+  // are never read before they are written.
+  p->ReissueHandle();
+  p->stepsLeft = p->stepsOfPass = 0;
+  p->yieldRequested = p->halted = p->released = false;
+  p->status = 0;
+  p->frame = nullptr;
+  p->sp = p->thisCell = p->resultCell = nullptr;
+  p->pc = nullptr;
+  p->pointClass = p->pointOffset = p->pointSpare = 0;
+  --gCounters.liveProcesses;
+  --gCounters.liveStacks;
+  spares.push_back(p);
+}
+
+void Halt(TProcess* p) {
+  p->halted = true;
+  p->stepsOfPass -= p->stepsLeft;
+  p->stepsLeft = 0;
+}
+
+void Yield(TProcess* p) {
+  p->yieldRequested = true;
+  p->stepsOfPass -= p->stepsLeft;
+  p->stepsLeft = 0;
+}
+
+void Kill(TProcess* p) {
+  if (p->released) return;
+  Halt(p);
+  // Mark released first: a release that runs script code must not walk
+  // this stack again.
+  p->released = true;
+  WalkStack(p, [](const TValue& cell) {
+    try {
+      Release(cell);
+    } catch (const ERuntimeError&) {
+      // A broken count is reported where it was broken; the walk goes on.
+    }
+  });
+}
+
+void Destroy(TProcess* p) {
+  if (p->running) RaiseRuntimeError(CatalogueText("A running process cannot be freed."));
+  Kill(p);
+  delete p;
+}
+
+void MarkStack(TProcess* p, void (*mark)(const TValue& cell)) {
+  if (p->released) return;
+  WalkStack(p, mark);
+}
+
+TTraceList StackTrace(TProcess* p) {
+  TTraceList trace;
+  const uint32_t* pc = p->pc;
+  for (TFrameRecord* f = p->frame; f;
+       f = f->callerFrame ? HeapPtr<TFrameRecord>(f->callerFrame) : nullptr) {
+    const TCodeBlock* code = nullptr;
+    if (auto* m = static_cast<TNormalFunction*>(FunctionFromHandle(f->method));
+        m && !m->IsNative()) {
+      code = m->code.get();
+    } else if (TfObject* o = ObjectOf(*CellAt(f->receiverCell)); o && o->Class()) {
+      code = o->Class()->mainCode.get();
+    }
+    if (code && gRun.classSourcePath) {
+      std::string position = code->SourcePosition(pc);
+      size_t comma = position.find(',');
+      if (comma != std::string::npos) {
+        std::string path = gRun.classSourcePath(position.substr(0, comma));
+        if (!path.empty()) trace.push_back({path, std::atoi(position.c_str() + comma + 1)});
+      }
+    }
+    pc = reinterpret_cast<const uint32_t*>(f->returnPc);
+  }
+  return trace;
+}
+
+void StackDump(TProcess* p, std::vector<std::string>& lines) {
+  if (p->released) return;
+  TValue* cell = p->sp;
+  for (TFrameRecord* f = p->frame; f;
+       f = f->callerFrame ? HeapPtr<TFrameRecord>(f->callerFrame) : nullptr) {
+    lines.push_back("stacks");
+    TValue* fp = reinterpret_cast<TValue*>(f) - 1;
+    for (; cell <= fp; ++cell) lines.push_back(ValueToText(*cell));
+    lines.push_back("args/this " + std::to_string(f->argCount));
+    TValue* receiver = CellAt(f->receiverCell);
+    for (TValue* a = reinterpret_cast<TValue*>(f + 1); a <= receiver; ++a) {
+      lines.push_back(ValueToText(*a));
+    }
+    cell = receiver + 1;
+  }
+  lines.push_back("-----------");
+  lines.push_back(
+      ValueToText(*HeapPtr<TValue>(p->stackBlock + static_cast<uint32_t>(p->stackSize) - 8)));
+}
+
+void ReportError(TProcess* p, const std::string& text) {
+  if (text == gRun.lastReported) return;
+  gRun.lastReported = text;
+  TTraceList trace = p ? StackTrace(p) : TTraceList{};
+  ConsoleError(text, &trace, true);
+}
+
+void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
+  int32_t allowance = gRun.debuggerAllowance;
+  TProcess* p = nullptr;
+  try {
+    p = CreateProcessFor(object, destructor);
+  } catch (const ERuntimeError& e) {
+    ShowError(e.Message(), true);
+    return;
+  }
+  Run(p, kUnlimitedSteps);
+  RecycleProcess(p);
+  gRun.debuggerAllowance = allowance;
+}
+
+}  // namespace lumov

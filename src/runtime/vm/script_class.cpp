@@ -1,0 +1,155 @@
+#include "runtime/vm/script_class.h"
+
+#include <deque>
+
+#include "runtime/vm/counters.h"
+#include "runtime/vm/function.h"
+#include "runtime/vm/object.h"
+
+namespace lumov {
+namespace {
+
+struct TClassTable {
+  std::vector<TScriptClass*> classes{nullptr};  // id 0 is never used
+  std::deque<uint32_t> freeIds;
+};
+
+TClassTable& Classes() {
+  // Never destroyed: classes may be freed during static destruction.
+  static auto* table = new TClassTable();
+  return *table;
+}
+
+}  // namespace
+
+TScriptClass::TScriptClass(std::string name) : className_(std::move(name)) {
+  TClassTable& t = Classes();
+  if (!t.freeIds.empty()) {
+    id_ = t.freeIds.front();
+    t.freeIds.pop_front();
+    t.classes[id_] = this;
+  } else {
+    id_ = static_cast<uint32_t>(t.classes.size());
+    t.classes.push_back(this);
+  }
+}
+
+TScriptClass::~TScriptClass() {
+  FreePool();
+  TClassTable& t = Classes();
+  t.classes[id_] = nullptr;
+  t.freeIds.push_back(id_);
+}
+
+TScriptClass* ClassById(uint32_t id) {
+  TClassTable& t = Classes();
+  return id < t.classes.size() ? t.classes[id] : nullptr;
+}
+
+TScriptClass* TfObject::Class() const {
+  return ClassById(classId);
+}
+
+std::string TScriptClass::ClassText() const {
+  return className_ + "@" + std::to_string(static_cast<int32_t>(classHandle_));
+}
+
+int32_t TScriptClass::LookupField(int32_t symbol, uint32_t& cacheWord) const {
+  size_t n = fields.size();
+  if (cacheWord < n && fields[cacheWord].symbol == symbol) return static_cast<int32_t>(cacheWord);
+  for (size_t i = n; i-- > 0;) {
+    if (fields[i].symbol == symbol) {
+      cacheWord = static_cast<uint32_t>(i);
+      return static_cast<int32_t>(i);
+    }
+  }
+  cacheWord = static_cast<uint32_t>(-1);
+  return -1;
+}
+
+int32_t TScriptClass::LookupMethod(int32_t symbol, uint32_t& cacheWord) const {
+  size_t n = methods.size();
+  if (cacheWord < n && methods[cacheWord]->NameSymbol() == symbol) {
+    return static_cast<int32_t>(cacheWord);
+  }
+  for (size_t i = n; i-- > 0;) {
+    if (methods[i]->NameSymbol() == symbol) {
+      cacheWord = static_cast<uint32_t>(i);
+      return static_cast<int32_t>(i);
+    }
+  }
+  cacheWord = static_cast<uint32_t>(-1);
+  return -1;
+}
+
+TFunction* TScriptClass::Constructor() {
+  if (constructorCache) return constructorCache;
+  for (size_t i = methods.size(); i-- > 0;) {
+    if (methods[i]->FunctionKind() == TFunctionKind::kConstructor) {
+      return constructorCache = methods[i];
+    }
+  }
+  return nullptr;
+}
+
+TFunction* TScriptClass::Destructor() {
+  if (destructorCache) return destructorCache;
+  for (size_t i = methods.size(); i-- > 0;) {
+    if (methods[i]->FunctionKind() == TFunctionKind::kDestructor) {
+      return destructorCache = methods[i];
+    }
+  }
+  return nullptr;
+}
+
+bool TScriptClass::InheritsFrom(const TScriptClass* ancestor) const {
+  // A cyclic chain (two classes extending each other never compile, but a
+  // broken class file could name one) must not loop forever.
+  int guard = 0;
+  for (const TScriptClass* c = this; c && guard < 10000; c = c->superclass, ++guard) {
+    if (c == ancestor) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The class of objects whose own class went away while something still
+// referred to them: no fields, no methods, never compiled. Such an object's
+// block is kept (a leak, not a dangling reference); reading its fields
+// reports and gives error 0, calling its methods reports.
+TScriptClass& GhostClass() {
+  static auto* ghost = new TScriptClass("");
+  return *ghost;
+}
+
+}  // namespace
+
+void TScriptClass::FreePool() {
+  if (instanceSize >= 0) {
+    for (THeapAddr block : pool) {
+      TfObject* o = ObjectAtAddr(block);
+      UnindexPoolBlock(block);
+      if (o->refcount > 0 && this != &GhostClass()) {
+        o->classId = GhostClass().Id();
+        continue;
+      }
+      if (o->refcount >= 0) --gCounters.liveObjects;
+      HeapFree(block, static_cast<size_t>(instanceSize));
+      --gCounters.zeroBlocks;
+    }
+  }
+  pool.clear();
+  instanceSize = -1;
+}
+
+std::vector<TfObject*> TScriptClass::LiveInstances() const {
+  std::vector<TfObject*> live;
+  for (THeapAddr block : pool) {
+    TfObject* o = ObjectAtAddr(block);
+    if (o->refcount > 0) live.push_back(o);
+  }
+  return live;
+}
+
+}  // namespace lumov

@@ -1,0 +1,39 @@
+// Script strings: objects of classes.lang.String whose field _body holds a
+// TfString, a byte string in code page 932.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/vm/host_objects.h"
+#include "runtime/vm/object.h"
+
+namespace lumov {
+
+class TScriptClass;
+
+class TfString : public THostObject {
+ public:
+  explicit TfString(std::string text);
+  ~TfString() override;
+  const char* TypeName() const override { return "TfString"; }
+
+  std::string text;
+};
+
+// The class whose objects are strings (found at boot under the dotted name
+// classes.lang.String). Only objects of exactly this class are strings.
+void SetStringClass(TScriptClass* stringClass);
+TScriptClass* StringClass();
+
+bool IsStringObject(const TfObject* o);
+// The text of a string object; empty when its _body holds no string body.
+std::string_view StringObjectText(TfObject* o);
+
+// A new string object with count 0; the caller stores it with a counting
+// write. Raises when no string class is set.
+TfObject* NewString(std::string_view text);
+// NewString, written into cell without counting (a temporary).
+void MakeStringValue(std::string_view text, TValue& cell);
+
+}  // namespace lumov
