@@ -6,20 +6,20 @@
 #include <string>
 
 #include "frontend/compile_driver.h"
+#include "generated_class_source.h"
 #include "host/boot.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
-#include "generated_class_source.h"
 
 namespace {
-
 
 void BM_CompileClass(benchmark::State& state) {
   lumov::SetConsoleHandler([](std::string_view) {});
   lumov::InstallKernelHooks();
   auto root = lumov::ParseResource(
-      "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist></resourcelist>");
+      "<resourcelist name=\"root\"><resourcelist "
+      "name=\"usrglobal\"></resourcelist></resourcelist>");
   lumov::SetRootResource(root.get());
   auto* thing = static_cast<lumov::TRTTI*>(root->Add(std::make_unique<lumov::TRTTI>("Thing")));
   std::string thingSource = "constructor Thing() {}";

@@ -74,16 +74,23 @@ void RunLoop(benchmark::State& state, void (*body)(TCodeBuilder&), int bodyInstr
 
 void BM_CountingLoop(benchmark::State& state) {
   TBenchClass cls;
-  RunLoop(state, [](TCodeBuilder&) {}, 0, cls);
+  RunLoop(
+      state, [](TCodeBuilder&) {}, 0, cls);
 }
 BENCHMARK(BM_CountingLoop);
 
 void BM_FieldBySlot(benchmark::State& state) {
   TBenchClass cls;
   // counter += 1 through the receiver's slot 0
-  RunLoop(state, [](TCodeBuilder& b) {
-    b.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0}).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
-  }, 4, cls);
+  RunLoop(
+      state,
+      [](TCodeBuilder& b) {
+        b.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0})
+            .PushInt(1)
+            .Op(Op_AddSubst)
+            .Op(Op_Pop);
+      },
+      4, cls);
 }
 BENCHMARK(BM_FieldBySlot);
 
@@ -93,9 +100,12 @@ void BM_DCallWarmCache(benchmark::State& state) {
   leaf.Op(Op_PushThis).Op(Op_Ret);
   cls.Add("leaf", leaf, 0);
   // this.leaf(); the cache word stays warm after the first call
-  RunLoop(state, [](TCodeBuilder& b) {
-    b.Op(Op_PushThis).Op(Op_DCall, {0, uint32_t(InternSymbol("leaf")), 0}).Op(Op_Pop);
-  }, 5, cls);
+  RunLoop(
+      state,
+      [](TCodeBuilder& b) {
+        b.Op(Op_PushThis).Op(Op_DCall, {0, uint32_t(InternSymbol("leaf")), 0}).Op(Op_Pop);
+      },
+      5, cls);
 }
 BENCHMARK(BM_DCallWarmCache);
 
@@ -104,8 +114,12 @@ void BM_SCall(benchmark::State& state) {
   TCodeBuilder leaf;
   leaf.Op(Op_PushThis).Op(Op_Ret);
   cls.Add("leaf", leaf, 0);  // slot 0
-  RunLoop(state, [](TCodeBuilder& b) { b.Op(Op_PushThis).Op(Op_SCall, {0, 0}).Op(Op_Pop); }, 5,
-          cls);
+  RunLoop(
+      state,
+      [](TCodeBuilder& b) {
+        b.Op(Op_PushThis).Op(Op_SCall, {0, 0}).Op(Op_Pop);
+      },
+      5, cls);
 }
 BENCHMARK(BM_SCall);
 
@@ -116,9 +130,12 @@ void BM_NativeCall(benchmark::State& state) {
   cls.methods.push_back(native);
   static THostHandle handle;
   handle = native->Handle();
-  RunLoop(state, [](TCodeBuilder& b) {
-    b.Op(Op_PushThis).PushInt(1).Op(Op_NativeCall, {1, handle}).Op(Op_Pop);
-  }, 4, cls);
+  RunLoop(
+      state,
+      [](TCodeBuilder& b) {
+        b.Op(Op_PushThis).PushInt(1).Op(Op_NativeCall, {1, handle}).Op(Op_Pop);
+      },
+      4, cls);
 }
 BENCHMARK(BM_NativeCall);
 

@@ -10,9 +10,10 @@
 
 namespace {
 
-
 const std::string& Source() {
-  static const std::string source = GeneratedClassSource(100 * 1024, {"classes.game.Char", "classes.lang.Array", "classes.lang.Object", "min(max(dx, 1), 8)"});
+  static const std::string source = GeneratedClassSource(
+      100 * 1024,
+      {"classes.game.Char", "classes.lang.Array", "classes.lang.Object", "min(max(dx, 1), 8)"});
   return source;
 }
 

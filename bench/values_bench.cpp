@@ -14,7 +14,8 @@ class TBenchClass : public THostObject, public TScriptClass {
  public:
   explicit TBenchClass(int fieldCount) : THostObject(THostKind::kClass), TScriptClass("Bench") {
     SetClassHandle(Handle());
-    for (int i = 0; i < fieldCount; ++i) fields.push_back({InternSymbol("f" + std::to_string(i)), 0});
+    for (int i = 0; i < fieldCount; ++i)
+      fields.push_back({InternSymbol("f" + std::to_string(i)), 0});
     compiled = true;
   }
   const char* TypeName() const override { return "TRTTI"; }

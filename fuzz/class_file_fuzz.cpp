@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a compiled class file (with the right version and
 // source stamp written over the first eight bytes, so inputs get past the
 // header): a damaged file in Temp must be refused, never trusted.
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -34,8 +34,9 @@ TSetup& Setup() {
     std::filesystem::create_directories(dir);
     setup->source = lumov::KernelPathFromHost((dir / "Fuzzed.lumov").string());
     lumov::WriteFileBytes(setup->source, "x = 1;");
-    std::filesystem::last_write_time(dir / "Fuzzed.lumov", std::filesystem::file_time_type::clock::now() -
-                                                               std::chrono::seconds(60));
+    std::filesystem::last_write_time(
+        dir / "Fuzzed.lumov",
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(60));
     setup->classFile = lumov::KernelPathFromHost((dir / "class.bin").string());
     lumov::SetHomeDirectory(lumov::KernelPathFromHost(dir.string()));
     setup->root = lumov::ParseResource(

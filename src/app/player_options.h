@@ -7,16 +7,16 @@
 namespace lumov {
 
 struct TPlayerOptions {
-  std::string home;               // --home DIR; empty: the executable's folder
-  bool headless = false;          // --headless: no window, no audio device
-  std::optional<long> frames;     // --frames N: stop after N frame periods
-  bool virtualClock = false;      // --virtual-clock: one frame period per idle step
-  std::string logPath;            // --log FILE|-: console lines as UTF-8
-  std::string screenshotPath;     // --screenshot FILE.png: the last frame
-  std::string recordAudioPath;    // --record-audio FILE.wav
-  std::string inputPath;          // --input FILE: scripted events by frame number
-  bool fullScreen = false;        // first parameter FULLSCREEN
-  std::string page;               // page file to open
+  std::string home;             // --home DIR; empty: the executable's folder
+  bool headless = false;        // --headless: no window, no audio device
+  std::optional<long> frames;   // --frames N: stop after N frame periods
+  bool virtualClock = false;    // --virtual-clock: one frame period per idle step
+  std::string logPath;          // --log FILE|-: console lines as UTF-8
+  std::string screenshotPath;   // --screenshot FILE.png: the last frame
+  std::string recordAudioPath;  // --record-audio FILE.wav
+  std::string inputPath;        // --input FILE: scripted events by frame number
+  bool fullScreen = false;      // first parameter FULLSCREEN
+  std::string page;             // page file to open
   bool help = false;
 };
 

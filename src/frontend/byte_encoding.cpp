@@ -20,7 +20,9 @@ void PutStrings(std::string& out, const std::vector<std::string>& list) {
   for (const std::string& s : list) PutString(out, s);
 }
 
-void TByteReader::Broken() { RaiseRuntimeError("not a valid Class File"); }
+void TByteReader::Broken() {
+  RaiseRuntimeError("not a valid Class File");
+}
 
 uint32_t TByteReader::Int() {
   if (Left() < 4) Broken();

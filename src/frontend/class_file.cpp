@@ -1,11 +1,10 @@
 #include "frontend/class_file.h"
 
-#include "frontend/byte_encoding.h"
-
 #include <unistd.h>
 
 #include <memory>
 
+#include "frontend/byte_encoding.h"
 #include "frontend/compiled_info.h"
 #include "frontend/relink.h"
 #include "platform/fs/host_fs.h"

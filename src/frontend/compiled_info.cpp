@@ -1,10 +1,9 @@
 #include "frontend/compiled_info.h"
 
-#include "frontend/byte_encoding.h"
-
 #include <cstring>
 #include <memory>
 
+#include "frontend/byte_encoding.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"

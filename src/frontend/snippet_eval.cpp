@@ -64,7 +64,6 @@ int Evaluate(std::string_view source, bool report) {
   return status;
 }
 
-
 TValue* ValueOf(std::string_view expression) {
   Evaluate("extends Object; $_tmp_valueOf=" + std::string(expression) + ";", true);
   TResource* root = RootResource();

@@ -4,29 +4,29 @@
 
 #include "frontend/compile_driver.h"
 #include "frontend/grammar_messages.h"
-#include "pages/page_construction.h"
+#include "frontend/snippet_eval.h"
 #include "graphics/frame_draw_list.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
-#include "frontend/snippet_eval.h"
 #include "host/native_registration.h"
+#include "pages/custom_resource.h"
+#include "pages/page_construction.h"
+#include "pages/page_hooks.h"
+#include "pages/ranking.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
 #include "resources/classes/class_resource.h"
-#include "pages/custom_resource.h"
 #include "resources/files/file_fingerprint.h"
-#include "resources/tree/home_directory.h"
 #include "resources/files/kernel_files.h"
 #include "resources/modules/module_resource.h"
-#include "pages/ranking.h"
-#include "pages/page_hooks.h"
+#include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
+#include "runtime/lib/string_natives.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/process.h"
-#include "runtime/lib/string_natives.h"
 #include "runtime/vm/string_object.h"
 #include "runtime/vm/value.h"
 
@@ -63,7 +63,9 @@ std::string ClassSourcePath(const std::string& dottedName) {
   return cls ? cls->Src() : std::string();
 }
 
-void GrammarMessageBox(std::string_view text) { ShowError(text, true); }
+void GrammarMessageBox(std::string_view text) {
+  ShowError(text, true);
+}
 
 TRTTI* CoreClass(TResource& root, const char* path) {
   return dynamic_cast<TRTTI*>(root.Lookup(path));
@@ -71,7 +73,9 @@ TRTTI* CoreClass(TResource& root, const char* path) {
 
 }  // namespace
 
-TResource* KernelRoot() { return kernelRoot; }
+TResource* KernelRoot() {
+  return kernelRoot;
+}
 
 void InstallKernelHooks() {
   SetGrammarMessageHandler(GrammarMessageBox);

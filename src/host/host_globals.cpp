@@ -1,7 +1,6 @@
 #include "host/host_globals.h"
 
 #include "graphics/frame_draw_list.h"
-
 #include "resources/tree/resource.h"
 
 namespace lumov {

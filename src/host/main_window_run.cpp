@@ -14,10 +14,10 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
-#include "host/ui/captions.h"
-#include "host/ui/debugger_state.h"
 #include "host/player_wiring.h"
 #include "host/sound_host.h"
+#include "host/ui/captions.h"
+#include "host/ui/debugger_state.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
@@ -28,9 +28,9 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
+#include "runtime/lib/key_state.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/lib/key_state.h"
 #include "runtime/vm/process.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/sound_files.h"
@@ -222,7 +222,8 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   WirePlayer(window);
   ApplyCaptions();
 
-  if (page.empty() && PlayerPageHooks().startPageOfProject) page = PlayerPageHooks().startPageOfProject(home);
+  if (page.empty() && PlayerPageHooks().startPageOfProject)
+    page = PlayerPageHooks().startPageOfProject(home);
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
   gHost.booting = false;

@@ -1,16 +1,16 @@
 #include "host/player_wiring.h"
 
 #include "graphics/frame_draw_list.h"
-#include "host/ui/about_box.h"
 #include "graphics/graphics_natives.h"
 #include "host/host_globals.h"
 #include "host/main_window.h"
-#include "platform/fs/host_fs.h"
-#include "resources/tree/home_directory.h"
+#include "host/ui/about_box.h"
 #include "pages/page_hooks.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
 #include "pages/ranking.h"
+#include "platform/fs/host_fs.h"
+#include "resources/tree/home_directory.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/lib/key_state.h"
 
@@ -78,7 +78,9 @@ void WirePlayer(TMainWindow& w) {
   about.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
   about.projectFingerprint = [] { return PrjManager().Fingerprint(); };
   about.kernelFingerprint = [] { return static_cast<int32_t>(KernelFingerprint()); };
-  about.bannerExists = [] { return FileExists(ResolvePath("Kernel\\banner.bmp", HomeDirectory())); };
+  about.bannerExists = [] {
+    return FileExists(ResolvePath("Kernel\\banner.bmp", HomeDirectory()));
+  };
   SetAboutSources(about);
 
   SetFrameSurfaceSource([] { return window->FrameSurface(); });

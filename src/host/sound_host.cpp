@@ -2,10 +2,10 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/virtual_audio_device.h"
-#include "sound/midi_music.h"
 #include "platform/audio/wave_file_writer.h"
 #include "platform/core/clock.h"
 #include "sound/kernel_sequencer.h"
+#include "sound/midi_music.h"
 #include "sound/varonel.h"
 
 namespace lumov {

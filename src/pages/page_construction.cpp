@@ -1,11 +1,11 @@
 #include "pages/page_construction.h"
 
 #include "frontend/compile_driver.h"
+#include "pages/generator.h"
+#include "pages/page_loader.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
-#include "pages/generator.h"
-#include "pages/page_loader.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"

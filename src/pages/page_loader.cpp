@@ -1,19 +1,18 @@
 #include "pages/page_loader.h"
 
-#include "resources/files/file_sandbox.h"
-
+#include "pages/generator.h"
+#include "pages/project_manager.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_alias.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
-#include "pages/generator.h"
+#include "resources/files/file_sandbox.h"
 #include "resources/markup/message_port.h"
-#include "pages/project_manager.h"
+#include "runtime/lib/object_natives.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
-#include "runtime/lib/object_natives.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 

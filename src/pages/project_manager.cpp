@@ -1,5 +1,7 @@
 #include "pages/project_manager.h"
 
+#include "pages/page_loader.h"
+#include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "platform/fs/host_fs.h"
@@ -7,8 +9,6 @@
 #include "resources/files/file_fingerprint.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
-#include "pages/page_loader.h"
-#include "pages/ranking.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/string_object.h"

@@ -10,7 +10,9 @@
 namespace lumov::testing {
 namespace {
 
-std::string DemoPage() { return std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"; }
+std::string DemoPage() {
+  return std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml";
+}
 
 TEST(DemoGame, BouncePlaysHeadlessAndDrawsItsCharacters) {
   std::string dir = MakeScratchDir("demo-bounce");
@@ -78,7 +80,8 @@ namespace {
 TEST(DemoGame, WithoutAPageThePlayerPlaysTheFinishedGameBelowHome) {
   // A home with the kernel library and the demo as its finished game (Usr).
   std::string dir = MakeScratchDir("demo-finished");
-  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            dir + "/Kernel");
   std::filesystem::copy(std::string(LUMOV_FIXTURES) + "/../../../examples/bounce", dir + "/Usr",
                         std::filesystem::copy_options::recursive);
   auto r = RunLumov({"--home", dir, "--headless", "--virtual-clock", "--frames", "10", "--log",

@@ -139,7 +139,8 @@ namespace {
 TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
   // A home with the kernel library but no finished game.
   std::string home = MakeScratchDir("no-game");
-  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
   auto r = RunLumov({"--home", home, "--headless", "--log", "-"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Ready\n"), std::string::npos) << r.out;

@@ -14,8 +14,12 @@ void WriteKernelLine(FILE* out, std::string_view kernelText) {
   std::fflush(out);
 }
 
-void PrintToStdout(std::string_view text) { WriteKernelLine(stdout, text); }
-void LineToStderr(std::string_view text) { WriteKernelLine(stderr, text); }
+void PrintToStdout(std::string_view text) {
+  WriteKernelLine(stdout, text);
+}
+void LineToStderr(std::string_view text) {
+  WriteKernelLine(stderr, text);
+}
 
 void SplitConsoleOutput() {
   SetConsoleHandler(LineToStderr);

@@ -1,6 +1,5 @@
 #include "app/dev/dev_session.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +16,6 @@
 namespace lumov {
 namespace {
 
-
 std::string BaseNameWithoutExtension(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -26,7 +24,9 @@ std::string BaseNameWithoutExtension(const std::string& path) {
 
 TDevSession::TDevSession() = default;
 // The tree stays to the end of the program, as the player's does.
-TDevSession::~TDevSession() { (void)bareRoot_.release(); }
+TDevSession::~TDevSession() {
+  (void)bareRoot_.release();
+}
 
 bool TDevSession::ParseArguments(int argc, char** argv, std::vector<std::string>& files) {
   for (int i = 1; i < argc; ++i) {

@@ -15,13 +15,13 @@
 #include "app/dev/dev_command.h"
 #include "app/dev/dev_output.h"
 #include "app/dev/dev_session.h"
+#include "pages/generator.h"
 #include "pages/page_construction.h"
+#include "pages/page_loader.h"
+#include "pages/project_manager.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
-#include "pages/generator.h"
-#include "pages/page_loader.h"
-#include "pages/project_manager.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/counters.h"
@@ -29,7 +29,6 @@
 
 namespace lumov {
 namespace {
-
 
 void SetGlobalInt(const char* name, int32_t value) {
   TResource* root = RootResource();
@@ -86,7 +85,7 @@ int RunPageCommand(int argc, char** argv) {
   int32_t before = gCounters.liveObjects;
   StopProgram();
   WriteKernelLine(stderr, "live objects: " + std::to_string(before) + " before the stop, " +
-                        std::to_string(gCounters.liveObjects) + " after");
+                              std::to_string(gCounters.liveObjects) + " after");
   return 0;
 }
 

@@ -19,7 +19,6 @@
 namespace lumov {
 namespace {
 
-
 int RunRun(int argc, char** argv) {
   TDevSession session;
   std::vector<std::string> files;

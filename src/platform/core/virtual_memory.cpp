@@ -11,7 +11,9 @@ void* ReserveAddressSpace(size_t size) {
   return p == MAP_FAILED ? nullptr : p;
 }
 
-void DiscardPages(void* address, size_t size) { madvise(address, size, MADV_DONTNEED); }
+void DiscardPages(void* address, size_t size) {
+  madvise(address, size, MADV_DONTNEED);
+}
 
 size_t PageSize() {
   static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));

@@ -10,9 +10,9 @@
 #include <unordered_map>
 
 #include "platform/core/text_codec.h"
+#include "platform/fonts/font_match.h"
 #include "render/blit.h"
 #include "render/canvas.h"
-#include "platform/fonts/font_match.h"
 
 namespace lumov {
 

@@ -3,12 +3,11 @@
 #include <map>
 #include <string>
 
-#include "resources/classes/class_resource.h"
 #include "platform/core/ascii_case.h"
+#include "resources/classes/class_resource.h"
 
 namespace lumov {
 namespace {
-
 
 std::map<std::string, TRTTI*>& Table() {
   // Never destroyed: classes leave it as they die, even at program exit.

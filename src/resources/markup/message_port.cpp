@@ -6,7 +6,9 @@ namespace lumov {
 namespace {
 
 // By default a message goes to the console's message box.
-void ShowInMessageBox(std::string_view text) { ShowError(text, true); }
+void ShowInMessageBox(std::string_view text) {
+  ShowError(text, true);
+}
 
 TMessageHandler messageHandler = ShowInMessageBox;
 

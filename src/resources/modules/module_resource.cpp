@@ -4,8 +4,8 @@
 
 #include "platform/fs/host_fs.h"
 #include "platform/modules/module_library.h"
-#include "resources/tree/home_directory.h"
 #include "resources/markup/markup.h"
+#include "resources/tree/home_directory.h"
 #include "resources/tree/resource_paths.h"
 
 namespace lumov {

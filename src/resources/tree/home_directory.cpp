@@ -10,7 +10,11 @@ std::string& Home() {
 
 }  // namespace
 
-const std::string& HomeDirectory() { return Home(); }
-void SetHomeDirectory(std::string_view kernelPath) { Home() = std::string(kernelPath); }
+const std::string& HomeDirectory() {
+  return Home();
+}
+void SetHomeDirectory(std::string_view kernelPath) {
+  Home() = std::string(kernelPath);
+}
 
 }  // namespace lumov

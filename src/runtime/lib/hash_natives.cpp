@@ -3,9 +3,9 @@
 #include <exception>
 #include <vector>
 
+#include "runtime/lib/hash_table.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/collector.h"
-#include "runtime/lib/hash_table.h"
 #include "runtime/vm/runtime_error.h"
 
 namespace lumov {

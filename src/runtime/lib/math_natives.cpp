@@ -10,9 +10,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/regex/regexp.h"
+#include "runtime/lib/random_generator.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/lib/random_generator.h"
 #include "runtime/vm/runtime_error.h"
 
 namespace lumov {

@@ -1,8 +1,8 @@
 #include "runtime/lib/object_natives.h"
 
+#include "runtime/lib/key_state.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/function.h"
-#include "runtime/lib/key_state.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/script_class.h"

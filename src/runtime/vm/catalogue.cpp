@@ -1,11 +1,10 @@
 #include "runtime/vm/catalogue.h"
 
-#include "platform/core/ascii_case.h"
-
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/host_file_read.h"
 
 namespace lumov {
@@ -15,7 +14,6 @@ struct TCatalogueLine {
   std::string lowerKey;
   std::string text;
 };
-
 
 struct TCatalogue {
   std::string home;

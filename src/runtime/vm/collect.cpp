@@ -15,7 +15,6 @@ namespace {
 // Roots held outside the tree and the root process (the draw list's owners).
 void (*extraRootMarker)() = nullptr;
 
-
 TCollectRoots collectRoots;
 bool collecting = false;
 
@@ -132,6 +131,8 @@ void Collect(bool checkMode) {
   EndCollection();
 }
 
-void SetExtraRootMarker(void (*marker)()) { extraRootMarker = marker; }
+void SetExtraRootMarker(void (*marker)()) {
+  extraRootMarker = marker;
+}
 
 }  // namespace lumov

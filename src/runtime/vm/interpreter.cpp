@@ -62,7 +62,6 @@ TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
 }
 
-
 struct TPass {
   TProcess* p;
   TValue* sp;
@@ -317,10 +316,10 @@ void ExecutePass(TProcess* p) {
     thisCell = x.thisCell; \
     steps = p->stepsLeft;  \
   } while (0)
-#define PUSH(v)                                 \
-  do {                                          \
-    if (sp - 1 < stackBase) StackOverflow();    \
-    *--sp = (v);                                \
+#define PUSH(v)                              \
+  do {                                       \
+    if (sp - 1 < stackBase) StackOverflow(); \
+    *--sp = (v);                             \
   } while (0)
 
   try {
@@ -402,9 +401,8 @@ void ExecutePass(TProcess* p) {
           break;
         }
         case Op_PushThis_SMemberValPtr: {
-          TValue* field = thisCell->tag == tvObject
-                              ? &ObjectAtAddr(thisCell->payload)->Field(pc[2])
-                              : x.ScratchRef(ErrorValue(0));
+          TValue* field = thisCell->tag == tvObject ? &ObjectAtAddr(thisCell->payload)->Field(pc[2])
+                                                    : x.ScratchRef(ErrorValue(0));
           PUSH(RefValue(field));
           pc += 3;
           break;

@@ -1,13 +1,12 @@
 #include "runtime/vm/symbols.h"
 
-#include "platform/core/ascii_case.h"
-
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
+
 namespace lumov {
 namespace {
-
 
 struct TSymbolTable {
   std::unordered_map<std::string, int32_t> ids;  // folded name -> id

@@ -1,12 +1,12 @@
+#include "frontend/class_file.h"
+
 #include <unistd.h>
 
-#include <cstring>
-
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/class_file.h"
 #include "platform/fs/host_fs.h"
 #include "resources/tree/home_directory.h"
 #include "runtime/vm/function.h"
@@ -51,11 +51,13 @@ class ClassFileTest : public CompilerTest {
 TEST_F(ClassFileTest, NamesFollowTheSourcePathBelowHome) {
   auto cls = std::make_unique<TRTTI>("Foo");
   cls->SetSrc(KernelPathFromHost((home_ / "kernel" / "x" / "Foo.lumov").string()));
-  EXPECT_EQ(ClassFileName(*cls), KernelPathFromHost((home_ / "Temp" / "c122_kernelxFoolumov").string()));
+  EXPECT_EQ(ClassFileName(*cls),
+            KernelPathFromHost((home_ / "Temp" / "c122_kernelxFoolumov").string()));
 }
 
 TEST_F(ClassFileTest, AClassIsRebuiltFromItsFileAndRunsTheSame) {
-  TRTTI* first = CompileFile("Keep", "function twice(v) { var w; w = v * 2; return w; } native nat; $k = twice(21);");
+  TRTTI* first = CompileFile(
+      "Keep", "function twice(v) { var w; w = v * 2; return w; } native nat; $k = twice(21);");
   ASSERT_TRUE(first->compiled);
   std::string file = ClassFileName(*first);
   ASSERT_TRUE(FileExists(file));

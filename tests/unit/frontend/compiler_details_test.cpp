@@ -24,14 +24,16 @@ TEST(StringLiteral, EscapesAndTwoByteCharacters) {
 TEST_F(CompilerTest, BreakInAForInJumpsToItsClearAndNestedLoopsKeepTheirOwn) {
   TRTTI* array = Compile("Array", "_x; function _setBody(l) { _x = l; }");
   SetArrayClass(array);
-  TRTTI* cls = Compile("Walk",
-                       "function count(a) { var e, n, i;\r\n"
-                       "  n = 0;\r\n"
-                       "  for (e in a) { for (i = 0; i < 10; i++) { if (i == 2) break; n = n + 1; }\r\n"
-                       "                 if (e == 3) break; n = n + 100; }\r\n"
-                       "  return n; }\r\n");
+  TRTTI* cls =
+      Compile("Walk",
+              "function count(a) { var e, n, i;\r\n"
+              "  n = 0;\r\n"
+              "  for (e in a) { for (i = 0; i < 10; i++) { if (i == 2) break; n = n + 1; }\r\n"
+              "                 if (e == 3) break; n = n + 100; }\r\n"
+              "  return n; }\r\n");
   ASSERT_TRUE(cls->compiled) << (boxes().empty() ? "" : boxes().back());
-  std::vector<std::string> listing = Listing(*static_cast<TNormalFunction*>(cls->FindMethod("count"))->code);
+  std::vector<std::string> listing =
+      Listing(*static_cast<TNormalFunction*>(cls->FindMethod("count"))->code);
   // The break of the for-in jumps to its ClearForin.
   size_t clear = 0;
   for (size_t i = 0; i < listing.size(); ++i) {
@@ -63,7 +65,8 @@ TEST_F(CompilerTest, AnEmptyClassCompilesToItsEnding) {
 }
 
 TEST_F(CompilerTest, CaseInsensitiveNamesAndGlobals) {
-  TRTTI* cls = Compile("Names", "X = 1; x = x + 1; $score = 5; function f(Arg) { var Loc; loc = arg; return LOC; }");
+  TRTTI* cls = Compile(
+      "Names", "X = 1; x = x + 1; $score = 5; function f(Arg) { var Loc; loc = arg; return LOC; }");
   ASSERT_TRUE(cls->compiled);
   EXPECT_EQ(cls->fields.size(), 1u);  // X and x are one field; $score is no field
   EXPECT_EQ(RunMain(cls), 0);
@@ -80,7 +83,8 @@ TEST_F(CompilerTest, ShortCircuitLeavesTheDecidingValue) {
 }
 
 TEST_F(CompilerTest, RelinkRebindsALoadedBlockToTheCurrentRun) {
-  TRTTI* cls = Compile("Linked", "function m() { return 1; } native nat; $g = m(); o.f = 2; nat();");
+  TRTTI* cls =
+      Compile("Linked", "function m() { return 1; } native nat; $g = m(); o.f = 2; nat();");
   ASSERT_TRUE(cls->compiled) << (boxes().empty() ? "" : boxes().back());
   auto* info = static_cast<TCompiledInfo*>(cls->mainCode.get());
   std::string saved;

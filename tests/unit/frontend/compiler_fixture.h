@@ -14,8 +14,8 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/opcodes.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/opcodes.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
 

@@ -9,15 +9,17 @@
 namespace lumov::testing {
 namespace {
 
-std::vector<std::string> Lines(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+std::vector<std::string> Lines(std::initializer_list<const char*> l) {
+  return {l.begin(), l.end()};
+}
 
 TEST_F(CompilerTest, LocalCopyAndTheEmptyMethod) {
   TRTTI* cls = Compile("A", "function f() { var x, y; x = y; } function g() {}");
   ASSERT_TRUE(cls->compiled);
   auto* f = static_cast<TNormalFunction*>(cls->FindMethod("f"));
-  EXPECT_EQ(Listing(*f->code), Lines({"00000000:LocalValPtr 0", "00000008:LocalValPtr_Deref 1",
-                                      "00000014:Subst", "00000018:Pop", "0000001C:PushThis",
-                                      "00000020:Ret"}));
+  EXPECT_EQ(Listing(*f->code),
+            Lines({"00000000:LocalValPtr 0", "00000008:LocalValPtr_Deref 1", "00000014:Subst",
+                   "00000018:Pop", "0000001C:PushThis", "00000020:Ret"}));
   auto* g = static_cast<TNormalFunction*>(cls->FindMethod("g"));
   EXPECT_EQ(g->code->ByteLength(), 12u);  // PushThis, Ret, Halt
 }
@@ -42,7 +44,8 @@ TEST_F(CompilerTest, CompileErrorsCarryTheirTexts) {
       {"x = new Nowhere();", "Nowhere" + CatalogueText(" is not defined.")},
       {"nothing();", CatalogueText("Method") + "nothing" + CatalogueText(" is undefined.")},
       {"extends Nowhere;", "Nowhere" + CatalogueText(" is undefined.")},
-      {"x = super.y;", "super.y" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)")},
+      {"x = super.y;",
+       "super.y" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)")},
       {"x = 1 is Nowhere;", CatalogueText(R"( ""is"" Operator must be followed by Class.)")},
       {"x = 99999999999;", "'99999999999' is not a valid integer value"},
   };
@@ -63,12 +66,13 @@ TEST_F(CompilerTest, SyntaxErrorsReportTheLastAcceptedToken) {
   EXPECT_TRUE(cls->failed);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], CatalogueText("Syntax Error"));  // no source path for this class
-  EXPECT_EQ(LastCompileError().offset, 12);  // the second "="
+  EXPECT_EQ(LastCompileError().offset, 12);              // the second "="
 }
 
 TEST_F(CompilerTest, FieldSlotsMethodSlotsAndOverrides) {
   TRTTI* base = Compile("Base", "function m() { return 1; } function n() { p = 1; } q = 1;");
-  TRTTI* sub = Compile("Sub", "extends classes.Base; function n() { r = 2; } function m() { return 2; } s = 3;");
+  TRTTI* sub = Compile(
+      "Sub", "extends classes.Base; function n() { r = 2; } function m() { return 2; } s = 3;");
   ASSERT_TRUE(base->compiled);
   ASSERT_TRUE(sub->compiled);
   auto names = [](TRTTI* c) {

@@ -1,8 +1,9 @@
+#include "frontend/prog_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "frontend/prog_writer.h"
 #include "runtime/vm/host_objects.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
@@ -84,7 +85,8 @@ TEST(CompiledInfo, SourcePositionTakesTheLastRecordStrictlyBelow) {
   auto info = w.Close();
   const uint32_t* code = info->Code();
   EXPECT_EQ(info->SourcePosition(code), "none");  // nothing strictly below offset 0
-  EXPECT_EQ(info->SourcePosition(code + 1), "project.classes.Foo,5");  // its own record is not below
+  EXPECT_EQ(info->SourcePosition(code + 1),
+            "project.classes.Foo,5");  // its own record is not below
   EXPECT_EQ(info->SourcePosition(code + 2), "project.classes.Foo,17");
   info->SetOwner(nullptr);
   EXPECT_EQ(info->SourcePosition(code + 2), "none");

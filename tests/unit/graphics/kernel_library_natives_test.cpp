@@ -16,11 +16,11 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/array_natives.h"
+#include "runtime/lib/object_natives.h"
+#include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
-#include "runtime/lib/object_natives.h"
 #include "runtime/vm/process.h"
-#include "runtime/lib/string_natives.h"
 #include "runtime/vm/string_object.h"
 #include "unit/graphics/graphics_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <functional>
 
-#include "host/ui/debugger_state.h"
 #include "host/host_globals.h"
+#include "host/ui/debugger_state.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/process.h"

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "resources/classes/class_resource.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,7 +10,6 @@
 
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_alias.h"
-#include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
@@ -169,9 +169,10 @@ TEST_F(ClassResource, LiveInstancesKeepAClassFromBeingDestroyed) {
 }
 
 TEST_F(ClassResource, TheFirstClassOfAShortNameOwnsTheAlias) {
-  std::string markup = "<resourcelist name=\"root\"><resourcelist name=\"a\"><class name=\"Dup\" src=\"x\"/>"
-                       "</resourcelist><resourcelist name=\"b\"><class name=\"dup\" src=\"y\"/>"
-                       "</resourcelist></resourcelist>";
+  std::string markup =
+      "<resourcelist name=\"root\"><resourcelist name=\"a\"><class name=\"Dup\" src=\"x\"/>"
+      "</resourcelist><resourcelist name=\"b\"><class name=\"dup\" src=\"y\"/>"
+      "</resourcelist></resourcelist>";
   root_ = ParseResource(markup, KernelPathFromHost(dir_.string()));
   SetRootResource(root_.get());
   auto* first = dynamic_cast<TRTTI*>(root_->Lookup("a.Dup"));

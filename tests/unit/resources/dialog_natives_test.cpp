@@ -1,8 +1,8 @@
 // The dialog natives: headless they end at once as if closed; with a backend
 // the status reads 0 while a box is open and the user's answer afterwards.
 #include "file_kernel_fixture.h"
-#include "platform/core/clock.h"
 #include "host/ui/kernel_window.h"
+#include "platform/core/clock.h"
 
 namespace lumov::testing {
 namespace {
@@ -89,7 +89,6 @@ TEST_F(Dialogs, TheEditorAnswersTheVisibleEditAndItsForeground) {
   EXPECT_EQ(output_.prints, (std::vector<std::string>{"0", "1", "many\r\nlines", "one"}));
 }
 
-
 std::vector<std::string> loaded;
 int reloads = 0;
 bool startUpDone = false;
@@ -108,10 +107,11 @@ TEST_F(Dialogs, OpeningAMissingPageFileMakesAnEmptyPageAndRunsIt) {
   std::string page = PageFolder() + "\\new.cmml";
   SetCommandLinePage(page);
   OpenPageCommand();
-  EXPECT_EQ(ReadHostFile(PageHost("new.cmml")),
-            "<resourcelist name=\"usr\">\r\n <resourcelist name=\"patterns\">\r\n </resourcelist>\r\n"
-            " <resourcelist name=\"classes\">\r\n </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
-            " </resourcelist>\r\n</resourcelist>\r\n");
+  EXPECT_EQ(
+      ReadHostFile(PageHost("new.cmml")),
+      "<resourcelist name=\"usr\">\r\n <resourcelist name=\"patterns\">\r\n </resourcelist>\r\n"
+      " <resourcelist name=\"classes\">\r\n </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+      " </resourcelist>\r\n</resourcelist>\r\n");
   auto made = ParseResource(ReadHostFile(PageHost("new.cmml")));
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->Lookup("patterns") && made->Lookup("classes") && made->Lookup("gen"));

@@ -17,18 +17,18 @@
 
 #include "frontend/compile_driver.h"
 #include "frontend/snippet_eval.h"
+#include "pages/custom_resource.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
-#include "pages/custom_resource.h"
-#include "resources/tree/home_directory.h"
 #include "resources/markup/message_port.h"
+#include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/array_natives.h"
+#include "runtime/lib/object_natives.h"
+#include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
-#include "runtime/lib/object_natives.h"
 #include "runtime/vm/process.h"
-#include "runtime/lib/string_natives.h"
 #include "runtime/vm/string_object.h"
 
 namespace lumov::testing {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "pages/page_loader.h"
+#include "pages/project_manager.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/markup/message_port.h"
-#include "pages/page_loader.h"
-#include "pages/project_manager.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
 

@@ -1,6 +1,7 @@
+#include "runtime/vm/arithmetic.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/vm/arithmetic.h"
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
@@ -48,8 +49,8 @@ TEST(Arithmetic, NumberRules) {
       {Op_Mul, IntValue(5), ErrorValue(0), "int 5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Apply(c.op, c.l, c.r), c.result) << OpcodeName(c.op) << " " << ValueToText(c.l)
-                                               << ", " << ValueToText(c.r);
+    EXPECT_EQ(Apply(c.op, c.l, c.r), c.result)
+        << OpcodeName(c.op) << " " << ValueToText(c.l) << ", " << ValueToText(c.r);
   }
 }
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "runtime/vm/catalogue.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "runtime/vm/catalogue.h"
 
 namespace lumov::testing {
 namespace {
@@ -38,7 +37,9 @@ TEST_F(Catalogue, WithoutAFileEveryKeyIsItsOwnText) {
 
 TEST_F(Catalogue, LinesTranslateKeysIgnoringCaseButNotBlanks) {
   WriteMessages(
-      " is undefined.=\x82\xaa\x92\xe8\x8b\x60\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\r\n"
+      " is "
+      "undefined.="
+      "\x82\xaa\x92\xe8\x8b\x60\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\r\n"
       "Stopping=\r\n"
       "no equals sign here\r\n"
       "Class=KLASSE\n"

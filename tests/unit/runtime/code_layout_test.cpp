@@ -64,12 +64,12 @@ TEST(Fusing, LocalCopyFusesInPlaceAndListsFourLines) {
 TEST(Fusing, EveryPairAndTheInstructionsThatStayAlone) {
   TCodeBuilder b;
   b.Op(Op_PushThis).Op(Op_SMemberValPtr, {2}).Op(Op_Deref);  // -> 9
-  b.Op(Op_PushThis).Op(Op_SMemberValPtr, {1});                // -> 8
-  b.Op(Op_PushThis).Op(Op_Pop);                               // stays
-  b.Op(Op_DMemberValPtr, {5, 0}).Op(Op_Deref);           // -> 10
-  b.Op(Op_ArgValPtr, {0}).Op(Op_Deref);                  // -> 12
-  b.Push(IntValue(1)).Op(Op_Deref);                      // -> 13
-  b.PushString("x").Op(Op_Deref).Op(Op_Halt);            // stays
+  b.Op(Op_PushThis).Op(Op_SMemberValPtr, {1});               // -> 8
+  b.Op(Op_PushThis).Op(Op_Pop);                              // stays
+  b.Op(Op_DMemberValPtr, {5, 0}).Op(Op_Deref);               // -> 10
+  b.Op(Op_ArgValPtr, {0}).Op(Op_Deref);                      // -> 12
+  b.Push(IntValue(1)).Op(Op_Deref);                          // -> 13
+  b.PushString("x").Op(Op_Deref).Op(Op_Halt);                // stays
   std::vector<uint32_t> code = b.Take();
   FuseBlock(code.data(), code.size() * 4);
   EXPECT_EQ(code[0], Op_PushThis_SMemberValPtr_Deref);
@@ -82,8 +82,14 @@ TEST(Fusing, EveryPairAndTheInstructionsThatStayAlone) {
   EXPECT_EQ(code[23], Op_Deref);
 
   // Only 8 to 10 left: a block holding those alone passes unchanged.
-  std::vector<uint32_t> fusedOnly = {Op_PushThis_SMemberValPtr, Op_SMemberValPtr, 1,
-                                     Op_DMemberValPtr_Deref, 5, 0, Op_Deref, Op_Halt};
+  std::vector<uint32_t> fusedOnly = {Op_PushThis_SMemberValPtr,
+                                     Op_SMemberValPtr,
+                                     1,
+                                     Op_DMemberValPtr_Deref,
+                                     5,
+                                     0,
+                                     Op_Deref,
+                                     Op_Halt};
   std::vector<uint32_t> before = fusedOnly;
   EXPECT_EQ(FuseError(fusedOnly), "");
   EXPECT_EQ(fusedOnly, before);
@@ -111,16 +117,23 @@ TEST(CodeListing, InstructionTexts) {
   b.Op(Op_InitForIn).Op(Op_DoForIn, {8}).Op(Op_ClearForIn).Op(Op_Point, {cls.Id(), 42, 0});
   b.Op(Op_Ret).Op(Op_Halt).Op(Op_Pop);
   std::string foo = cls.ClassText();
-  std::vector<std::string> expected = {
-      "00000000:Push null",         "0000000C:Push -3",
-      "00000018:Push 0.5",          "00000024:PushString hi",
-      "00000030:DMemberValPtr speed", "0000003C:DCall 2,move",
-      "0000004C:SCall 1,7",         "00000058:NativeCall 0,native_add",
-      "00000064:Constructor 1," + foo, "00000070:Is " + foo,
-      "00000078:JumpZero16",        "00000080:Jump-128",
-      "00000088:InitForin",         "0000008C:DoForin8",
-      "00000094:ClearForin",        "00000098:Point Foo/42",
-      "000000A8:Ret"};
+  std::vector<std::string> expected = {"00000000:Push null",
+                                       "0000000C:Push -3",
+                                       "00000018:Push 0.5",
+                                       "00000024:PushString hi",
+                                       "00000030:DMemberValPtr speed",
+                                       "0000003C:DCall 2,move",
+                                       "0000004C:SCall 1,7",
+                                       "00000058:NativeCall 0,native_add",
+                                       "00000064:Constructor 1," + foo,
+                                       "00000070:Is " + foo,
+                                       "00000078:JumpZero16",
+                                       "00000080:Jump-128",
+                                       "00000088:InitForin",
+                                       "0000008C:DoForin8",
+                                       "00000094:ClearForin",
+                                       "00000098:Point Foo/42",
+                                       "000000A8:Ret"};
   EXPECT_EQ(Listing(b.Words()), expected);
 }
 

@@ -4,13 +4,13 @@
 #include <set>
 
 #include "runtime/lib/array_natives.h"
+#include "runtime/lib/key_state.h"
+#include "runtime/lib/object_natives.h"
+#include "runtime/lib/string_natives.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
-#include "runtime/lib/key_state.h"
 #include "runtime/vm/native_invoke.h"
-#include "runtime/lib/object_natives.h"
 #include "runtime/vm/runtime_error.h"
-#include "runtime/lib/string_natives.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {
@@ -68,7 +68,8 @@ TEST_F(CoreNatives, SplitGivesTheFieldsAndAnEmptyListForTheEmptyText) {
     TList* list = ListOf(r);
     std::vector<std::string> parts;
     if (list) {
-      for (uint32_t i = 0; i < list->Count(); ++i) parts.push_back(ValueToText(list->AtUnchecked(i)));
+      for (uint32_t i = 0; i < list->Count(); ++i)
+        parts.push_back(ValueToText(list->AtUnchecked(i)));
       list->Clear();
       delete list;
     }

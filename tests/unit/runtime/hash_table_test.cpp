@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/vm/counters.h"
 #include "runtime/lib/hash_natives.h"
+#include "runtime/vm/counters.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"

@@ -1,3 +1,5 @@
+#include "runtime/vm/instance_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/counters.h"
-#include "runtime/vm/instance_pool.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
@@ -19,7 +20,9 @@ void RecordDestructor(TfObject* o, TFunction*) {
 }
 
 std::vector<std::string> consoleLines;
-void RecordConsole(std::string_view text) { consoleLines.emplace_back(text); }
+void RecordConsole(std::string_view text) {
+  consoleLines.emplace_back(text);
+}
 
 class InstancePool : public ::testing::Test {
  protected:
@@ -128,7 +131,7 @@ TEST_F(InstancePool, ObjectHandlesFromScriptsAreValidatedBeforeUse) {
   TfObject* o = NewInstance(&cls);
   EXPECT_EQ(ValidatedObject(o->Handle()), o);
   EXPECT_EQ(ValidatedObject(0), nullptr);
-  EXPECT_EQ(ValidatedObject(12345), nullptr);           // misaligned
+  EXPECT_EQ(ValidatedObject(12345), nullptr);            // misaligned
   EXPECT_EQ(ValidatedObject(o->Handle() + 8), nullptr);  // inside the block
   EXPECT_EQ(ValidatedObject(0xFFFFFFF8u), nullptr);      // beyond what was handed out
   DestroyInstance(o);

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "runtime/lib/process_natives.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/kernel_text.h"
-#include "runtime/vm/runtime_error.h"
 #include "runtime/vm/process.h"
-#include "runtime/lib/process_natives.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 
 namespace lumov::testing {
@@ -40,7 +40,8 @@ class Interpreter : public ::testing::Test {
   std::string RunToEnd(TTestClass& cls, const char* name, std::vector<TValue> args = {}) {
     TValue self{};
     SetObject(self, NewInstance(&cls));
-    TProcess* p = CreateProcess(ObjectOf(self), name, args.data(), static_cast<int32_t>(args.size()));
+    TProcess* p =
+        CreateProcess(ObjectOf(self), name, args.data(), static_cast<int32_t>(args.size()));
     lumov::Run(p, 0);
     std::string text = "not finished";
     if (p->status == 2) {
@@ -98,8 +99,14 @@ TEST_F(Interpreter, ArithmeticAndComparisonResults) {
 TEST_F(Interpreter, AddSubstNeverConcatenatesButAddDoes) {
   TTestClass cls("Text", {"s"});
   TCodeBuilder plusAssign;  // s = "ab"; s += "cd"; return s;
-  plusAssign.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0}).PushString("ab").Op(Op_Subst).Op(Op_Pop);
-  plusAssign.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0}).PushString("cd").Op(Op_AddSubst).Op(Op_Pop);
+  plusAssign.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0})
+      .PushString("ab")
+      .Op(Op_Subst)
+      .Op(Op_Pop);
+  plusAssign.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0})
+      .PushString("cd")
+      .Op(Op_AddSubst)
+      .Op(Op_Pop);
   plusAssign.Op(Op_PushThis_SMemberValPtr_Deref, {Op_SMemberValPtr, 0, Op_Deref}).Op(Op_Ret);
   cls.AddCode("plusAssign", plusAssign);
   TCodeBuilder add;  // s = "ab" + "cd"
@@ -150,9 +157,12 @@ TEST_F(Interpreter, ArgumentsLocalsAndMissingArguments) {
   TTestClass cls("Args", {});
   TCodeBuilder b;  // a1 = 9 (not passed: goes to the scratch cell); return a0 + a1
   b.Op(Op_ArgValPtr, {1}).PushInt(9).Op(Op_Subst).Op(Op_Pop);
-  b.Op(Op_ArgValPtr_Deref, {0, Op_Deref}).Op(Op_ArgValPtr_Deref, {1, Op_Deref}).Op(Op_Add).Op(Op_Ret);
+  b.Op(Op_ArgValPtr_Deref, {0, Op_Deref})
+      .Op(Op_ArgValPtr_Deref, {1, Op_Deref})
+      .Op(Op_Add)
+      .Op(Op_Ret);
   cls.AddCode("m", b);
-  EXPECT_EQ(RunToEnd(cls, "m", {IntValue(4)}), "int 4");  // 4 + null
+  EXPECT_EQ(RunToEnd(cls, "m", {IntValue(4)}), "int 4");                // 4 + null
   EXPECT_EQ(RunToEnd(cls, "m", {IntValue(4), IntValue(5)}), "int 13");  // a1 = 9, then 4 + 9
 }
 
@@ -166,7 +176,7 @@ TEST_F(Interpreter, CallsByNameSlotSuperAndNative) {
   TTestClass base("Base", {});
   TCodeBuilder one;
   one.PushInt(1).Op(Op_Ret);
-  base.AddCode("m", one);                     // slot 0
+  base.AddCode("m", one);                        // slot 0
   auto* sum = base.AddNative("sum", NativeSum);  // slot 1
   TTestClass derived("Derived", {});
   derived.InheritFrom(base);
@@ -196,8 +206,8 @@ TEST_F(Interpreter, CallsByNameSlotSuperAndNative) {
   EXPECT_EQ(RunToEnd(derived, "bySuper"), "int 1");
   EXPECT_EQ(RunToEnd(derived, "byNative"), "int 9");
   EXPECT_EQ(RunToEnd(derived, "dcallNative"), "error");
-  EXPECT_EQ(boxes.back(), CatalogueText(KernelText("Native関数")) + "sum" +
-                              CatalogueText(" cannot be invoked."));
+  EXPECT_EQ(boxes.back(),
+            CatalogueText(KernelText("Native関数")) + "sum" + CatalogueText(" cannot be invoked."));
 }
 
 TEST_F(Interpreter, MissingMethodsGoToTheErrorHook) {
@@ -206,7 +216,10 @@ TEST_F(Interpreter, MissingMethodsGoToTheErrorHook) {
   hook.Op(Op_ArgValPtr_Deref, {0, Op_Deref}).PushInt(100).Op(Op_Add).Op(Op_Ret);
   cls.AddCode("_errorHook", hook);
   TCodeBuilder call;  // this.nothing(5)
-  call.Op(Op_PushThis).PushInt(5).Op(Op_DCall, {1, uint32_t(InternSymbol("nothing")), 0}).Op(Op_Ret);
+  call.Op(Op_PushThis)
+      .PushInt(5)
+      .Op(Op_DCall, {1, uint32_t(InternSymbol("nothing")), 0})
+      .Op(Op_Ret);
   cls.AddCode("m", call);
   EXPECT_EQ(RunToEnd(cls, "m"), "int 105");
   EXPECT_EQ(boxes, std::vector<std::string>{"Methodnothing is not defined."});
@@ -295,7 +308,10 @@ TEST_F(Interpreter, SuspendInANestedRunReturnsToItsCaller) {
   auto* exec = parent.AddNative("native_exec", find("native_exec"));
   TCodeBuilder twice;  // native_exec(a0); native_exec(a0); return 1;
   for (int i = 0; i < 2; ++i) {
-    twice.Op(Op_PushThis).Op(Op_ArgValPtr_Deref, {0, Op_Deref}).Op(Op_NativeCall, {1, exec->Handle()}).Op(Op_Pop);
+    twice.Op(Op_PushThis)
+        .Op(Op_ArgValPtr_Deref, {0, Op_Deref})
+        .Op(Op_NativeCall, {1, exec->Handle()})
+        .Op(Op_Pop);
   }
   twice.PushInt(1).Op(Op_Ret);
   parent.AddCode("drive", twice);

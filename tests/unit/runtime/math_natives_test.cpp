@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "runtime/lib/random_generator.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/native_invoke.h"
-#include "runtime/lib/random_generator.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/runtime/test_classes.h"
 

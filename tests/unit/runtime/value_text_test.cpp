@@ -19,8 +19,8 @@ TEST(FloatText, GeneralFormatOfTheSingleWithFifteenDigits) {
       {-2.25f, "-2.25"},
       {0.0f, "0"},
       {123456789.0f, "123456792"},
-      {999999986991104.0f, "999999986991104"},        // 15 integer digits: fixed
-      {1e16f, "1.00000002725642E16"},                 // 17 integer digits: scientific
+      {999999986991104.0f, "999999986991104"},  // 15 integer digits: fixed
+      {1e16f, "1.00000002725642E16"},           // 17 integer digits: scientific
       {std::ldexp(1.0f, 70), "1.18059162071741E21"},
       {0.0001f, "0.0000999999974737875"},             // not below 0.00001: fixed
       {0.00001f, "9.99999974737875E-6"},              // the single is just below
@@ -90,7 +90,7 @@ TEST(ValueConversion, TruthAndNumbers) {
 
   EXPECT_EQ(ValueToInt(FloatValue(-2.7f)), -2);
   EXPECT_EQ(ValueToInt(FloatValue(3e9f)), static_cast<int32_t>(3000000000u));  // low 32 bits
-  EXPECT_EQ(ValueToInt(FloatValue(1e30f)), 0);  // beyond 64 bits
+  EXPECT_EQ(ValueToInt(FloatValue(1e30f)), 0);                                 // beyond 64 bits
   EXPECT_EQ(ValueToInt(empty), 1);
   EXPECT_EQ(ValueToInt(NullValue()), 0);
   EXPECT_EQ(ValueToFloat(IntValue(-3)), -3.0);

@@ -76,9 +76,9 @@ TEST(SynthRender, MasterVolumeScalesTowardsZero) {
     int volume;
     int16_t low, high;
   };
-  for (TCase c : {TCase{128, -176, 175}, TCase{256, -352, 351}, TCase{300, -352, 351},
-                  TCase{64, -88, 87}, TCase{0, 0, 0}, TCase{-256, -351, 352},
-                  TCase{INT32_MIN, -32768, 32767}}) {
+  for (TCase c :
+       {TCase{128, -176, 175}, TCase{256, -352, 351}, TCase{300, -352, 351}, TCase{64, -88, 87},
+        TCase{0, 0, 0}, TCase{-256, -351, 352}, TCase{INT32_MIN, -32768, 32767}}) {
     TSequencerRig rig;
     rig.Sequencer().SetMasterVolume(c.volume);
     auto out = rig.Render({TStream().Loud().Note(45, 1000).End()}, 2000);
