@@ -80,6 +80,20 @@ void Generate(TValue*, int32_t, int32_t) {
   BuildPage();
 }
 
+// A construction file older than the page file or than a file the page names
+// (its class sources among them) was made from another version of the page:
+// its generators, or the fields their classes have, may have changed since.
+bool IsOutOfDate(const std::string& constructionFile, const std::string& pageFile) {
+  int64_t made = FileModifiedNanos(constructionFile);
+  TPageFileEnum files;
+  if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
+  if (FileModifiedNanos(pageFile) > made) return true;
+  for (const std::string& f : files.Files()) {
+    if (FileModifiedNanos(f) > made) return true;
+  }
+  return false;
+}
+
 int EvaluateForGenerators(std::string_view source) {
   return Evaluate(source, true);
 }
@@ -123,7 +137,7 @@ void BuildPage() {
   if (pageFile.empty()) return;
   std::string home = constructionHome.empty() ? ResourceBaseDir() : constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
-  if (!FileExists(file)) {
+  if (!FileExists(file) || IsOutOfDate(file, pageFile)) {
     ConsolePrint("Page Reconstruction");
     TMultiEvaluator program;
     program.Add("$_hashCode=getPageHashCode()-(" + std::to_string(FileFingerprint(pageFile)) +

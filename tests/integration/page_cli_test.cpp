@@ -2,6 +2,7 @@
 // frame by frame, page switches between frames, and the stop at the end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "integration/cli_runner.h"
@@ -111,6 +112,24 @@ TEST(PageCli, TheConstructionProgramIsAssembledOnceAndReused) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(Count(second.err, "Page Reconstruction"), 0u);
   EXPECT_EQ(second.out, first.out);
+}
+
+TEST(PageCli, AnEditedPageOrClassIsAssembledAnew) {
+  std::string home = MakePageHome("page-edited");
+  ASSERT_EQ(RunPage(home, "game/title.cmml", 1).exitCode, 0);
+  // An older construction file than the page: the page was edited since.
+  auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(home + "/Temp/i122_gametitlecmml.lumov", old);
+  auto edited = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(Count(edited.err, "Page Reconstruction"), 1u) << edited.err;
+  // The same when a class source of the page is newer.
+  fs::last_write_time(home + "/Temp/i122_gametitlecmml.lumov", old);
+  fs::last_write_time(home + "/game/title.cmml", old - std::chrono::hours(1));
+  auto classEdited = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(classEdited.exitCode, 0) << classEdited.err;
+  EXPECT_EQ(Count(classEdited.err, "Page Reconstruction"), 1u) << classEdited.err;
+  EXPECT_EQ(classEdited.out, edited.out);
 }
 
 TEST(PageCli, AFolderWithoutProjectGetsOneAndScriptsReachTheProject) {
