@@ -152,14 +152,11 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
     TFunction* m = NewMethodOfKind(kind, cls, InternSymbol(name));
     if (!m->IsNative()) {
       auto* normal = static_cast<TNormalFunction*>(m);
-      try {
-        normal->params = in.Strings();
-        normal->locals = in.Strings();
-        normal->code = in.Info();
-      } catch (...) {
-        delete m;
-        throw;
-      }
+      std::unique_ptr<TFunction> unread(m);
+      normal->params = in.Strings();
+      normal->locals = in.Strings();
+      normal->code = in.Info();
+      unread.release();
       scripts.push_back(normal);
     }
     if (m->IsNative()) {

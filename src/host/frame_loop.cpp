@@ -5,6 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "platform/core/scope_guard.h"
 #include "runtime/vm/process.h"
 
 namespace lumov {
@@ -120,17 +121,11 @@ void TFrameLoop::Resume() {
 void TFrameLoop::DesignStep() {
   gRun.preempted = false;
   if (!host_.HasRootProcess() || designStepRunning_) return;
-  designStepRunning_ = true;
+  TScopedValue running(designStepRunning_, true);
   SetHostDrawingFrame(true);
   host_.ClearDrawList();
-  try {
-    host_.RunRootProcess();
-    host_.DrawAll();
-  } catch (...) {
-    designStepRunning_ = false;
-    throw;
-  }
-  designStepRunning_ = false;
+  host_.RunRootProcess();
+  host_.DrawAll();
 }
 
 }  // namespace lumov

@@ -219,4 +219,12 @@ void InstallDebugger(const TFrameLoop* loop) {
   PlayerPageHooks().statisticsLine = StatisticsLine;
 }
 
+void UninstallDebugger() {
+  PlayerPageHooks().statisticsLine = nullptr;
+  SetStatisticsSources({});
+  SetCheckReportHook(nullptr);
+  gRun.stopInDebugger = nullptr;
+  Debugger().SetFrameLoop(nullptr);
+}
+
 }  // namespace lumov

@@ -94,6 +94,8 @@ TDebugger& Debugger();
 // collection's report into the object list, the statistics line (with the
 // front end's counts) for the frame loop's caption.
 void InstallDebugger(const TFrameLoop* loop);
+// Takes the hooks back out (the frame loop is about to go).
+void UninstallDebugger();
 
 // "$" followed by hex digits, or decimal digits; 0 for anything else.
 int64_t ParseBreakAddress(std::string_view text);
