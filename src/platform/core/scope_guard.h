@@ -2,7 +2,6 @@
 // between returns or throws is written once, next to the step it undoes.
 #pragma once
 
-#include <exception>
 #include <utility>
 
 namespace lumov {
@@ -23,23 +22,6 @@ class [[nodiscard]] TScopeGuard {
  private:
   F undo_;
   bool active_ = true;
-};
-
-// Runs the routine only when the scope is left by an exception (the
-// exception goes on afterwards).
-template <class F>
-class [[nodiscard]] TFailureGuard {
- public:
-  explicit TFailureGuard(F undo) : undo_(std::move(undo)), pending_(std::uncaught_exceptions()) {}
-  TFailureGuard(const TFailureGuard&) = delete;
-  TFailureGuard& operator=(const TFailureGuard&) = delete;
-  ~TFailureGuard() {
-    if (std::uncaught_exceptions() > pending_) undo_();
-  }
-
- private:
-  F undo_;
-  int pending_;
 };
 
 // Sets a variable for the scope and gives it back its earlier value after.
