@@ -11,7 +11,6 @@
 #include "host/native_registration.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
-#include "pages/page_hooks.h"
 #include "pages/ranking.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
@@ -86,8 +85,6 @@ void InstallKernelHooks() {
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();
   RegisterModuleResourceKind();
-  PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
-  PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
   SetExtraRootMarker(MarkDrawListOwners);
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);

@@ -1,6 +1,8 @@
 #include "pages/project_manager.h"
 
-#include "pages/page_loader.h"
+#include "pages/page_hooks.h"
+#include "pages/page_state.h"
+#include "pages/program_stop.h"
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
