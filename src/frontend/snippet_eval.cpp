@@ -7,7 +7,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
-#include "runtime/vm/time_analyzer.h"
+#include "runtime/vm/time_slots.h"
 
 namespace lumov {
 

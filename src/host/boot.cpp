@@ -9,6 +9,7 @@
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
 #include "host/native_registration.h"
+#include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
 #include "pages/ranking.h"
@@ -77,6 +78,7 @@ TResource* KernelRoot() {
 }
 
 void InstallKernelHooks() {
+  InstallTimeAnalyzer();
   SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();

@@ -26,8 +26,8 @@ long double TFrameLoop::MsUntilNextFrame() {
 bool TFrameLoop::IdleFrame() {
   if (host_.SoundCalibrationVisible()) return false;
   bool done = false;
-  bool idle = !gHost.autoRun || gHost.debuggerStopped || !host_.HasRootProcess() || inFrame_ ||
-              (gHost.pauseWhenInactive && !host_.ApplicationActive());
+  bool idle = !Debugger().AutoRun() || Debugger().Stopped() || !host_.HasRootProcess() ||
+              inFrame_ || (gHost.pauseWhenInactive && !host_.ApplicationActive());
   lastDue_ = lastRun_ = 0;
   if (idle) {
     // No burst of catch-up frames follows a pause.

@@ -17,8 +17,10 @@
 #include "host/main_window.h"
 #include "host/player_wiring.h"
 #include "host/sound_host.h"
+#include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_guard.h"
@@ -92,9 +94,7 @@ class TPlayerFrameHost final : public TFrameHost {
   }
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
-  std::string StatisticsLine() override {
-    return PlayerPageHooks().statisticsLine ? PlayerPageHooks().statisticsLine() : std::string();
-  }
+  std::string StatisticsLine() override { return lumov::StatisticsLine(); }
 
  private:
   TMainWindow*& window_;
@@ -155,7 +155,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
       return;
     }
     if (gHost.booting || gHost.designMode || gHost.disablePause) return;
-    gHost.autoRun = !gHost.autoRun;
+    Debugger().SetAutoRun(!Debugger().AutoRun());
   }
 
   TMainWindow& window_;
@@ -255,7 +255,7 @@ bool SaveScreenshot(const std::string& path, const TSurface& picture) {
 class TRunWiring {
  public:
   TRunWiring(TDisplay& display, TMainWindow& window, TPlayerEvents& events, TFrameLoop& loop,
-             bool windowBoxes)
+             bool withWindow)
       : display_(runDisplay, &display),
         window_(runWindow, &window),
         events_(runEvents, &events),
@@ -264,7 +264,7 @@ class TRunWiring {
         graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
         consoleHooks_(SetConsoleHooksFor()),
-        messageBoxes_(SetMessageBoxesFor(windowBoxes)),
+        windowServices_(SetWindowServicesFor(withWindow)),
         debugger_(InstallDebuggerFor(loop)) {
     gKeyInput.applicationActive = display.Active();
   }
@@ -290,11 +290,16 @@ class TRunWiring {
       SetConsoleHooks(hooks);
     });
   }
-  // With a window, message boxes show on it; the log takes them again after.
-  static TUndo SetMessageBoxesFor(bool onWindow) {
+  // With a window, message boxes show on it and ranking opens the browser;
+  // the log takes the boxes again after.
+  static TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
     InstallConsoleOutput(BoxOnWindow);
-    return TUndo([] { InstallConsoleOutput(); });
+    InstallBrowserOpening();
+    return TUndo([] {
+      UninstallBrowserOpening();
+      InstallConsoleOutput();
+    });
   }
   static TUndo InstallDebuggerFor(TFrameLoop& loop) {
     InstallDebugger(&loop);
@@ -309,7 +314,7 @@ class TRunWiring {
   TScopedValue<void (*)()> graphicsTick_;
   TUndo mainWindow_;
   TUndo consoleHooks_;
-  TUndo messageBoxes_;
+  TUndo windowServices_;
   TUndo debugger_;
 };
 
