@@ -28,7 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/fs/host_fs.h"
-#include "render/image_codec.h"
+#include "platform/png/png_codec.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
@@ -240,8 +240,8 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   return true;
 }
 
-bool SaveScreenshot(const std::string& path, const TSurface& picture) {
-  std::string png = EncodePng(picture);
+bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
+  std::string png = EncodePngPixels(picture.View());
   if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
     std::fprintf(stderr, "lumov: cannot write the screenshot %s\n", path.c_str());
     return false;

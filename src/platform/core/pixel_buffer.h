@@ -24,6 +24,11 @@ struct TPixelBuffer {
   int32_t height = 0;
   std::vector<uint32_t> pixels;  // width * height
   TPixelView View() const { return {pixels.data(), width, height}; }
+  // 0 outside the picture.
+  uint32_t Pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[static_cast<size_t>(y) * width + x];
+  }
 };
 
 }  // namespace lumov
