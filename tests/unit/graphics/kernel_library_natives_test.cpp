@@ -22,7 +22,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {
