@@ -1,5 +1,7 @@
 #include "pages/project_manager.h"
 
+#include "resources/files/game_media_file.h"
+
 #include "pages/page_loader.h"
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
@@ -7,6 +9,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
+#include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
@@ -105,6 +108,7 @@ const std::vector<std::string>& NewProjectFileLines() {
 
 void TPrjManager::Reset() {
   projectFile_.clear();
+  SetCurrentProjectFolder("");
   currentPageName_.clear();
   requestedPage_.clear();
   requestedInDesign_ = false;
@@ -120,6 +124,7 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
+  SetCurrentProjectFolder(FolderOf(path));
   std::string savedBase = ResourceBaseDir();
   SetResourceBaseDir(FolderOf(path));
   try {
