@@ -13,8 +13,10 @@
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/code_verifier.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/opcodes.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/symbols.h"
 
@@ -63,6 +65,21 @@ TFunction* NewMethodOfKind(const std::string& kind, TRTTI& cls, int32_t name) {
   if (kind == "TDestructor") return new TDestructor(&cls, name);
   if (kind == "TNativeFunction") return new TNativeFunction(&cls, name);
   RaiseRuntimeError(CatalogueText("Class File") + cls.Name() + CatalogueText(" is broken"));
+}
+
+// Code read back from a file is checked before it can run; a damaged file
+// is refused like any other broken class file (the source is compiled).
+void Verify(const TCompiledInfo& info, const TRTTI& cls, uint32_t localCount) {
+  TCodeFacts facts;
+  facts.fieldCount = static_cast<uint32_t>(cls.fields.size());
+  facts.localCount = localCount;
+  for (const TCInfoElem& e : info.Symbols()) {
+    if (e.kind == Op_Push && !e.text.empty())
+      facts.linkedValueOffsets.insert(facts.linkedValueOffsets.end(), e.offsets.begin(),
+                                      e.offsets.end());
+  }
+  if (!VerifyCodeBlock(info.Code(), info.ByteLength(), facts).empty())
+    RaiseRuntimeError("not a valid Class File");
 }
 
 }  // namespace
@@ -169,8 +186,13 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
     }
   }
   std::unique_ptr<TCompiledInfo> main = in.Info();
-  for (TNormalFunction* m : scripts) Relink(*static_cast<TCompiledInfo*>(m->code.get()), cls);
+  for (TNormalFunction* m : scripts) {
+    auto& info = *static_cast<TCompiledInfo*>(m->code.get());
+    Relink(info, cls);
+    Verify(info, cls, static_cast<uint32_t>(m->locals.size()));
+  }
   Relink(*main, cls);
+  Verify(*main, cls, 0);
   cls.mainCode = std::move(main);
   cls.compiled = true;
   return true;

@@ -207,7 +207,11 @@ TConfinedEntry ConfinedEntryKind(const TConfinedFolder& folder,
                                  const std::vector<std::string>& components) {
   TParent parent;
   if (!WalkToParent(folder, components, parent) || !parent.exists) return TConfinedEntry::kMissing;
-  return IsRegularEntry(parent) ? TConfinedEntry::kRegular : TConfinedEntry::kOther;
+  struct stat st;
+  if (fstatat(parent.fd, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return TConfinedEntry::kMissing;
+  if (S_ISREG(st.st_mode)) return TConfinedEntry::kRegular;
+  return S_ISDIR(st.st_mode) ? TConfinedEntry::kFolder : TConfinedEntry::kOther;
 }
 
 bool ConfinedFileExists(const TConfinedFolder& folder, const std::vector<std::string>& components) {

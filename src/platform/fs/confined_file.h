@@ -68,7 +68,8 @@ std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
 enum class TConfinedEntry {
   kMissing,      // nothing of that name (or a component is unacceptable)
   kRegular,      // a regular file
-  kOther,        // a folder, FIFO, device, socket or symbolic link
+  kFolder,       // a folder
+  kOther,        // a FIFO, device, socket or symbolic link
 };
 TConfinedEntry ConfinedEntryKind(const TConfinedFolder& folder,
                                  const std::vector<std::string>& components);

@@ -80,6 +80,7 @@ TMediaRead ReadGameMedia(std::string_view kernelPath) {
   }
   switch (ConfinedEntryKind(place->folder, place->components)) {
     case TConfinedEntry::kMissing:
+    case TConfinedEntry::kFolder:
       return result;
     case TConfinedEntry::kOther:
       result.status = TMediaReadStatus::kNotRegular;
@@ -125,7 +126,8 @@ bool GameMediaNamed(std::string_view kernelPath) {
   if (kernelPath.empty()) return false;
   std::optional<TPlace> place = PlaceOf(kernelPath);
   if (!place) return FileExists(kernelPath);
-  return ConfinedEntryKind(place->folder, place->components) != TConfinedEntry::kMissing;
+  const TConfinedEntry entry = ConfinedEntryKind(place->folder, place->components);
+  return entry == TConfinedEntry::kRegular || entry == TConfinedEntry::kOther;
 }
 
 }  // namespace lumov

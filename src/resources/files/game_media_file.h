@@ -42,8 +42,8 @@ TMediaRead ReadGameMedia(std::string_view kernelPath);
 // problem (if any) on the console.
 std::optional<std::string> ReadGameMediaOrWarn(std::string_view kernelPath);
 
-// Whether something of that name is there (a file of any kind, a folder or a
-// link): what ReadGameMedia then reads, or names as the problem.
+// Whether a file of that name is there (of any kind but a folder, links
+// included): what ReadGameMedia then reads, or names as the problem.
 bool GameMediaNamed(std::string_view kernelPath);
 
 // The folder of the current project file (set when a project opens).
