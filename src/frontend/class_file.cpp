@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "frontend/byte_encoding.h"
 #include "frontend/compiled_info.h"
@@ -82,6 +85,52 @@ void Verify(const TCompiledInfo& info, const TRTTI& cls, uint32_t localCount) {
     RaiseRuntimeError("not a valid Class File");
 }
 
+
+// After the class's records the file names its source: the path, its length
+// and a mark. Readers of the records stop before it; a file whose source is
+// another one (two sources whose names give the same file name) is never
+// taken for this class.
+constexpr std::string_view kSourceMark = "LSRC";
+
+void PutSourceRecord(std::string& out, const std::string& source) {
+  out += source;
+  PutInt(out, static_cast<uint32_t>(source.size()));
+  out += kSourceMark;
+}
+
+std::optional<std::string> RecordedSource(const std::string& bytes) {
+  const size_t tail = 4 + kSourceMark.size();
+  if (bytes.size() < tail || bytes.compare(bytes.size() - kSourceMark.size(), kSourceMark.size(),
+                                           kSourceMark) != 0) {
+    return std::nullopt;
+  }
+  uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + bytes.size() - tail, 4);
+  if (length > bytes.size() - tail) return std::nullopt;
+  return bytes.substr(bytes.size() - tail - length, length);
+}
+
+// Whether the file at kernelPath was written for another source.
+bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& source) {
+  if (!FileExists(kernelPath)) return false;
+  std::optional<std::string> bytes = ReadFileBytes(kernelPath);
+  if (!bytes) return false;
+  std::optional<std::string> recorded = RecordedSource(*bytes);
+  return recorded && !SamePath(*recorded, source);
+}
+
+// A short, stable hash of a path that ignores letter case, as paths do.
+std::string PathHash(std::string_view path) {
+  uint32_t h = 2166136261u;
+  for (char c : path) {
+    const auto b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    h = (h ^ b) * 16777619u;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return text;
+}
+
 }  // namespace
 
 std::string ClassFileName(const TRTTI& cls) {
@@ -101,7 +150,12 @@ std::string ClassFileName(const TRTTI& cls) {
                 (c >= 'A' && c <= 'Z');
     if (keep) name.push_back(c);
   }
-  return ResolvePath("Temp\\" + name, HomeDirectory());
+  std::string path = ResolvePath("Temp\\" + name, HomeDirectory());
+  // The name keeps only some characters of the path (no folder names in
+  // double-byte text, no separators), so two sources can share it; the
+  // second one then takes a name with a hash of its full path.
+  if (BelongsToAnotherSource(path, cls.Src())) path += "_" + PathHash(cls.Src());
+  return path;
 }
 
 bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
@@ -124,6 +178,7 @@ bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
   PutInt(out, static_cast<uint32_t>(own.size()));
   for (const TFunction* m : own) WriteMethod(out, m);
   main->SaveTo(out);
+  PutSourceRecord(out, cls.Src());
 
   // Written beside and renamed, so a reader never sees half a file.
   MakeDirectories(ParentDir(kernelPath));
@@ -143,6 +198,8 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
   if (FileModifiedNanos(cls.Src()) >= FileModifiedNanos(kernelPath)) return false;
   std::optional<std::string> bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
+  std::optional<std::string> recorded = RecordedSource(*bytes);
+  if (recorded && !SamePath(*recorded, cls.Src())) return false;
   TReader in(*bytes);
   if (in.Int() != kClassFileVersion) return false;
   if (static_cast<int32_t>(in.Int()) != FileAge(cls.Src())) return false;

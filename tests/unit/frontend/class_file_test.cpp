@@ -111,6 +111,36 @@ TEST_F(ClassFileTest, EmptySuperclassAndNativeOnlyRecords) {
   EXPECT_EQ(bytes->substr(13, record.size()), record);
 }
 
+// Folder names in double-byte text leave no trace in the file name, so two
+// games' classes of one name share it; each still runs its own code.
+TEST_F(ClassFileTest, SourcesThatShareAFileNameKeepTheirOwnCode) {
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+  std::vector<TRTTI*> classes;
+  for (const char* folder : {"\xE3\x81\x82\xE3\x81\x84", "\xE3\x81\x86\xE3\x81\x88"}) {
+    fs::create_directories(home_ / folder);
+    const fs::path src = home_ / folder / "Foo.lumov";
+    std::ofstream(src, std::ios::binary)
+        << (classes.empty() ? "$which = \"first\";" : "$which = \"second\";");
+    fs::last_write_time(src, stamp);
+    auto cls = std::make_unique<TRTTI>("Foo" + std::to_string(classes.size()));
+    cls->SetSrc(KernelPathFromHost(src.string()));
+    classes.push_back(static_cast<TRTTI*>(classes_->Add(std::move(cls))));
+  }
+  const std::string plain = ClassFileName(*classes[0]);
+  ASSERT_EQ(plain, ClassFileName(*classes[1]));  // before either file exists
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < classes.size(); ++i) {
+      sources_.push_back(*ReadFileBytes(classes[i]->Src()));
+      ASSERT_EQ(CompileClass(*classes[i], sources_.back(), true), 0);
+      ASSERT_EQ(RunMain(classes[i]), 0);
+      EXPECT_EQ(Global("$which"), i == 0 ? "first" : "second") << "round " << round;
+    }
+  }
+  EXPECT_NE(ClassFileName(*classes[0]), ClassFileName(*classes[1]));
+  EXPECT_TRUE(FileExists(ClassFileName(*classes[0])));
+  EXPECT_TRUE(FileExists(ClassFileName(*classes[1])));
+}
+
 // A damaged cache file must never crash the kernel: every single-byte change
 // of a class file either is refused (and the source is compiled instead) or
 // loads code that checks out and runs to an ordinary end or error.
