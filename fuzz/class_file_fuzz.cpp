@@ -11,17 +11,17 @@
 #include <string>
 
 #include "frontend/class_file.h"
+#include "frontend/compile_driver.h"
 #include "host/boot.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
-#include "frontend/compile_driver.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/process.h"
-#include "runtime/vm/string_object.h"
 #include "runtime/vm/runtime_error.h"
+#include "runtime/vm/string_object.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TSetup& Setup() {
                       "</resourcelist>")
                       .release();
     lumov::SetRootResource(setup->root);
-    auto* str = static_cast<lumov::TRTTI*>(
-        setup->root->Add(std::make_unique<lumov::TRTTI>("String")));
+    auto* str =
+        static_cast<lumov::TRTTI*>(setup->root->Add(std::make_unique<lumov::TRTTI>("String")));
     static const std::string body = "_body;";
     lumov::CompileClass(*str, body, false);
     lumov::SetStringClass(str);

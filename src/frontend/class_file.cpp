@@ -83,7 +83,6 @@ void Verify(const TCompiledInfo& info, const TRTTI& cls, uint32_t localCount) {
     RaiseRuntimeError("not a valid Class File");
 }
 
-
 // After the class's records the file names its source: the path, its length
 // and a mark. Readers of the records stop before it; a file whose source is
 // another one (two sources whose names give the same file name) is never
@@ -98,8 +97,8 @@ void PutSourceRecord(std::string& out, const std::string& source) {
 
 std::optional<std::string> RecordedSource(const std::string& bytes) {
   const size_t tail = 4 + kSourceMark.size();
-  if (bytes.size() < tail || bytes.compare(bytes.size() - kSourceMark.size(), kSourceMark.size(),
-                                           kSourceMark) != 0) {
+  if (bytes.size() < tail ||
+      bytes.compare(bytes.size() - kSourceMark.size(), kSourceMark.size(), kSourceMark) != 0) {
     return std::nullopt;
   }
   uint32_t length = 0;

@@ -24,8 +24,7 @@ std::string TCompiledInfo::SourcePosition(const uint32_t* pc) const {
   const auto* start = reinterpret_cast<const uint8_t*>(Code());
   const auto at = static_cast<size_t>(reinterpret_cast<const uint8_t*>(pc) - start);
   for (size_t i = positions_.size(); i-- > 0;) {
-    if (positions_[i].codeOffset < at)
-      return owner_->DottedName() + "," + positions_[i].text;
+    if (positions_[i].codeOffset < at) return owner_->DottedName() + "," + positions_[i].text;
   }
   return "none";
 }

@@ -55,7 +55,8 @@ TEST(HostileFilesCli, LinksOutAndSpecialFilesAreRefusedWithoutStalling) {
   EXPECT_EQ(ReadFile(outside + "/secret.bmp"), secret);
   EXPECT_TRUE(fs::is_symlink(game + "/files/link.bmp"));
   // Each refusal names its file.
-  for (const char* file : {"link.bmp", "fifo.bmp", "fifo.wav", "zero.wav", "link.wav", "fifo.vnl", "fifo.mid"})
+  for (const char* file :
+       {"link.bmp", "fifo.bmp", "fifo.wav", "zero.wav", "link.wav", "fifo.vnl", "fifo.mid"})
     EXPECT_NE(all.find(std::string(file) + " is not a regular file"), std::string::npos)
         << file << "\n"
         << all;

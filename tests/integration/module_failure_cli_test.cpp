@@ -26,7 +26,8 @@ const TModuleCase kCases[] = {
       {"BadOne.lumov", "extends Object;\nx = ;\n"}},
      "Syntax Error"},
     {"LinkToAMissingFile",
-     {{"bad.lumovres", "<resourcelist name=\"bad\"><link src=\"missing.lumovres\"/></resourcelist>"}},
+     {{"bad.lumovres",
+       "<resourcelist name=\"bad\"><link src=\"missing.lumovres\"/></resourcelist>"}},
      "missing.lumovres"},
     {"ClassesThatExtendEachOther",
      {{"bad.lumovres",
@@ -44,7 +45,8 @@ TEST_P(ModuleFailureCli, EndsTheBootWithItsMessage) {
   std::string home = MakeScratchDir(std::string("module-failure-") + c.name);
   fs::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel", fs::copy_options::recursive);
   for (const auto& [name, text] : c.files) WriteFile(home + "/Kernel/modules/bad/" + name, text);
-  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "3", "--log", "-"});
+  auto r =
+      RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "3", "--log", "-"});
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
   EXPECT_EQ((r.out + r.err).find("\nReady\n"), std::string::npos) << r.out;

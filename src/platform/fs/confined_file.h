@@ -66,10 +66,10 @@ std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
                                         TConfinedOpen mode);
 // What a name below the folder is, without opening it.
 enum class TConfinedEntry {
-  kMissing,      // nothing of that name (or a component is unacceptable)
-  kRegular,      // a regular file
-  kFolder,       // a folder
-  kOther,        // a FIFO, device, socket or symbolic link
+  kMissing,  // nothing of that name (or a component is unacceptable)
+  kRegular,  // a regular file
+  kFolder,   // a folder
+  kOther,    // a FIFO, device, socket or symbolic link
 };
 TConfinedEntry ConfinedEntryKind(const TConfinedFolder& folder,
                                  const std::vector<std::string>& components);

@@ -59,7 +59,8 @@ std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
   // Kernel files (sources, markup, class files) are never FIFOs or devices;
   // refusing them keeps a planted one from stalling the kernel.
   std::string bytes;
-  if (ReadRegularFile(kernelPath, kKernelFileLimit, bytes) != TRegularRead::kOk) return std::nullopt;
+  if (ReadRegularFile(kernelPath, kKernelFileLimit, bytes) != TRegularRead::kOk)
+    return std::nullopt;
   return bytes;
 }
 
@@ -69,7 +70,8 @@ TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::s
   if (host.empty()) return TRegularRead::kMissing;
   // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
   int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? TRegularRead::kMissing : TRegularRead::kReadError;
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? TRegularRead::kMissing : TRegularRead::kReadError;
   struct stat st;
   TRegularRead status = TRegularRead::kOk;
   if (fstat(fd, &st) != 0) {
@@ -88,8 +90,10 @@ TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::s
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) status = TRegularRead::kReadError;
       if (got <= 0) break;
-      if (out.size() + static_cast<uint64_t>(got) > limit) status = TRegularRead::kTooLarge;
-      else out.append(buffer, static_cast<size_t>(got));
+      if (out.size() + static_cast<uint64_t>(got) > limit)
+        status = TRegularRead::kTooLarge;
+      else
+        out.append(buffer, static_cast<size_t>(got));
     }
   }
   close(fd);

@@ -45,9 +45,10 @@ struct TPlace {
 
 // The innermost game folder that holds the path.
 std::optional<TPlace> PlaceOf(std::string_view kernelPath) {
-  const std::array<std::string, 4> roots = {
-      WithoutTrailingSeparator(CurrentPageFolder()), WithoutTrailingSeparator(ProjectFolderSetting()),
-      WithoutTrailingSeparator(ResourceBaseDir()), WithoutTrailingSeparator(HomeDirectory())};
+  const std::array<std::string, 4> roots = {WithoutTrailingSeparator(CurrentPageFolder()),
+                                            WithoutTrailingSeparator(ProjectFolderSetting()),
+                                            WithoutTrailingSeparator(ResourceBaseDir()),
+                                            WithoutTrailingSeparator(HomeDirectory())};
   for (const std::string& root : roots) {
     if (root.empty() || !IsUnderDir(kernelPath, root) || SamePath(kernelPath, root)) continue;
     std::vector<std::string> components = ComponentsBelow(kernelPath, root);
@@ -89,7 +90,8 @@ TMediaRead ReadGameMedia(std::string_view kernelPath) {
     case TConfinedEntry::kRegular:
       break;
   }
-  std::unique_ptr<THostFile> file = OpenConfined(place->folder, place->components, TConfinedOpen::kRead);
+  std::unique_ptr<THostFile> file =
+      OpenConfined(place->folder, place->components, TConfinedOpen::kRead);
   if (!file) {
     result.status = TMediaReadStatus::kReadError;
     result.problem = shown + " cannot be opened.";

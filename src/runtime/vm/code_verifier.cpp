@@ -122,16 +122,17 @@ std::string VerifyCodeBlock(const uint32_t* code, size_t byteLength, const TCode
       if (textBytes < 4 || textBytes % 4 != 0) return At(w, "a malformed text length");
       length = 2 + textBytes / 4;
     }
-    if (length == 0 || length > words - w) return At(w, "the instruction runs past the block's end");
+    if (length == 0 || length > words - w)
+      return At(w, "the instruction runs past the block's end");
     kind[w] = kStart;
     const uint32_t* p = code + w;
     switch (op) {
       case Op_Push:
       case Op_Push_Deref: {
         const uint8_t tag = static_cast<uint8_t>(p[1] & 0xFF);
-        const bool linked = std::find(facts.linkedValueOffsets.begin(),
-                                      facts.linkedValueOffsets.end(),
-                                      static_cast<uint32_t>(w * 4)) != facts.linkedValueOffsets.end();
+        const bool linked =
+            std::find(facts.linkedValueOffsets.begin(), facts.linkedValueOffsets.end(),
+                      static_cast<uint32_t>(w * 4)) != facts.linkedValueOffsets.end();
         if (op == Op_Push_Deref || tag == tvRef) {
           if (tag != tvRef || !linked) return At(w, "a reference that was not linked");
         } else if (tag != tvNull && tag != tvInt && tag != tvFloat) {
@@ -213,7 +214,8 @@ std::string VerifyCodeBlock(const uint32_t* code, size_t byteLength, const TCode
       const int32_t offset = static_cast<int32_t>(p[1]);
       if (offset % 4 != 0) return At(at, "a jump between words");
       const int64_t target = static_cast<int64_t>(at) + offset / 4;
-      if (target < 0 || target >= static_cast<int64_t>(end)) return At(at, "a jump out of the block");
+      if (target < 0 || target >= static_cast<int64_t>(end))
+        return At(at, "a jump out of the block");
       // A conditional jump that keeps its value keeps it on the jump only.
       int64_t jumpDepth = d + use.delta;
       if (op == Op_Jump_And || op == Op_Jump_Or) jumpDepth = d;

@@ -12,7 +12,7 @@ namespace lumov {
 namespace heap_detail {
 uint8_t* base = nullptr;
 uint64_t regionSize = 0;
-}
+}  // namespace heap_detail
 
 namespace {
 

@@ -168,9 +168,9 @@ count = each(null);
   int loaded = 0;
   for (size_t at = 8; at < original->size(); ++at) {
     const auto byte = static_cast<unsigned char>((*original)[at]);
-    for (unsigned char value : {static_cast<unsigned char>(byte ^ 0x01),
-                                static_cast<unsigned char>(byte ^ 0x80), uint8_t{0x00},
-                                uint8_t{0xFF}}) {
+    for (unsigned char value :
+         {static_cast<unsigned char>(byte ^ 0x01), static_cast<unsigned char>(byte ^ 0x80),
+          uint8_t{0x00}, uint8_t{0xFF}}) {
       if (value == byte) continue;
       std::string damaged = *original;
       damaged[at] = static_cast<char>(value);
