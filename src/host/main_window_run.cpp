@@ -199,9 +199,11 @@ std::string ProjectParam(std::string_view name) {
   return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
 }
 
-// The first paint: boot and the start of the game. False when boot failed.
-bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
-             TSoundHost& sound) {
+enum class TStartResult { kStarted, kBootFailed, kGameFailed };
+
+// The first paint: boot and the start of the game.
+TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
+                     TSoundHost& sound) {
   gHost.booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
@@ -217,25 +219,36 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   std::string error;
   if (!BootKernel(home, error)) {
     gHost.booting = false;
-    return false;
+    return TStartResult::kBootFailed;
   }
   WirePlayer(window);
   ApplyCaptions();
 
-  if (page.empty() && PlayerPageHooks().startPageOfProject)
+  // A game was asked for: the page or project given, or the finished game's
+  // project when it exists.
+  bool gameWanted = !run.page.empty() || !run.project.empty();
+  if (!run.project.empty() && PlayerPageHooks().startPageOfProjectFile) {
+    page = PlayerPageHooks().startPageOfProjectFile(KernelPathFromHost(run.project));
+  } else if (page.empty() && run.page.empty() && PlayerPageHooks().startPageOfProject) {
+    gameWanted = FileExists(ResolvePath("Usr\\default.lumovprj", home));
     page = PlayerPageHooks().startPageOfProject(home);
+  }
+  if (page.empty() && !run.page.empty()) {
+    ShowError(Utf8ToCp932(run.page) + CatalogueText(" does not exist."), true);
+  }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
   gHost.booting = false;
   gHost.booted = true;
   window.Resize(false);
-  if (!page.empty() && PlayerPageHooks().openPage) PlayerPageHooks().openPage(page);
+  bool started = false;
+  if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
-  return true;
+  return gameWanted && !started ? TStartResult::kGameFailed : TStartResult::kStarted;
 }
 
 bool SaveScreenshot(const std::string& path, const TSurface& picture) {
@@ -300,7 +313,17 @@ int RunPlayer(const TPlayerRun& run) {
   InstallDebugger(&frameLoop);
 
   int status = 0;
-  if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;
+  switch (StartUp(run, KernelPathFromHost(run.home), window, sound)) {
+    case TStartResult::kStarted:
+      break;
+    case TStartResult::kBootFailed:
+      status = 1;
+      break;
+    case TStartResult::kGameFailed:
+      // The reason has been shown; a window stays open with it.
+      if (run.headless) status = 1;
+      break;
+  }
 
   int64_t frameNumber = 0;
   int64_t periodNs = 0;
