@@ -47,7 +47,7 @@ void TCPat::InitStep(TInitContext& context) {
   if (TValue* cell = GlobalCell(Name())) SetInt(*cell, PatternList().Count());
   std::string file = Src();
   if (!FileExists(file)) {
-    ShowError(file + CatalogueText(": No such bmp/png file."), true);
+    ShowError(HostPathText(file) + CatalogueText(": No such bmp/png file."), true);
     file = MissingPicturePath();
   }
   try {

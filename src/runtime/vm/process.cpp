@@ -292,6 +292,8 @@ void StackDump(TProcess* p, std::vector<std::string>& lines) {
 void ReportError(TProcess* p, const std::string& text) {
   if (text == gRun.lastReported) return;
   gRun.lastReported = text;
+  gRun.lastReportedProcess = p;
+  gRun.lastReportedPc = p ? p->pc : nullptr;
   TTraceList trace = p ? StackTrace(p) : TTraceList{};
   ConsoleError(text, &trace, true);
 }
