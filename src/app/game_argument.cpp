@@ -34,16 +34,13 @@ bool ChooseInFolder(const fs::path& folder, TGameChoice& choice, std::string& me
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
       return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
-    if (lower == "default.lumovprj") {
-      choice.project = e.path().string();
-      return true;
-    }
+    if (lower == "default.lumovprj") choice.project = e.path().string();
     if (LowerExtension(e.path()) == ".cmml") pages.push_back(e.path());
   }
-  if (pages.size() == 1) {
-    choice.page = pages[0].string();
-    return true;
-  }
+  // Opening a page makes a project file in its folder; it names no pages
+  // until the project is saved, so the single page is kept to fall back on.
+  if (pages.size() == 1) choice.page = pages[0].string();
+  if (!choice.project.empty() || !choice.page.empty()) return true;
   std::string project = (folder / "default.lumovprj").string();
   if (pages.empty()) {
     message = Message(project, " does not exist.");

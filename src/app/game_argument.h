@@ -7,8 +7,10 @@
 namespace lumov {
 
 struct TGameChoice {
-  std::string page;     // absolute host path of the page to open, or empty
-  std::string project;  // absolute host path of the project to open, or empty
+  // Absolute host paths, or empty. With a project, the page is the one to
+  // open when the project names none (a folder's single page).
+  std::string page;
+  std::string project;
 };
 
 // False with a message for a person (UTF-8) when the argument names nothing

@@ -46,7 +46,7 @@ struct TPlayerPageHooks {
   // start page (a kernel path), or empty when it has none.
   std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
   // Opens a game's project file (a kernel path) and answers its start page,
-  // or empty (after saying why) when it has none.
+  // or empty when it names none (or could not be read, which is shown).
   std::string (*startPageOfProjectFile)(const std::string& projectKernelPath) = nullptr;
   // A script asked for another page during this frame.
   bool (*pageSwitchPending)() = nullptr;

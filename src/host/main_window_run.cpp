@@ -208,10 +208,6 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
   gHost.stopped = true;
-  std::string page;
-  if (!run.page.empty() && FileExists(KernelPathFromHost(run.page))) {
-    page = KernelPathFromHost(run.page);
-  }
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
@@ -224,17 +220,27 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   WirePlayer(window);
   ApplyCaptions();
 
-  // A game was asked for: the page or project given, or the finished game's
-  // project when it exists.
+  // A game was asked for: the project or page given, or the finished game's
+  // project when it exists. A page that does not exist is reported by the
+  // page load.
+  std::string page;
+  std::string project;
   bool gameWanted = !run.page.empty() || !run.project.empty();
-  if (!run.project.empty() && PlayerPageHooks().startPageOfProjectFile) {
-    page = PlayerPageHooks().startPageOfProjectFile(KernelPathFromHost(run.project));
-  } else if (page.empty() && run.page.empty() && PlayerPageHooks().startPageOfProject) {
-    gameWanted = FileExists(ResolvePath("Usr\\default.lumovprj", home));
+  if (!run.project.empty()) {
+    project = KernelPathFromHost(run.project);
+    if (PlayerPageHooks().startPageOfProjectFile)
+      page = PlayerPageHooks().startPageOfProjectFile(project);
+    // The page given stands in for a project that names none.
+    if (page.empty()) page = KernelPathFromHost(run.page);
+  } else if (!run.page.empty()) {
+    page = KernelPathFromHost(run.page);
+  } else if (PlayerPageHooks().startPageOfProject) {
+    project = ResolvePath("Usr\\default.lumovprj", home);
+    gameWanted = FileExists(project);
     page = PlayerPageHooks().startPageOfProject(home);
   }
-  if (page.empty() && !run.page.empty()) {
-    ShowError(Utf8ToCp932(run.page) + CatalogueText(" does not exist."), true);
+  if (gameWanted && page.empty()) {
+    ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
   }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);

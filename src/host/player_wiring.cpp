@@ -67,9 +67,6 @@ void WirePlayer(TMainWindow& w) {
         return std::string();
       }
       SyncPageState();
-      if (page.empty()) {
-        ShowError(HostPathText(projectFile) + CatalogueText(" names no page to start."), true);
-      }
       return page;
     };
   }
