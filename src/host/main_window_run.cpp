@@ -445,13 +445,14 @@ int RunPlayer(const TPlayerRun& run) {
 
   TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
   // A game that did not start ends a headless run (its reason has been
-  // shown); a window stays open with the reason until it is closed.
-  bool started = start == TStartResult::kStarted ||
-                 (start == TStartResult::kGameFailed && !run.headless);
-  if (started) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  // shown); a window stays open with the reason until it is closed. Either
+  // way the run has failed.
+  bool running =
+      start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
+  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
   gHost.closing = true;
   bool finished = FinishOutputs(run, *display, sound);
-  return started && finished ? 0 : 1;
+  return start == TStartResult::kStarted && finished ? 0 : 1;
 }
 
 }  // namespace lumov

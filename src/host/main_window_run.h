@@ -24,10 +24,10 @@ struct TPlayerRun {
 };
 
 // The exit status: 0 after a normal end, 1 when the run could not start
-// (no window, a bad input script, boot failed), when a headless run's game
-// (its project or start page) could not be loaded or compiled, or when its
-// outputs failed. A window whose game did not start shows why and stays open
-// until it is closed.
+// (no window, a bad input script, boot failed), when its game (its project or
+// start page) could not be loaded or compiled, or when its outputs failed. A
+// headless run whose game did not start ends at once; a window shows why and
+// stays open until it is closed.
 int RunPlayer(const TPlayerRun& run);
 
 }  // namespace lumov

@@ -119,5 +119,20 @@ TEST(TerminalOutput, AProjectWithoutAStartPageSaysSo) {
   EXPECT_EQ(r.err, dir + "/game.lumovprj names no page to start.\n");
 }
 
+// In a window the error is shown and the window stays open (here: for the
+// frames asked for) instead of closing at once.
+TEST(TerminalOutput, AWindowKeepsShowingAGameThatDidNotStart) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+  std::string dir = WriteGame("window", std::string(kHello) + "x = ;\n");
+  std::string shot = dir + "/shot.png";
+  auto r = RunCommand("/usr/bin/xvfb-run",
+                      {"-a", LUMOV_BIN, "--home", LUMOV_BUILD_DIR, "--virtual-clock", "--frames",
+                       "20", "--screenshot", shot, dir});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(dir + "/Hello.lumov:8:3: Syntax Error"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(shot));
+}
+
 }  // namespace
 }  // namespace lumov::testing
