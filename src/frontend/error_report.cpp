@@ -52,7 +52,9 @@ bool DescribeSourcePlace(const std::string& kernelPath, int32_t offset, TErrorPl
 }
 
 std::string FormatErrorReport(std::string_view text, const TTraceList& trace) {
-  if (trace.empty()) return std::string(text);
+  // A class without a source file (compiled from a text in memory) has no
+  // place to show.
+  if (trace.empty() || trace[0].sourcePath.empty()) return std::string(text);
   TSourceCache cache;
   TErrorPlace place;
   bool known = Describe(cache, trace[0].sourcePath, trace[0].offset, place);

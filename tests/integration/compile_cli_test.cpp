@@ -87,3 +87,28 @@ TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
 
 }  // namespace
 }  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+// One broken class: compile, run and page all name the same place.
+TEST(CompileCli, RunAndPageReportACompileErrorAsCompileDoes) {
+  std::string dir = MakeScratchDir("compile-run-page");
+  WriteFile(dir + "/Bad.lumov", "extends Object;\nx = 1\ny = 2;\n");
+  WriteFile(dir + "/bad.cmml",
+            "<resourcelist name=\"bad\"><resourcelist name=\"classes\">"
+            "<class name=\"Bad\" src=\"Bad.lumov\"/></resourcelist></resourcelist>\n");
+  std::string report = dir + "/Bad.lumov:2:5: Syntax Error" + dir + "/Bad.lumov\nx = 1\n    ^\n";
+  auto compiled = RunLumovDev({"compile", "--home", LUMOV_BUILD_DIR, dir + "/Bad.lumov"});
+  EXPECT_EQ(compiled.exitCode, 1);
+  EXPECT_EQ(compiled.err, report);
+  auto ran = RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, dir + "/Bad.lumov"});
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err, report + "Initialization Failed\n");
+  auto paged = RunLumovDev({"page", "--home", LUMOV_BUILD_DIR, dir + "/bad.cmml"});
+  EXPECT_EQ(paged.exitCode, 1);
+  EXPECT_EQ(paged.err.rfind(report, 0), 0u) << paged.err;
+}
+
+}  // namespace
+}  // namespace lumov::testing

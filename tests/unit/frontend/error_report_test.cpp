@@ -59,6 +59,7 @@ TEST_F(ErrorReportTest, AnUnreadableSourceKeepsTheFileAndTheText) {
   TTraceList at{{KernelPathFromHost(Host("Gone.lumov")), 10, "", ""}};
   EXPECT_EQ(FormatErrorReport("Oops", at), Host("Gone.lumov") + ": Oops");
   EXPECT_EQ(FormatErrorReport("Oops", TTraceList{}), "Oops");
+  EXPECT_EQ(FormatErrorReport("Oops", TTraceList{{"", 3, "", ""}}), "Oops");
 }
 
 }  // namespace
