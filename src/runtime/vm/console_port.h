@@ -67,7 +67,7 @@ void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_
 // standard output), else to the line handler like any console line.
 void ConsoleScriptPrint(std::string_view text, const TTraceList& trace);
 void SetPrintHandler(TConsoleHandler handler);
-// A warning (a missing sound or image file): one line, to the warning
+// A warning (a missing sound or music file): one line, to the warning
 // handler when one is installed, else to the line handler.
 void ConsoleWarning(std::string_view text);
 void SetWarningHandler(TConsoleHandler handler);
