@@ -3,6 +3,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/files/file_sandbox.h"
 #include "resources/files/game_media_file.h"
+#include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
@@ -52,7 +53,8 @@ std::optional<std::string> ReadPanelFile(std::string_view name) {
     // folder or symbolic link.
     std::optional<std::string> path = SandboxPath(*leaf);
     if (path && (FileExists(*path) || DirectoryExists(*path)))
-      ConsolePrint(*path + " is not a regular file (or is a symbolic link) and is not read.");
+      ConsoleWarning(CatalogueText("warning: ") + HostPathText(*path) +
+                     " is not a regular file (or is a symbolic link) and is not read.");
     return std::nullopt;
   }
   const int64_t size = file->Size();
@@ -60,8 +62,9 @@ std::optional<std::string> ReadPanelFile(std::string_view name) {
   if (size < 0 || static_cast<uint64_t>(size) > kGameMediaLimit ||
       !file->ReadAll(bytes, kGameMediaLimit)) {
     if (std::optional<std::string> path = SandboxPath(*leaf))
-      ConsolePrint(*path + " cannot be read as a panel file (the limit is " +
-                   std::to_string(kGameMediaLimit >> 20) + " MB).");
+      ConsoleWarning(CatalogueText("warning: ") + HostPathText(*path) +
+                     " cannot be read as a panel file (the limit is " +
+                     std::to_string(kGameMediaLimit >> 20) + " MB).");
     return std::nullopt;
   }
   return bytes;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frontend/compile_driver.h"
+#include "frontend/error_report.h"
 #include "frontend/grammar_messages.h"
 #include "frontend/snippet_eval.h"
 #include "graphics/frame_draw_list.h"
@@ -82,6 +83,7 @@ void InstallKernelHooks() {
   SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
+  InstallErrorReports();
   InstallSnippetHooks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();

@@ -261,8 +261,12 @@ std::vector<std::string> TPrjManager::ProjectFiles() {
 }
 
 std::string TPrjManager::OpenFinishedGame(const std::string& home) {
-  std::string usr = ResolvePath("Usr", home);
-  OpenProject(ResolvePath("Usr\\default.lumovprj", home));
+  return OpenGameProject(ResolvePath("Usr\\default.lumovprj", home), home);
+}
+
+std::string TPrjManager::OpenGameProject(const std::string& projectFile, const std::string& home) {
+  std::string usr = FolderOf(projectFile);
+  OpenProject(projectFile);
   if (projectFile_.empty()) return std::string();
   std::string help = GetParam("helpfile");
   helpFile_ =

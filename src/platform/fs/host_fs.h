@@ -28,6 +28,11 @@ namespace lumov {
 // path or an empty one.
 std::string HostPathFor(std::string_view kernelPath);
 
+// The host path of a kernel path as kernel text, for messages a person reads
+// ("\home\a\Ship.lumov" gives "/home/a/Ship.lumov"); a path that names
+// nothing on this host (a drive letter) is kept as it is.
+std::string HostPathText(std::string_view kernelPath);
+
 // The kernel path of a host path: "/home/a" gives "\home\a".
 std::string KernelPathFromHost(std::string_view hostPath);
 

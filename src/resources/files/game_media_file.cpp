@@ -9,6 +9,7 @@
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
+#include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
@@ -71,7 +72,7 @@ void SetCurrentProjectFolder(std::string_view kernelPath) {
 TMediaRead ReadGameMedia(std::string_view kernelPath) {
   TMediaRead result;
   if (kernelPath.empty()) return result;
-  const std::string shown(kernelPath);
+  const std::string shown = HostPathText(kernelPath);
   std::optional<TPlace> place = PlaceOf(kernelPath);
   if (!place) {
     if (!FileExists(kernelPath)) return result;
@@ -120,7 +121,7 @@ TMediaRead ReadGameMedia(std::string_view kernelPath) {
 std::optional<std::string> ReadGameMediaOrWarn(std::string_view kernelPath) {
   TMediaRead read = ReadGameMedia(kernelPath);
   if (read.status == TMediaReadStatus::kOk) return std::move(read.bytes);
-  if (!read.problem.empty()) ConsolePrint(read.problem);
+  if (!read.problem.empty()) ConsoleWarning(CatalogueText("warning: ") + read.problem);
   return std::nullopt;
 }
 
