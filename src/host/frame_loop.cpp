@@ -5,6 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "pages/project_manager.h"
 #include "runtime/vm/process.h"
 
 namespace lumov {
@@ -26,7 +27,7 @@ bool TFrameLoop::IdleFrame() {
   if (host_.SoundCalibrationVisible()) return false;
   bool done = false;
   bool idle = !gHost.autoRun || gHost.debuggerStopped || !host_.HasRootProcess() || inFrame_ ||
-              (gHost.pauseWhenInactive && !host_.ApplicationActive());
+              (ProjectSwitches().pauseWhenInactive && !host_.ApplicationActive());
   lastDue_ = lastRun_ = 0;
   if (idle) {
     // No burst of catch-up frames follows a pause.

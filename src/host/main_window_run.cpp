@@ -19,6 +19,7 @@
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/window_natives.h"
+#include "pages/project_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
@@ -152,7 +153,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
     }
-    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
+    if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
     gHost.autoRun = !gHost.autoRun;
   }
 

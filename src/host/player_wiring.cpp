@@ -12,19 +12,15 @@
 #include "platform/fs/host_fs.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource_paths.h"
-#include "runtime/lib/key_state.h"
 
 namespace lumov {
 namespace {
 
 TMainWindow* window = nullptr;
 
-// The page loader's and the project's state, as the frame loop reads it.
+// The page loader's state, as the frame loop reads it.
 void SyncPageState() {
   gHost.designMode = PageState().designMode;
-  gHost.pauseWhenInactive = ProjectSwitches().pauseWhenInactive;
-  gHost.disablePause = ProjectSwitches().disablePause;
-  gKeyInput.keysOffWhenInactive = ProjectSwitches().disableKeyWhenInactive;
 }
 
 bool OpenPage(const std::string& kernelPath) {
