@@ -146,5 +146,33 @@ TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
   EXPECT_NE(r.out.find("Ready\n"), std::string::npos) << r.out;
 }
 
+TEST(PlayerCli, AClickOnACharacterWithoutMouseHandlersRaisesNothing) {
+  // A page with one character that draws a box and defines no mouse handlers.
+  std::string home = MakeScratchDir("plain-click");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/Box.lumov",
+            "extends Char;\n"
+            "function draw() {\n  fillRect(x, y, x + 20, y + 20, 255);\n}\n");
+  WriteFile(home + "/game/box.cmml",
+            "<resourcelist name=\"box\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Box\" src=\"Box.lumov\" category=\"\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Box\" name=\"$box\" inst_x=\"10\" inst_y=\"10\"/>\n"
+            " </resourcelist>\n"
+            "</resourcelist>\n");
+  WriteFile(home + "/clicks.txt",
+            "3 mouse down left 15 15\n4 mouse up left 15 15\n"
+            "5 mouse down right 200 200\n6 mouse up right 200 200\n");
+  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "8", "--log", "-",
+                     "--input", home + "/clicks.txt", home + "/game/box.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Page Reconstruction"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace lumov::testing
