@@ -174,5 +174,43 @@ TEST(PlayerCli, AClickOnACharacterWithoutMouseHandlersRaisesNothing) {
   EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(PlayerCli, EachFailureIsReportedOnce) {
+  // A kernel class that does not compile ends the boot.
+  std::string home = MakeScratchDir("report-once-boot");
+  std::filesystem::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel",
+                        std::filesystem::copy_options::recursive);
+  WriteFile(home + "/Kernel/classes/util/System.lumov", "extends classes.lang.Object;\n}\n");
+  auto r =
+      RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "1", "--log", "-"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
+
+  // A page that links to itself, and one whose class does not compile.
+  home = MakeScratchDir("report-once-page");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/self.cmml",
+            "<resourcelist name=\"self\">\n <link src=\"self.cmml\"/>\n</resourcelist>\n");
+  r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "2", "--log", "-",
+                home + "/game/self.cmml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Occurrences(r.out, "self.cmml is linked from itself."), 1u) << r.out;
+  WriteFile(home + "/game/Bad.lumov", "x = ;\n");
+  WriteFile(home + "/game/bad.cmml",
+            "<resourcelist name=\"bad\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Bad\" src=\"Bad.lumov\"/>\n </resourcelist>\n</resourcelist>\n");
+  r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "2", "--log", "-",
+                home + "/game/bad.cmml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Occurrences(r.out, "Syntax Error"), 1u) << r.out;
+  EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
+}
+
 }  // namespace
 }  // namespace lumov::testing

@@ -47,10 +47,8 @@ bool TDevSession::Boot() {
   std::string home = KernelPathFromHost(absoluteHome);
   if (FileExists(ResolvePath("kernel\\resource.lumovres", home))) {
     std::string error;
-    if (!BootKernel(home, error)) {
-      std::fprintf(stderr, "boot failed: %s\n", Cp932ToUtf8(error).c_str());
-      return false;
-    }
+    // The boot has shown its error.
+    if (!BootKernel(home, error)) return false;
     return true;
   }
   InstallKernelHooks();

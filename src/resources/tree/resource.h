@@ -106,7 +106,8 @@ class TResource : public THostObject {
   // Destroys the child when it is an item; anything else is left alone.
   virtual void Remove(TResource* /*child*/) {}
   // Initialization passes until nothing is pending. Raises EResourceError
-  // "Initialization Failed" or "Recursive Inheritance".
+  // "Initialization Failed" or "Recursive Inheritance" (and prints neither:
+  // the caller reports it).
   bool Initialize();
   virtual void InitStep(TInitContext& /*context*/) {}
   // dir becomes the common folder of dir and the folder of src, when src is set.

@@ -62,9 +62,8 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = resolved + CatalogueText(" is linked from itself.");
-    ShowMessage(message);
-    throw EResourceError(message);
+    // The loader's caller shows the error.
+    throw EResourceError(resolved + CatalogueText(" is linked from itself."));
   }
   std::optional<std::string> text = ReadTextFile(resolved);
   if (!text) {
