@@ -209,6 +209,34 @@ TEST(PageCli, AFolderWithoutProjectGetsOneAndScriptsReachTheProject) {
             " </resourcelist>\r\n</resourcelist>\r\n");
 }
 
+TEST(PageCli, BrokenPageAndProjectFilesAreNamedWithWhatIsWrong) {
+  std::string home = MakePageHome("page-broken");
+  const struct {
+    const char* file;
+    const char* bytes;
+    const char* line;
+  } cases[] = {
+      {"empty.cmml", "", "empty.cmml is empty: it holds no resources."},
+      {"junk.cmml", "not a page at all\n", "junk.cmml holds no resource markup."},
+      {"cut.cmml", "<resourcelist name=\"cut\">\n <resourcelist name=\"gen\">\n<generator cl",
+       "cut.cmml is cut short: its markup ends inside an element."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(home + "/game/" + c.file, c.bytes);
+    auto r = RunPage(home, std::string("game/") + c.file, 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(r.err, c.line), 1u) << r.err;
+  }
+  // A project file that is not markup: the page list and the class list
+  // are missing, as before, and the file is named.
+  WriteFile(home + "/game/default.lumovprj", "garbage\n");
+  auto r = RunPage(home, "game/title.cmml", 1);
+  EXPECT_NE(r.err.find("!?---"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("TPrjManager.getClassList :: !?"), std::string::npos) << r.err;
+  EXPECT_EQ(Count(r.err, "default.lumovprj holds no resource markup."), 1u) << r.err;
+}
+
 TEST(PageCli, MissingPagesAndBadUsage) {
   std::string home = MakePageHome("page-missing");
   auto missing = RunPage(home, "game/none.cmml", 1);
