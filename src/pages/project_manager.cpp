@@ -130,6 +130,7 @@ void TPrjManager::OpenProject(std::string_view file) {
     throw;
   }
   SetResourceBaseDir(savedBase);
+  if (std::string problem = ResourceFileProblem(path); !problem.empty()) ShowMessage(problem);
 
   std::vector<std::string> files = ProjectFiles();
   if (PageHooks().setDebuggerFiles) {

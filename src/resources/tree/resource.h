@@ -268,6 +268,11 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path);
 // be read.
 std::optional<std::string> ReadTextFile(std::string_view path);
 
+// One line naming a resource file (an absolute path) and what is wrong with
+// its markup: empty, no element, or cut short inside one. Empty text when it
+// reads as a whole element, and when it cannot be read (reading reports that).
+std::string ResourceFileProblem(std::string_view path);
+
 // ---- Operations on the tree below the root ----
 
 enum class TAttachKind { kList, kGlobalValue, kClass, kLink };

@@ -48,6 +48,22 @@ std::optional<std::string> ReadTextFile(std::string_view path) {
   return ReadTextLines(path);
 }
 
+std::string ResourceFileProblem(std::string_view path) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) return {};
+  switch (FindMarkupProblem(*text)) {
+    case TMarkupProblem::kNone:
+      return {};
+    case TMarkupProblem::kEmpty:
+      return std::string(path) + CatalogueText(" is empty: it holds no resources.");
+    case TMarkupProblem::kNoElement:
+      return std::string(path) + CatalogueText(" holds no resource markup.");
+    case TMarkupProblem::kIncomplete:
+      return std::string(path) + CatalogueText(" is cut short: its markup ends inside an element.");
+  }
+  return {};
+}
+
 std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view baseDir) {
   TMarkupCursor cursor{text, 0};
   std::unique_ptr<TSGML> element = ScanElement(cursor);
