@@ -3,7 +3,10 @@
 // recordings and scripted input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "integration/cli_runner.h"
 #include "render/image_codec.h"
@@ -210,6 +213,69 @@ TEST(PlayerCli, EachFailureIsReportedOnce) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Occurrences(r.out, "Syntax Error"), 1u) << r.out;
   EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
+}
+
+// Half a second of middle C on the piano (a Standard MIDI file).
+std::string HalfSecondNote() {
+  const unsigned char bytes[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,
+                                 0,    0,    0,    1,    0,    96,  // format 0, 96 ticks
+                                 'M',  'T',  'r',  'k',  0,    0,    0,    22,
+                                 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo
+                                 0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x60,
+                                 0x80, 0x3C, 0x40,  // piano, on, off
+                                 0x00, 0xFF, 0x2F, 0x00};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST(PlayerCli, ARecordingHoldsMidiMusicFromTheFrameItStarts) {
+  if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2") &&
+      !std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2")) {
+    GTEST_SKIP() << "no General MIDI instrument set installed";
+  }
+  std::string home = MakeScratchDir("record-midi");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/note.mid", HalfSecondNote());
+  // The character starts the music in its tenth frame.
+  WriteFile(home + "/game/Music.lumov",
+            "extends Char;\n"
+            "function action() {\n"
+            "  frames += 1;\n"
+            "  if (frames == 10) {\n"
+            "    bgm = new BGM();\n"
+            "    bgm.play(\"note.mid\");\n"
+            "    print(\"music at \" + frames);\n"
+            "  }\n"
+            "}\n");
+  WriteFile(home + "/game/music.cmml",
+            "<resourcelist name=\"music\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Music\" src=\"Music.lumov\" category=\"\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Music\" name=\"$music\" inst_frames=\"0\"/>\n"
+            " </resourcelist>\n"
+            "</resourcelist>\n");
+  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "60", "--log",
+                     "-", "--record-audio", home + "/out.wav", home + "/game/music.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(r.out.find("music at 10"), std::string::npos) << r.out;
+  std::string wav = ReadFile(home + "/out.wav");
+  ASSERT_GT(wav.size(), 44u);
+  std::vector<int16_t> samples((wav.size() - 44) / 2);
+  std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+  ASSERT_EQ(samples.size(), static_cast<size_t>(60 * 17 * 44100 / 1000));
+  // The music starts with the frame that started it, not before: silence for
+  // the first frames, sound within the next few.
+  auto firstSound = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  ASSERT_NE(firstSound, samples.end()) << "the recording is silent";
+  size_t start = static_cast<size_t>(firstSound - samples.begin());
+  const size_t frame = 17 * 44100 / 1000;
+  EXPECT_GE(start, 9 * frame);
+  EXPECT_LT(start, 11 * frame);
+  int peak = 0;
+  for (size_t i = start; i < samples.size(); ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  EXPECT_GT(peak, 200);
 }
 
 }  // namespace
