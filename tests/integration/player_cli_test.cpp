@@ -278,5 +278,58 @@ TEST(PlayerCli, ARecordingHoldsMidiMusicFromTheFrameItStarts) {
   EXPECT_GT(peak, 200);
 }
 
+TEST(PlayerCli, BoldAndItalicTextShowInTheDefaultFace) {
+  std::string home = MakeScratchDir("text-styles");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  // A page whose one character writes a line of text in the screen's face,
+  // in the style its generator gives it.
+  WriteFile(home + "/game/Label.lumov",
+            "extends Char;\n"
+            "function draw() {\n"
+            "  setFont(\"\", bold, italic, 0);\n"
+            "  drawText(10, 10, \"Lumov Ill\", 16776960, 12, 0);\n"
+            "}\n");
+  auto shoot = [&](int bold, int italic) {
+    std::string name = "b" + std::to_string(bold) + "i" + std::to_string(italic);
+    WriteFile(home + "/game/" + name + ".cmml",
+              "<resourcelist name=\"" + name +
+                  "\">\n"
+                  " <resourcelist name=\"classes\">\n"
+                  "  <class name=\"Label\" src=\"Label.lumov\" category=\"\"/>\n"
+                  " </resourcelist>\n"
+                  " <resourcelist name=\"gen\">\n"
+                  "<generator className=\"Label\" name=\"$label\" inst_bold=\"" +
+                  std::to_string(bold) + "\" inst_italic=\"" + std::to_string(italic) +
+                  "\"/>\n"
+                  " </resourcelist>\n"
+                  "</resourcelist>\n");
+    std::string shot = home + "/" + name + ".png";
+    auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "3",
+                       "--screenshot", shot, home + "/game/" + name + ".cmml"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadPng(shot);
+  };
+  auto inked = [](const TSurface& s) {
+    const uint32_t background = s.GetPixel(s.Width() - 1, s.Height() - 1);
+    int n = 0;
+    for (int32_t y = 0; y < 40; ++y) {
+      for (int32_t x = 0; x < 160; ++x) n += s.GetPixel(x, y) != background;
+    }
+    return n;
+  };
+  auto plain = shoot(0, 0), bold = shoot(1, 0), italic = shoot(0, 1);
+  ASSERT_TRUE(plain && bold && italic);
+  EXPECT_GT(inked(*plain), 0);
+  EXPECT_GT(inked(*bold), inked(*plain));
+  bool differs = false;
+  for (int32_t y = 0; y < 40 && !differs; ++y) {
+    for (int32_t x = 0; x < 160 && !differs; ++x) {
+      differs = italic->GetPixel(x, y) != plain->GetPixel(x, y);
+    }
+  }
+  EXPECT_TRUE(differs);
+}
+
 }  // namespace
 }  // namespace lumov::testing
