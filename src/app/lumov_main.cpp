@@ -13,6 +13,7 @@
 #include "host/main_window_run.h"
 #include "platform/core/executable_folder.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/script_heap.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     std::fputs("\n", stdout);
     std::fputs(lumov::kInputScriptHelp, stdout);
     return 0;
+  }
+  if (!lumov::ReserveScriptHeap()) {
+    std::fputs(lumov::kHeapReserveFailure, stderr);
+    return 1;
   }
   if (!options->logPath.empty()) {
     if (!lumov::OpenLogOutput(options->logPath, error)) {

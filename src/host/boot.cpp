@@ -139,7 +139,16 @@ bool BootKernel(const std::string& home, std::string& error) {
   TPageFileEnum files;
   kernelRoot->ForEach(files);
   SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
-  LoadModules();
+  // A module that fails (a class that does not compile, a missing linked
+  // file, a resource that never becomes ready) ends the boot like the
+  // kernel library would.
+  try {
+    LoadModules();
+  } catch (const ERuntimeError& e) {
+    error = e.Message();
+    ShowError(error, true);
+    return false;
+  }
   ConsolePrint("Ready");
   return true;
 }

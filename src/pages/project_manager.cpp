@@ -10,6 +10,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
+#include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
 #include "runtime/lib/key_state.h"
@@ -109,6 +110,7 @@ const std::vector<std::string>& NewProjectFileLines() {
 
 void TPrjManager::Reset() {
   projectFile_.clear();
+  SetCurrentProjectFolder("");
   currentPageName_.clear();
   requestedPage_.clear();
   requestedInDesign_ = false;
@@ -124,6 +126,7 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
+  SetCurrentProjectFolder(FolderOf(path));
   {
     TScopeGuard restoreBase([savedBase = ResourceBaseDir()] { SetResourceBaseDir(savedBase); });
     SetResourceBaseDir(FolderOf(path));

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/fs/host_fs.h"
+#include "resources/files/game_media_file.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
 #include "sound/kernel_sequencer.h"
@@ -88,9 +89,7 @@ std::string SoundFilePath(const std::string& name) {
 }
 
 std::optional<std::string> ReadKernelSoundFile(const std::string& name) {
-  std::string path = SoundFilePath(name);
-  if (!FileExists(path)) return std::nullopt;
-  return ReadFileBytes(path);
+  return ReadGameMediaOrWarn(SoundFilePath(name));
 }
 
 void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
@@ -98,7 +97,7 @@ void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
   if (!m.enabled) return;
   if (loop) m.loop = *loop;
   std::string path = SoundFilePath(file);
-  if (path.empty() || !FileExists(path)) return;
+  if (!GameMediaNamed(path)) return;
   std::string ext = LowerExtension(path);
   if (ext == ".vnl") {
     TVaronel* sequencer = Sequencer();
@@ -132,7 +131,7 @@ void StopCurrentMusic() {
 int32_t LoadSoundEffectFile(const std::string& file) {
   TVaronel* sequencer = Sequencer();
   std::string path = SoundFilePath(file);
-  if (sequencer == nullptr || path.empty() || !FileExists(path)) return 0;
+  if (sequencer == nullptr || !GameMediaNamed(path)) return 0;
   int32_t handle = sequencer->LoadSoundEffect(path);
   if (handle != 0) Manager().effects.insert(handle);
   return handle;

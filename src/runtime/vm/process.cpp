@@ -144,7 +144,9 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
                       CatalogueText(" cannot be invoked."));
   }
   int32_t localCount = normal ? static_cast<int32_t>(normal->locals.size()) : 0;
-  int32_t size = std::max(gRun.stackSizeSetting, 64);
+  // Stacks hold 8-byte cells: an odd size is rounded up to the next cell.
+  const int64_t wanted = (int64_t{std::max(gRun.stackSizeSetting, 64)} + 7) & ~int64_t{7};
+  const int32_t size = static_cast<int32_t>(std::min<int64_t>(wanted, 0x7FFFFFF8));
   int64_t needed = 8 * (1 + int64_t{argCount} + localCount) + 32 + 100;
   if (argCount < 0 || needed > size) RaiseRuntimeError(CatalogueText("Stack Overflow."));
 
