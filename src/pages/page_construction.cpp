@@ -75,22 +75,23 @@ void Generate(TValue*, int32_t, int32_t) {
   BuildPage();
 }
 
-// A construction file older than the page file or than a file the page names
-// (its class sources among them) was made from another version of the page:
-// its generators, or the fields their classes have, may have changed since.
-bool IsOutOfDate(const std::string& constructionFile, const std::string& pageFile) {
-  int64_t made = FileModifiedNanos(constructionFile);
-  TPageFileEnum files;
-  if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
-  if (FileModifiedNanos(pageFile) > made) return true;
-  for (const std::string& f : files.Files()) {
-    if (FileModifiedNanos(f) > made) return true;
-  }
-  return false;
-}
-
 int EvaluateForGenerators(std::string_view source) {
   return Evaluate(source, true);
+}
+
+// A construction file holds what the page was when it was written: it is out
+// of date once the page file, or any file the page is made of (linked lists,
+// class sources), has changed since. A missing file is out of date too.
+bool ConstructionOutOfDate(const std::string& file, const std::string& pageFile) {
+  const int64_t built = FileModifiedNanos(file);
+  if (built < 0) return true;
+  TPageFileEnum files;
+  if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
+  if (FileModifiedNanos(pageFile) > built) return true;
+  for (const std::string& f : files.Files()) {
+    if (FileModifiedNanos(f) > built) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ void BuildPage() {
   if (pageFile.empty()) return;
   std::string home = constructionHome.empty() ? ResourceBaseDir() : constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
-  if (!FileExists(file) || IsOutOfDate(file, pageFile)) {
+  if (ConstructionOutOfDate(file, pageFile)) {
     ConsolePrint("Page Reconstruction");
     TMultiEvaluator program;
     program.Add("$_hashCode=getPageHashCode()-(" + std::to_string(FileFingerprint(pageFile)) +
