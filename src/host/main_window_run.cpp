@@ -18,12 +18,17 @@
 #include "host/sound_host.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/kernel_window.h"
+#include "host/ui/player_ui.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/fs/host_fs.h"
+#include "platform/shell/shell_open.h"
+#include "pages/project_manager.h"
+#include "resources/files/kernel_files.h"
 #include "render/image_codec.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
@@ -39,10 +44,39 @@ namespace lumov {
 namespace {
 
 constexpr uint32_t kWindowTimerMs = 200;
+constexpr uint32_t kKernelWindowTimerMs = 100;
+// The tool windows are drawn again at least this often while nothing else
+// changes (the debugger's caption, the kernel window's bar).
+constexpr uint32_t kUiRefreshMs = 100;
 
 // The parts of a run that hooks without a context reach.
 TDisplay* runDisplay = nullptr;
+TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
+uint32_t lastUiFrameMs = 0;
+int64_t lastUiShownCount = -1;
+
+// One ImGui frame when something may have changed, then the window shows
+// the picture and the tool windows.
+void RefreshUi(bool force) {
+  if (!runUi || !runDisplay) return;
+  uint32_t now = ClockMilliseconds();
+  bool due = force || runUi->Changed() || runDisplay->ShownCount() != lastUiShownCount ||
+             now - lastUiFrameMs >= kUiRefreshMs;
+  if (due) {
+    runUi->Frame(static_cast<double>(ClockCounter()) / 1e9);
+    lastUiFrameMs = now;
+    lastUiShownCount = runDisplay->ShownCount();
+  }
+  runDisplay->Flush(due);
+}
+
+// F3 (Pause/Resume): automatic execution on and off, except while booting,
+// in design mode and when the project forbids pausing.
+void PauseResumeNow() {
+  if (gHost.booting || gHost.designMode || gHost.disablePause) return;
+  gHost.autoRun = !gHost.autoRun;
+}
 
 long double FrameClockNow() {
   // Virtual time is read in whole milliseconds, so that one frame period
@@ -90,6 +124,7 @@ class TPlayerFrameHost final : public TFrameHost {
   }
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
+  void ShowKernelWindow() override { lumov::ShowKernelWindow(); }
   std::string StatisticsLine() override {
     return PlayerPageHooks().statisticsLine ? PlayerPageHooks().statisticsLine() : std::string();
   }
@@ -107,6 +142,12 @@ class TPlayerEvents final : public TDisplayEventHandler {
 
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
+    // What the menus and tool windows take (a click on a menu, typing into
+    // a box, a shortcut) does not reach the game.
+    if (runUi && runUi->Feed(e)) {
+      // A release still ends what the press began in the game.
+      if (e.kind != K::kMouseUp) return;
+    }
     switch (e.kind) {
       case K::kMouseMove:
         window_.MouseMove(e.x, e.y, e.buttons);
@@ -120,7 +161,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
-        Shortcut(e.key);
+        if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
       case K::kDeactivate:
@@ -140,20 +181,19 @@ class TPlayerEvents final : public TDisplayEventHandler {
         break;
       case K::kMouseWheel:
       case K::kKeyUp:
+      case K::kTextInput:
         break;
     }
   }
 
  private:
-  // F3 (Pause/Resume) turns automatic execution on and off; the window's
-  // other shortcuts have no effect in the player.
+  // Without the menus (headless) F3 still pauses and resumes.
   void Shortcut(int32_t key) {
     if (key != kVkF1 + 2) return;
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
     }
-    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
-    gHost.autoRun = !gHost.autoRun;
+    PauseResumeNow();
   }
 
   TMainWindow& window_;
@@ -163,20 +203,67 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
+// What the menus change in the rest of the player.
+class TPlayerMenuHost final : public TPlayerUiHost {
+ public:
+  explicit TPlayerMenuHost(TMainWindow& window) : window_(window) {}
+  void Exit() override { closeRequested = true; }
+  bool Booting() override { return gHost.booting; }
+  void PauseResume() override { PauseResumeNow(); }
+  int32_t DrawMethod() override { return window_.DrawMethod(); }
+  void SetDrawMethod(int32_t method) override { window_.SetDrawMode(method); }
+  void HelpTopPage() override {
+    // A help file on the web opens in the browser; a local one as a file
+    // address when it exists.
+    const std::string& help = PrjManager().HelpFile();
+    if (help.find("http://") != std::string::npos || help.find("https://") != std::string::npos) {
+      OpenInBrowser(Cp932ToUtf8(help.substr(help.find("http"))));
+    } else if (!help.empty() && FileExists(help)) {
+      OpenInBrowser("file://" + HostPathFor(help));
+    }
+  }
+  void WebPage() override {
+    std::string address = GetSetting("webPage");
+    if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
+  }
+
+ private:
+  TMainWindow& window_;
+};
+
 bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->KeyDown(virtualKey);
+  return runDisplay && runDisplay->PollKey(virtualKey);
 }
 
 void PumpWhileBooting() {
-  if (gHost.booting && runDisplay && runEvents) runDisplay->DispatchEvents(*runEvents);
+  if (!gHost.booting || !runDisplay || !runEvents) return;
+  runDisplay->DispatchEvents(*runEvents);
+  RefreshUi(false);
+}
+
+// The debugger's break loop: one pass of the window's events and drawing.
+bool HandleOneMessage() {
+  if (!runDisplay || !runEvents) return false;
+  runDisplay->DispatchEvents(*runEvents);
+  RefreshUi(false);
+  if (closeRequested || gKernelSettings.exitRequested) return false;
+  runDisplay->WaitForEvent(10);
+  return true;
+}
+
+void ShowDebuggerWindow() {
+  if (runUi) runUi->ShowDebugger();
 }
 
 void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
 
+// Reports no script waits on go to the error panel and, the first time a
+// text comes, to standard error; the game keeps running.
 void BoxOnWindow(std::string_view text) {
-  ShowWindowMessageBox("Lumov System", Cp932ToUtf8(text));
+  bool fresh = runUi ? runUi->ReportError(text) : true;
+  if (fresh) std::fprintf(stderr, "%s\n", Cp932ToUtf8(text).c_str());
 }
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -287,6 +374,17 @@ int RunPlayer(const TPlayerRun& run) {
   windowRef = &window;
   SetMainWindow(&window);
   TPlayerEvents events(window, *display);
+  // The menus, status bar and tool windows, in a window only: headless runs
+  // draw nothing over the game and answer every dialog as cancelled.
+  TPlayerMenuHost menuHost(window);
+  std::unique_ptr<TPlayerUi> ui;
+  if (!run.headless) {
+    ui = std::make_unique<TPlayerUi>(*display, menuHost, UiFontFile());
+    ui->Install();
+    runUi = ui.get();
+    lastUiFrameMs = 0;
+    lastUiShownCount = -1;
+  }
   runWindow = &window;
   runEvents = &events;
 
@@ -298,6 +396,17 @@ int RunPlayer(const TPlayerRun& run) {
   GraphicsHooks().tickSequencer = TickKernelSequencer;
   frameLoop.Install();
   InstallDebugger(&frameLoop);
+  if (ui) {
+    TDebuggerHooks debuggerHooks;
+    debuggerHooks.show = ShowDebuggerWindow;
+    debuggerHooks.handleMessage = HandleOneMessage;
+    Debugger().SetHooks(debuggerHooks);
+  }
+  TKernelWindowHooks kernelHooks;
+  kernelHooks.startUpCompleted = [] { return gHost.booted; };
+  kernelHooks.startAutomaticExecution = [] { gHost.autoRun = true; };
+  kernelHooks.debuggerStopped = [] { return Debugger().Stopped(); };
+  SetKernelWindowHooks(kernelHooks);
 
   int status = 0;
   if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;
@@ -307,6 +416,7 @@ int RunPlayer(const TPlayerRun& run) {
   int64_t pastNs = ClockCounter();
   int64_t sinceFrameNs = 0;
   uint32_t lastWindowTimer = ClockMilliseconds();
+  uint32_t lastKernelTimer = lastWindowTimer;
   while (status == 0) {
     if (run.frames && frameNumber >= *run.frames) break;
     // Headless without a frame count and with no page running (none opened,
@@ -339,6 +449,14 @@ int RunPlayer(const TPlayerRun& run) {
       lastWindowTimer = nowMs;
       window.Timer();
     }
+    if (nowMs - lastKernelTimer >= kKernelWindowTimerMs) {
+      lastKernelTimer = nowMs;
+      if (KernelWindowVisible()) {
+        int32_t progress = KernelWindowTimerStep();
+        if (ui) ui->SetKernelProgress(progress);
+      }
+    }
+    RefreshUi(false);
     sound.Timer();
     if (!run.virtualClock) {
       // Wait for the next frame (or the next timer) instead of spinning.
@@ -353,6 +471,9 @@ int RunPlayer(const TPlayerRun& run) {
     }
   }
   gHost.closing = true;
+  Debugger().SetHooks({});
+  runUi = nullptr;
+  if (ui) ui->Uninstall();
 
   if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display->Picture())) {
     status = 1;
