@@ -21,6 +21,8 @@ SDL_Texture* CreateImGuiFontTexture(SDL_Renderer* renderer) {
   SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   io.Fonts->SetTexID(static_cast<ImTextureID>(texture));
+  // The texture holds the pixels now; the atlas's copies are not needed.
+  io.Fonts->ClearTexData();
   return texture;
 }
 

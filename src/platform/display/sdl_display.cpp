@@ -2,12 +2,13 @@
 // size of the picture. The picture is uploaded whole on every Show; the
 // overlay's triangles are drawn over it on every present.
 //
-// The renderer is the cheapest the machine has. The frames are drawn in
-// software already, so a GPU only copies them; where OpenGL is itself a
-// software rasteriser (a virtual frame buffer, a virtual machine, a remote
-// desktop) it costs many times what copying to the window surface costs. So
-// an accelerated renderer is kept only when it is real hardware, and SDL's
-// own choice (SDL_RENDER_DRIVER) is always honoured.
+// The renderer is the cheapest there is: SDL's software renderer on the
+// window's own surface (shared-memory images on X11). The frames are drawn
+// in software already, so a GPU would only copy them, and where OpenGL is
+// itself a software rasteriser (a virtual frame buffer, a virtual machine, a
+// remote desktop) it costs many times what the copy costs. SDL's own choice
+// is honoured: SDL_RENDER_DRIVER picks another renderer (opengl, for one),
+// SDL_FRAMEBUFFER_ACCELERATION a surface drawn through one.
 #include <SDL2/SDL.h>
 
 #include <cstring>
@@ -20,24 +21,6 @@
 namespace lumov {
 namespace {
 
-constexpr unsigned kGlRenderer = 0x1F01;  // glGetString(GL_RENDERER)
-
-// Whether the renderer's OpenGL is a software rasteriser.
-bool SoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using TGetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  if (!name) return false;
-  for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software", "software"}) {
-    if (std::strstr(name, word)) return true;
-  }
-  return false;
-}
-
 SDL_Renderer* CheapestRenderer(SDL_Window* window) {
   // No vertical sync: the frame loop keeps its own time, and waiting for the
   // screen's refresh inside a present would make it fall behind.
@@ -45,13 +28,7 @@ SDL_Renderer* CheapestRenderer(SDL_Window* window) {
   if (chosen && *chosen) {
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
   }
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (r && SoftwareOpenGl(r)) {
-    SDL_DestroyRenderer(r);
-    r = nullptr;
-  }
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return r;
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 uint32_t SdlButton(uint8_t button) {
@@ -316,6 +293,8 @@ class TSdlDisplay final : public TDisplay {
 }  // namespace
 
 std::unique_ptr<TDisplay> CreateWindowDisplay(const TDisplayOptions& options, std::string& error) {
+  // Without this SDL draws the window's surface through an OpenGL texture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
