@@ -5,6 +5,7 @@
 
 #include "host/ui/captions.h"
 #include "host/ui/main_menu.h"
+#include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 
 namespace lumov {
@@ -23,6 +24,7 @@ bool Pressed(ImGuiKey key) {
 void TImGuiDialogs::ShowInputBox(TInputBox& box) {
   input_ = &box;
   inputOpening_ = true;
+  inputFocused_ = false;
   inputText_ = Screen(box.text);
 }
 
@@ -60,15 +62,20 @@ void TImGuiDialogs::DrawInputBox() {
   int32_t status = 0;
   if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::TextUnformatted(Screen(input_->label).c_str());
-    if (inputOpening_) ImGui::SetKeyboardFocusHere();
+    if (!inputFocused_) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(300);
     if (ImGui::InputText("##edit", &inputText_, ImGuiInputTextFlags_EnterReturnsTrue)) {
       status = 1;
     }
+    if (ImGui::IsItemActive()) inputFocused_ = true;
+    NoteItem("input:edit");
     if (ImGui::Button("OK", ImVec2(90, 0))) status = 1;
+    NoteItem("input:OK");
     ImGui::SameLine();
     std::string cancel = ScreenCaption(Caption("Input", "Cancel"));
-    if (ImGui::Button(cancel.c_str(), ImVec2(90, 0)) || Pressed(ImGuiKey_Escape)) status = 2;
+    if (ImGui::Button(cancel.c_str(), ImVec2(90, 0))) status = 2;
+    NoteItem("input:Cancel");
+    if (Pressed(ImGuiKey_Escape)) status = 2;
     if (status != 0) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   } else if (!inputOpening_) {
@@ -102,6 +109,7 @@ void TImGuiDialogs::DrawSelectBox() {
       first = false;
       std::string text = ScreenCaption(select_->buttons[i]) + "##b" + std::to_string(i + 1);
       if (ImGui::Button(text.c_str(), ImVec2(90, 0))) status = i + 1;
+      NoteItem("select:" + std::to_string(i + 1));
     }
     // The first button is the default, the second answers Escape.
     if (status == 0 && Pressed(ImGuiKey_Enter)) status = 1;
@@ -128,9 +136,9 @@ void TImGuiDialogs::DrawTextEditor(int32_t topBand) {
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-  ImGui::Begin("###textEditor", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings);
+  ImGui::Begin(
+      "###textEditor", nullptr,
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   if (editorOpening_) ImGui::SetKeyboardFocusHere();
   bool changed = e.singleLine
                      ? ImGui::InputText("##single", &editorText_)

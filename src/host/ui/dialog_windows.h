@@ -33,6 +33,9 @@ class TImGuiDialogs final : public TDialogBackend {
 
   TInputBox* input_ = nullptr;
   bool inputOpening_ = false;
+  // A box that appears takes a frame or two to find its size; the keyboard
+  // goes to its text field once it is there.
+  bool inputFocused_ = false;
   std::string inputText_;  // UTF-8 while editing
   TSelectBox* select_ = nullptr;
   bool selectOpening_ = false;

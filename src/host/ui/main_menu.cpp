@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "host/ui/captions.h"
+#include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 
 namespace lumov {
@@ -24,18 +25,20 @@ void DrawItems(std::vector<TMenuItem>& items, const std::string& path) {
     std::string id = ItemCaption(item) + "##" + path + item.control;
     bool enabled = !item.enabled || item.enabled();
     if (!item.submenu.empty()) {
-      if (ImGui::BeginMenu(id.c_str(), enabled)) {
+      bool opened = ImGui::BeginMenu(id.c_str(), enabled);
+      // Once open, the last item is the menu's window, not its caption.
+      if (!opened) NoteItem("menu:" + item.control);
+      if (opened) {
         DrawItems(item.submenu, path + item.control + "/");
         ImGui::EndMenu();
       }
       continue;
     }
     bool checked = item.checked && item.checked();
-    if (ImGui::MenuItem(id.c_str(), item.shortcut.empty() ? nullptr : item.shortcut.c_str(),
-                        checked, enabled) &&
-        item.action) {
-      item.action();
-    }
+    bool clicked = ImGui::MenuItem(
+        id.c_str(), item.shortcut.empty() ? nullptr : item.shortcut.c_str(), checked, enabled);
+    NoteItem("menu:" + item.control);
+    if (clicked && item.action) item.action();
   }
 }
 
@@ -119,7 +122,9 @@ void TMainMenu::Draw() {
   if (!ImGui::BeginMainMenuBar()) return;
   for (TMenu& menu : menus_) {
     std::string id = ScreenCaption(Caption("Main", menu.control)) + "##" + menu.control;
-    if (ImGui::BeginMenu(id.c_str())) {
+    bool opened = ImGui::BeginMenu(id.c_str());
+    if (!opened) NoteItem("menu:" + menu.control);
+    if (opened) {
       DrawItems(menu.items, menu.control + "/");
       ImGui::EndMenu();
     }

@@ -15,8 +15,8 @@
 namespace lumov {
 
 struct TMenuItem {
-  std::string control;  // the caption is Caption("Main", control)
-  std::string label;    // used instead when the control has no caption
+  std::string control;   // the caption is Caption("Main", control)
+  std::string label;     // used instead when the control has no caption
   std::string shortcut;  // shown beside the caption ("F1", "Ctrl+Q")
   bool separator = false;
   std::function<bool()> checked;  // unset: no check mark

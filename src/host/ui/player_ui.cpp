@@ -64,13 +64,15 @@ void TPlayerUi::BuildMenus() {
         [&host, method] { host.SetDrawMethod(method); }));
   }
   menu_.AddItem("O3", std::move(drawing));
-  menu_.AddItem("O3", Checked(
-                          "B1", [this] { return statusBar_; },
-                          [this] { SetStatusBarShown(!statusBar_); }));
+  menu_.AddItem(
+      "O3", Checked(
+                "B1", [this] { return statusBar_; }, [this] { SetStatusBarShown(!statusBar_); }));
   menu_.AddItem("O3", Item("saveWnd", [] {}));
 
-  menu_.AddItem("H1", Item("H2", [&host] { host.HelpTopPage(); }, "F1"));
-  menu_.AddItem("H1", Item("Find1", [] {}, "Ctrl+Q"));
+  menu_.AddItem("H1", Item(
+                          "H2", [&host] { host.HelpTopPage(); }, "F1"));
+  menu_.AddItem("H1", Item(
+                          "Find1", [] {}, "Ctrl+Q"));
   menu_.AddItem("H1", Item("LumovT1", [&host] { host.WebPage(); }));
   TMenuItem separator;
   separator.control = "N1";
@@ -143,7 +145,7 @@ void TPlayerUi::ShowCalibration() {
 
 bool TPlayerUi::Feed(const TDisplayEvent& event) {
   changed_ = true;
-  bool taken = context_.Feed(event, display_.TopBand());
+  bool taken = context_.Feed(event, display_.TopBand(), display_.ClientSize().y);
   if (event.kind == TDisplayEventKind::kKeyDown && !taken) {
     bool ctrl = display_.KeyDown(kVkControl), shift = display_.KeyDown(kVkShift),
          alt = display_.KeyDown(kVkMenu);

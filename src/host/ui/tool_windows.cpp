@@ -8,6 +8,7 @@
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
+#include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 #include "platform/shell/shell_open.h"
 #include "sound/sound_calibration.h"
@@ -22,7 +23,7 @@ std::string Screen(std::string_view kernelText) {
 
 void ListBox(const char* id, const std::vector<std::string>& lines, float height,
              void (*clicked)(size_t) = nullptr) {
-  if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
+  if (ImGui::BeginListBox(id, ImVec2(0, height))) {
     for (size_t i = 0; i < lines.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       std::string text = Screen(lines[i]);
@@ -54,22 +55,42 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results) {
   }
   if (ImGui::IsWindowAppearing()) d.Activated();
   // The buttons.
-  if (ImGui::Button("ステップ実行")) d.Step();
-  ImGui::SameLine();
-  if (ImGui::Button("実行") ) d.Run();
-  ImGui::SameLine();
-  if (ImGui::Button("まで実行")) {
-    d.RunTo();
-  }
-  ImGui::SameLine();
-  if (ImGui::Button("停止")) d.Stop();
-  ImGui::SameLine();
+  auto button = [](const char* caption, const char* name) {
+    bool pressed = ImGui::Button(caption);
+    NoteItem(name);
+    ImGui::SameLine();
+    return pressed;
+  };
+  if (button("ステップ実行", "debugger:Button1")) d.Step();
+  if (button("実行", "debugger:Button2")) d.Run();
+  if (button("まで実行", "debugger:Button3")) d.RunTo();
+  if (button("停止", "debugger:Button4")) d.Stop();
   bool autoRun = d.AutoRun();
-  if (ImGui::Checkbox("自動実行", &autoRun)) d.SetAutoRun(autoRun);
-  ImGui::SetNextItemWidth(120);
+  bool toggled = ImGui::Checkbox("自動実行", &autoRun);
+  NoteItem("debugger:CheckExec");
+  if (toggled) d.SetAutoRun(autoRun);
+  ImGui::NewLine();
+  ImGui::SetNextItemWidth(110);
   EditText("EBreak", d.breakText);
   ImGui::SameLine();
   ImGui::TextUnformatted(Screen(d.PreemptionLabel()).c_str());
+  ImGui::SameLine();
+  // The time analyzer: Start resets and starts slot 0, Stop shows the results.
+  if (button("Start", "debugger:Button6")) TimeAnalyzer().Reset();
+  if (button("Stop", "debugger:Button5")) {
+    ShowTimeResults(results);
+    *resultsOpen = true;
+  }
+  if (button("GC", "debugger:BGC")) d.Collect();
+  ImGui::NewLine();
+  ImGui::SetNextItemWidth(110);
+  EditText("##EClass", d.className);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  EditText("##EFunc", d.methodName);
+  ImGui::SameLine();
+  if (button("BDispCode", "debugger:BDispCode")) d.ShowCode();
+  ImGui::NewLine();
   ImGui::SetNextItemWidth(-FLT_MIN);
   EditText("##Edit1", d.edit1);
 
@@ -83,30 +104,18 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results) {
   ImGui::SameLine();
   ImGui::BeginGroup();
   ImGui::TextUnformatted("スタック");
+  ImGui::PushItemWidth(-FLT_MIN);
   ListBox("##ListStack", d.stack, 150);
+  ImGui::PopItemWidth();
   ImGui::EndGroup();
 
+  ImGui::PushItemWidth(-FLT_MIN);
   ImGui::TextUnformatted("LFiles");
   ListBox("##LFiles", d.files, 80);
   ImGui::TextUnformatted("ListObj");
   ListBox("##ListObj", d.objects, 60);
+  ImGui::PopItemWidth();
 
-  ImGui::SetNextItemWidth(120);
-  EditText("##EClass", d.className);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(120);
-  EditText("##EFunc", d.methodName);
-  ImGui::SameLine();
-  if (ImGui::Button("BDispCode")) d.ShowCode();
-  ImGui::SameLine();
-  if (ImGui::Button("GC")) d.Collect();
-  // The time analyzer: Start resets and starts slot 0, Stop shows the results.
-  if (ImGui::Button("Start")) TimeAnalyzer().Reset();
-  ImGui::SameLine();
-  if (ImGui::Button("Stop")) {
-    ShowTimeResults(results);
-    *resultsOpen = true;
-  }
   ImGui::End();
 }
 
@@ -183,7 +192,9 @@ void DrawAboutWindow(bool* open, const TAboutBox& box, const std::function<void(
   if (ImGui::Selectable(Screen(box.labelTitle).c_str()) && webPage) webPage();
   ImGui::Text("Lumov-kernel-ID : %s", box.kernelId.c_str());
   if (box.banner) ImGui::TextDisabled("[banner]");
-  if (ImGui::Button("OK", ImVec2(80, 0))) *open = false;
+  bool ok = ImGui::Button("OK", ImVec2(80, 0));
+  NoteItem("about:BOK");
+  if (ok) *open = false;
   ImGui::End();
 }
 
@@ -226,7 +237,9 @@ void DrawCalibrationWindow() {
                          TSoundCalibration::kSliderMax)) {
       c.SetPosition(position);
     }
-    if (ImGui::Button(TSoundCalibration::kButton, ImVec2(80, 0))) c.Confirm();
+    bool ok = ImGui::Button(TSoundCalibration::kButton, ImVec2(80, 0));
+    NoteItem("calibration:Button1");
+    if (ok) c.Confirm();
   }
   ImGui::End();
   // Closing the window ends the buzz as OK does.

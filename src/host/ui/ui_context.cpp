@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "platform/display/virtual_keys.h"
 #include "platform/fonts/font_match.h"
@@ -17,14 +18,17 @@ constexpr float kFontPixels = 15.0f;
 // indexed by them).
 void MapKeys(ImGuiIO& io) {
   const std::pair<ImGuiKey, int32_t> keys[] = {
-      {ImGuiKey_Tab, 0x09},       {ImGuiKey_LeftArrow, 0x25}, {ImGuiKey_RightArrow, 0x27},
-      {ImGuiKey_UpArrow, 0x26},   {ImGuiKey_DownArrow, 0x28}, {ImGuiKey_PageUp, 0x21},
-      {ImGuiKey_PageDown, 0x22},  {ImGuiKey_Home, 0x24},      {ImGuiKey_End, 0x23},
-      {ImGuiKey_Insert, 0x2D},    {ImGuiKey_Delete, 0x2E},    {ImGuiKey_Backspace, 0x08},
-      {ImGuiKey_Space, 0x20},     {ImGuiKey_Enter, 0x0D},     {ImGuiKey_Escape, 0x1B},
-      {ImGuiKey_KeyPadEnter, 0x0D}, {ImGuiKey_A, 'A'},        {ImGuiKey_C, 'C'},
-      {ImGuiKey_V, 'V'},          {ImGuiKey_X, 'X'},          {ImGuiKey_Y, 'Y'},
-      {ImGuiKey_Z, 'Z'},
+      {ImGuiKey_Tab, 0x09},        {ImGuiKey_LeftArrow, 0x25},
+      {ImGuiKey_RightArrow, 0x27}, {ImGuiKey_UpArrow, 0x26},
+      {ImGuiKey_DownArrow, 0x28},  {ImGuiKey_PageUp, 0x21},
+      {ImGuiKey_PageDown, 0x22},   {ImGuiKey_Home, 0x24},
+      {ImGuiKey_End, 0x23},        {ImGuiKey_Insert, 0x2D},
+      {ImGuiKey_Delete, 0x2E},     {ImGuiKey_Backspace, 0x08},
+      {ImGuiKey_Space, 0x20},      {ImGuiKey_Enter, 0x0D},
+      {ImGuiKey_Escape, 0x1B},     {ImGuiKey_KeyPadEnter, 0x0D},
+      {ImGuiKey_A, 'A'},           {ImGuiKey_C, 'C'},
+      {ImGuiKey_V, 'V'},           {ImGuiKey_X, 'X'},
+      {ImGuiKey_Y, 'Y'},           {ImGuiKey_Z, 'Z'},
   };
   for (auto [key, vk] : keys) io.KeyMap[key] = vk;
 }
@@ -46,7 +50,24 @@ bool IsModifier(int32_t vk, int32_t a, int32_t l, int32_t r) {
   return vk == a || vk == l || vk == r;
 }
 
+std::map<std::string, TUiItemRect>& ItemRects() {
+  static std::map<std::string, TUiItemRect> rects;
+  return rects;
+}
+
 }  // namespace
+
+void NoteItem(const std::string& name) {
+  ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ItemRects()[name] = {min.x, min.y, max.x, max.y};
+}
+
+bool FindItemRect(const std::string& name, TUiItemRect& rect) {
+  auto it = ItemRects().find(name);
+  if (it == ItemRects().end()) return false;
+  rect = it->second;
+  return true;
+}
 
 std::string UiFontFile() {
   return MatchFontFace(kFallbackFontFamily, false, false).file;
@@ -92,23 +113,25 @@ float TUiContext::LineHeight() const {
   return h;
 }
 
-bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand) {
+bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHeight) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
   using K = TDisplayEventKind;
+  // ImGui learns where the mouse is only in its next frame, so an event is
+  // judged by the last frame's state, and the bands always belong to the
+  // menu bar and status bar.
+  bool overBands = e.y < 0 || e.y >= pictureHeight;
   switch (e.kind) {
     case K::kMouseMove:
       io.MousePos = ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
-      return io.WantCaptureMouse;
+      return io.WantCaptureMouse || overBands;
     case K::kMouseDown:
     case K::kMouseUp: {
       io.MousePos = ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
       int index = MouseIndex(e.button);
       if (index < 0) return false;
-      // A press over a window or menu stays with it until released. ImGui
-      // learns where the mouse is only in its next frame, so the press over
-      // a band or window is judged here from the last frame's state.
-      bool wanted = io.WantCaptureMouse || e.y < 0;
+      // A press over a window or menu stays with it until released.
+      bool wanted = io.WantCaptureMouse || overBands;
       io.MouseDown[index] = e.kind == K::kMouseDown;
       return wanted;
     }
@@ -144,8 +167,8 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand) {
 void TUiContext::BeginFrame(int32_t width, int32_t height, double seconds) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 1)),
-                          static_cast<float>(std::max(height, 1)));
+  io.DisplaySize =
+      ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   double dt = lastSeconds_ < 0 ? 1.0 / 60 : seconds - lastSeconds_;
   io.DeltaTime = static_cast<float>(std::clamp(dt, 1e-4, 0.5));
   lastSeconds_ = seconds;

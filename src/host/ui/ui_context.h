@@ -27,11 +27,12 @@ class TUiContext final : public TDisplayOverlay {
   // Makes this the current ImGui context.
   void MakeCurrent();
 
-  // An event of the display (positions relative to the picture; topBand is
-  // the band above it). Answers true when the tool windows take it, so the
-  // game must not see it: a press or move over a window or menu, a key or
-  // text while a text field has the keyboard.
-  bool Feed(const TDisplayEvent& event, int32_t topBand);
+  // An event of the display (positions relative to the picture, which has
+  // topBand above it and is pictureHeight high). Answers true when the tool
+  // windows take it, so the game must not see it: a press or move over a
+  // window, a menu or the bands, a key or text while a text field has the
+  // keyboard.
+  bool Feed(const TDisplayEvent& event, int32_t topBand, int32_t pictureHeight);
 
   // One frame: Begin, then the caller's ImGui calls, then End.
   void BeginFrame(int32_t width, int32_t height, double seconds);
@@ -54,5 +55,17 @@ class TUiContext final : public TDisplayOverlay {
 
 // The font file the tool windows use: IPA Gothic as the font matcher finds it.
 std::string UiFontFile();
+
+// Where the last drawn widget of a name lies on the window (the last item
+// ImGui drew when NoteItem was called), kept from frame to frame: tests and
+// scripted input find menus and buttons by it.
+struct TUiItemRect {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float CentreX() const { return (left + right) / 2; }
+  float CentreY() const { return (top + bottom) / 2; }
+};
+void NoteItem(const std::string& name);
+// false when no item of that name has been drawn.
+bool FindItemRect(const std::string& name, TUiItemRect& rect);
 
 }  // namespace lumov

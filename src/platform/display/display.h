@@ -42,8 +42,8 @@ enum class TDisplayEventKind : uint8_t {
   kKeyUp,
   kActivate,  // the window became the active one
   kDeactivate,
-  kMoved,    // x, y: the window's new left and top
-  kResized,  // x, y: the new client width and height
+  kMoved,      // x, y: the window's new left and top
+  kResized,    // x, y: the new client width and height
   kExposed,    // the window must be painted again
   kClose,      // the user asked to close the window
   kTextInput,  // text: UTF-8 characters typed (after the key events)

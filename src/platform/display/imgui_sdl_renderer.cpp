@@ -15,8 +15,8 @@ SDL_Texture* CreateImGuiFontTexture(SDL_Renderer* renderer) {
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   if (!pixels || width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return nullptr;
   SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
