@@ -141,6 +141,13 @@ class TSdlDisplay final : public TDisplay {
   }
 
   TDisplayPoint CursorPosition() const override {
+    // Over the window SDL knows the place from the window's own events;
+    // elsewhere the window system is asked.
+    if (SDL_GetMouseFocus() == window_) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      return {x, y - TopBand()};
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
