@@ -102,10 +102,10 @@ void Wait(int ms) {
 
 // The top left corner of the player's window on the screen.
 bool WindowOrigin(pid_t pid, int& x, int& y) {
-  TCommandResult r = RunCommand(
-      "/bin/sh", {"-c", "timeout 20 xdotool search --sync --onlyvisible --pid " +
-                            std::to_string(pid) +
-                            " | head -1 | xargs -r xdotool getwindowgeometry --shell"});
+  TCommandResult r =
+      RunCommand("/bin/sh", {"-c", "timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                       std::to_string(pid) +
+                                       " | head -1 | xargs -r xdotool getwindowgeometry --shell"});
   if (r.exitCode != 0) return false;
   auto value = [&](const char* key) {
     size_t at = r.out.find(key);

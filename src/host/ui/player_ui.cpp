@@ -194,8 +194,16 @@ void TPlayerUi::Frame(double seconds) {
   if (!display_.FullScreen()) menu_.Draw();
   DrawStatusBar();
   if (KernelWindowVisible()) DrawKernelWindow(kernelProgress_);
-  if (debuggerOpen_) DrawDebuggerWindow(&debuggerOpen_, &timeResultsOpen_, timeResults_);
+  if (debuggerOpen_) {
+    TToolOpeners tools;
+    tools.glyph = [this] { ShowGlyph(); };
+    tools.calibration = [this] { ShowCalibration(); };
+    DrawDebuggerWindow(&debuggerOpen_, &timeResultsOpen_, timeResults_, tools);
+  }
   if (timeResultsOpen_) DrawTimeResultsWindow(&timeResultsOpen_, timeResults_);
+  if (glyphOpen_) {
+    DrawGlyphWindow(&glyphOpen_, glyph_, [this](std::string_view text) { ReportError(text); });
+  }
   if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
   DrawCalibrationWindow();
   dialogs_.Draw(display_.TopBand());

@@ -13,6 +13,7 @@
 #include "host/ui/about_box.h"
 #include "host/ui/dialog_windows.h"
 #include "host/ui/error_panel.h"
+#include "host/ui/glyph_window.h"
 #include "host/ui/main_menu.h"
 #include "host/ui/tool_windows.h"
 #include "host/ui/ui_context.h"
@@ -73,6 +74,9 @@ class TPlayerUi {
   bool AboutOpen() const { return aboutOpen_; }
   const TAboutBox& AboutBox() const { return about_; }
   void ShowCalibration();
+  void ShowGlyph() { glyphOpen_ = true; }
+  bool GlyphOpen() const { return glyphOpen_; }
+  TGlyphWindow& Glyph() { return glyph_; }
   bool TimeResultsOpen() const { return timeResultsOpen_; }
   // The kernel window's bar, from its last timer step.
   void SetKernelProgress(int32_t thousandths) { kernelProgress_ = thousandths; }
@@ -93,6 +97,8 @@ class TPlayerUi {
   TImGuiDialogs dialogs_;
   TAboutBox about_;
   TTimeResults timeResults_;
+  TGlyphWindow glyph_;
+  bool glyphOpen_ = false;
   bool statusBar_ = true;
   bool debuggerOpen_ = false;
   bool aboutOpen_ = false;

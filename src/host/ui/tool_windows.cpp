@@ -8,6 +8,7 @@
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
+#include "host/ui/main_menu.h"
 #include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 #include "platform/shell/shell_open.h"
@@ -43,7 +44,8 @@ void EditText(const char* label, std::string& kernelText) {
 
 }  // namespace
 
-void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results) {
+void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
+                        const TToolOpeners& tools) {
   TDebugger& d = Debugger();
   ImGui::SetNextWindowSize(ImVec2(560, 470), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowPos(ImVec2(40, 40), ImGuiCond_FirstUseEver);
@@ -90,6 +92,12 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results) {
   EditText("##EFunc", d.methodName);
   ImGui::SameLine();
   if (button("BDispCode", "debugger:BDispCode")) d.ShowCode();
+  std::string glyph = ScreenCaption(Caption("Main", "C1")) + "##glyph";
+  if (button(glyph.c_str(), "debugger:Glyph") && tools.glyph) tools.glyph();
+  std::string calibration = ScreenCaption(Caption("Main", "N7")) + "##calibration";
+  if (button(calibration.c_str(), "debugger:Calibration") && tools.calibration) {
+    tools.calibration();
+  }
   ImGui::NewLine();
   ImGui::SetNextItemWidth(-FLT_MIN);
   EditText("##Edit1", d.edit1);

@@ -20,9 +20,17 @@ struct TTimeResults {
   std::vector<std::array<std::string, TTimeAnalyzer::kColumns>> rows;
 };
 
+// The windows an author opens from the debugger window: the glyph window
+// and the sound calibration window (their menu items are never shown).
+struct TToolOpeners {
+  std::function<void()> glyph;
+  std::function<void()> calibration;
+};
+
 // open goes false when the user closes the window; the time analyzer's Stop
 // fills the results and opens their window.
-void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results);
+void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
+                        const TToolOpeners& tools);
 void DrawTimeResultsWindow(bool* open, TTimeResults& results);
 // The Stop button: ShowResults into the results.
 void ShowTimeResults(TTimeResults& results);
