@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -16,19 +17,22 @@
 #include "host/main_window.h"
 #include "host/player_wiring.h"
 #include "host/sound_host.h"
+#include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
 #include "host/ui/player_ui.h"
+#include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "pages/project_manager.h"
 #include "platform/core/clock.h"
+#include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/fs/host_fs.h"
+#include "platform/png/png_codec.h"
 #include "platform/shell/shell_open.h"
-#include "render/image_codec.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/kernel_files.h"
 #include "resources/tree/resource.h"
@@ -75,7 +79,7 @@ void RefreshUi(bool force) {
 // in design mode and when the project forbids pausing.
 void PauseResumeNow() {
   if (gHost.booting || gHost.designMode || gHost.disablePause) return;
-  gHost.autoRun = !gHost.autoRun;
+  Debugger().SetAutoRun(!Debugger().AutoRun());
 }
 
 long double FrameClockNow() {
@@ -125,9 +129,7 @@ class TPlayerFrameHost final : public TFrameHost {
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
   void ShowKernelWindow() override { lumov::ShowKernelWindow(); }
-  std::string StatisticsLine() override {
-    return PlayerPageHooks().statisticsLine ? PlayerPageHooks().statisticsLine() : std::string();
-  }
+  std::string StatisticsLine() override { return lumov::StatisticsLine(); }
 
  private:
   TMainWindow*& window_;
@@ -143,11 +145,9 @@ class TPlayerEvents final : public TDisplayEventHandler {
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
     // What the menus and tool windows take (a click on a menu, typing into
-    // a box, a shortcut) does not reach the game.
-    if (runUi && runUi->Feed(e)) {
-      // A release still ends what the press began in the game.
-      if (e.kind != K::kMouseUp) return;
-    }
+    // a box, a shortcut) does not reach the game; a release still ends what
+    // a press began in the game.
+    if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
     switch (e.kind) {
       case K::kMouseMove:
         window_.MouseMove(e.x, e.y, e.buttons);
@@ -216,12 +216,14 @@ class TPlayerMenuHost final : public TPlayerUiHost {
     // A help file on the web opens in the browser; a local one as a file
     // address when it exists.
     const std::string& help = PrjManager().HelpFile();
-    if (help.find("http://") != std::string::npos || help.find("https://") != std::string::npos) {
-      OpenInBrowser(Cp932ToUtf8(help.substr(help.find("http"))));
+    size_t web = help.find("http");
+    if (web != std::string::npos && help.find("://", web) != std::string::npos) {
+      OpenInBrowser(Cp932ToUtf8(help.substr(web)));
     } else if (!help.empty() && FileExists(help)) {
-      OpenInBrowser("file://" + HostPathFor(help));
+      OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
     }
   }
+  // The maker's web page is the setting "webPage"; without it nothing opens.
   void WebPage() override {
     std::string address = GetSetting("webPage");
     if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
@@ -231,6 +233,8 @@ class TPlayerMenuHost final : public TPlayerUiHost {
   TMainWindow& window_;
 };
 
+// Scripts read keys through the display's latched poll: a key tapped between
+// two frames is held for one.
 bool KeyDownOnDisplay(int32_t virtualKey) {
   return runDisplay && runDisplay->PollKey(virtualKey);
 }
@@ -325,8 +329,8 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   return true;
 }
 
-bool SaveScreenshot(const std::string& path, const TSurface& picture) {
-  std::string png = EncodePng(picture);
+bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
+  std::string png = EncodePngPixels(picture.View());
   if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
     std::fprintf(stderr, "lumov: cannot write the screenshot %s\n", path.c_str());
     return false;
@@ -334,90 +338,129 @@ bool SaveScreenshot(const std::string& path, const TSurface& picture) {
   return true;
 }
 
-}  // namespace
+// Every process-wide hook the run installs, each set beside what gives it
+// back: the members are restored in reverse order when the run ends, by a
+// return or by an exception, so wiring and unwiring cannot drift apart.
+class TRunWiring {
+ public:
+  TRunWiring(TDisplay& display, TMainWindow& window, TPlayerEvents& events, TFrameLoop& loop,
+             TPlayerUi* ui)
+      : display_(runDisplay, &display),
+        ui_(runUi, ui),
+        window_(runWindow, &window),
+        events_(runEvents, &events),
+        closeRequested_(closeRequested, false),
+        keyDown_(gKeyInput.keyDown, KeyDownOnDisplay),
+        graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
+        mainWindow_(SetMainWindowFor(window)),
+        consoleHooks_(SetConsoleHooksFor()),
+        windowServices_(SetWindowServicesFor(ui != nullptr)),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
+        kernelWindow_(SetKernelWindowHooksFor()),
+        toolWindows_(InstallToolWindowsFor(ui)) {
+    gKeyInput.applicationActive = display.Active();
+  }
 
-int RunPlayer(const TPlayerRun& run) {
-  TInputScript script;
-  if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
-  if (run.virtualClock) SetVirtualClock(true);
+ private:
+  using TUndo = TScopeGuard<std::function<void()>>;
 
-  TDisplayOptions displayOptions;
-  displayOptions.fullScreen = run.fullScreen;
-  std::unique_ptr<TDisplay> display;
-  if (run.headless) {
-    display = CreateHeadlessDisplay(displayOptions);
-  } else {
-    std::string error;
-    display = CreateWindowDisplay(displayOptions, error);
-    if (!display) {
-      std::fprintf(stderr, "lumov: cannot open the window: %s\n", error.c_str());
-      return 1;
-    }
+  static TUndo SetMainWindowFor(TMainWindow& window) {
+    SetMainWindow(&window);
+    return TUndo([] { SetMainWindow(nullptr); });
+  }
+  static TUndo SetConsoleHooksFor() {
+    TConsoleHooks hooks = ConsoleHooks();
+    hooks.tickSequencer = TickKernelSequencer;
+    hooks.pumpMessagesWhileBooting = PumpWhileBooting;
+    hooks.refreshLoadingIndicator = RefreshIndicator;
+    SetConsoleHooks(hooks);
+    return TUndo([] {
+      TConsoleHooks hooks = ConsoleHooks();
+      hooks.tickSequencer = nullptr;
+      hooks.pumpMessagesWhileBooting = nullptr;
+      hooks.refreshLoadingIndicator = nullptr;
+      SetConsoleHooks(hooks);
+    });
+  }
+  // With a window, message boxes show on it and ranking opens the browser;
+  // the log takes the boxes again after.
+  static TUndo SetWindowServicesFor(bool onWindow) {
+    if (!onWindow) return TUndo([] {});
     InstallConsoleOutput(BoxOnWindow);
+    InstallBrowserOpening();
+    return TUndo([] {
+      UninstallBrowserOpening();
+      InstallConsoleOutput();
+    });
   }
-  runDisplay = display.get();
-  closeRequested = false;
-  gKeyInput.keyDown = KeyDownOnDisplay;
-  gKeyInput.applicationActive = display->Active();
-
-  TSoundHost sound;
-  std::string error;
-  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
-    std::fprintf(stderr, "lumov: %s\n", error.c_str());
-    return 1;
+  // With the tool windows the break loop keeps the window alive.
+  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
+    InstallDebugger(&loop);
+    if (withWindows) {
+      TDebuggerHooks hooks;
+      hooks.show = ShowDebuggerWindow;
+      hooks.handleMessage = HandleOneMessage;
+      Debugger().SetHooks(hooks);
+    }
+    return TUndo([] {
+      Debugger().SetHooks({});
+      UninstallDebugger();
+    });
   }
-
-  TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost(windowRef, sound, *display);
-  TFrameLoop frameLoop(frameHost);
-  TMainWindow window(*display, &frameLoop);
-  windowRef = &window;
-  SetMainWindow(&window);
-  TPlayerEvents events(window, *display);
-  // The menus, status bar and tool windows, in a window only: headless runs
-  // draw nothing over the game and answer every dialog as cancelled.
-  TPlayerMenuHost menuHost(window);
-  std::unique_ptr<TPlayerUi> ui;
-  if (!run.headless) {
-    ui = std::make_unique<TPlayerUi>(*display, menuHost, UiFontFile());
+  static TUndo SetKernelWindowHooksFor() {
+    TKernelWindowHooks hooks;
+    hooks.startUpCompleted = [] { return gHost.booted; };
+    hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
+    hooks.debuggerStopped = [] { return Debugger().Stopped(); };
+    SetKernelWindowHooks(hooks);
+    return TUndo([] { SetKernelWindowHooks({}); });
+  }
+  // The menus, dialogs and tool windows take their place on the window.
+  static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
+    if (!ui) return TUndo([] {});
     ui->Install();
-    runUi = ui.get();
     lastUiFrameMs = 0;
     lastUiShownCount = -1;
+    return TUndo([ui] { ui->Uninstall(); });
   }
-  runWindow = &window;
-  runEvents = &events;
 
-  TConsoleHooks hooks = ConsoleHooks();
-  hooks.tickSequencer = TickKernelSequencer;
-  hooks.pumpMessagesWhileBooting = PumpWhileBooting;
-  hooks.refreshLoadingIndicator = RefreshIndicator;
-  SetConsoleHooks(hooks);
-  GraphicsHooks().tickSequencer = TickKernelSequencer;
-  frameLoop.Install();
-  InstallDebugger(&frameLoop);
-  if (ui) {
-    TDebuggerHooks debuggerHooks;
-    debuggerHooks.show = ShowDebuggerWindow;
-    debuggerHooks.handleMessage = HandleOneMessage;
-    Debugger().SetHooks(debuggerHooks);
-  }
-  TKernelWindowHooks kernelHooks;
-  kernelHooks.startUpCompleted = [] { return gHost.booted; };
-  kernelHooks.startAutomaticExecution = [] { gHost.autoRun = true; };
-  kernelHooks.debuggerStopped = [] { return Debugger().Stopped(); };
-  SetKernelWindowHooks(kernelHooks);
+  TScopedValue<TDisplay*> display_;
+  TScopedValue<TPlayerUi*> ui_;
+  TScopedValue<TMainWindow*> window_;
+  TScopedValue<TPlayerEvents*> events_;
+  TScopedValue<bool> closeRequested_;
+  TScopedValue<bool (*)(int32_t)> keyDown_;
+  TScopedValue<void (*)()> graphicsTick_;
+  TUndo mainWindow_;
+  TUndo consoleHooks_;
+  TUndo windowServices_;
+  TUndo debugger_;
+  TUndo kernelWindow_;
+  TUndo toolWindows_;
+};
 
-  int status = 0;
-  if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;
+std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
+  TDisplayOptions options;
+  options.fullScreen = run.fullScreen;
+  if (run.headless) return CreateHeadlessDisplay(options);
+  std::string error;
+  std::unique_ptr<TDisplay> display = CreateWindowDisplay(options, error);
+  if (!display) std::fprintf(stderr, "lumov: cannot open the window: %s\n", error.c_str());
+  return display;
+}
 
+// The event loop with the frame loop as its idle step, until the window
+// closes, a script exits, the frame count has run, or (headless) nothing can
+// happen any more.
+void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
+               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound) {
   int64_t frameNumber = 0;
   int64_t periodNs = 0;
   int64_t pastNs = ClockCounter();
   int64_t sinceFrameNs = 0;
   uint32_t lastWindowTimer = ClockMilliseconds();
   uint32_t lastKernelTimer = lastWindowTimer;
-  while (status == 0) {
+  for (;;) {
     if (run.frames && frameNumber >= *run.frames) break;
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
@@ -434,10 +477,10 @@ int RunPlayer(const TPlayerRun& run) {
       sinceFrameNs -= periodNs;
     }
     sound.AdvanceDevice();
-    script.Deliver(frameNumber, *display);
+    script.Deliver(frameNumber, display);
     bool done = false;
     try {
-      display->DispatchEvents(events);
+      display.DispatchEvents(events);
       if (closeRequested || gKernelSettings.exitRequested) break;
       done = frameLoop.IdleFrame();
     } catch (const std::exception& e) {
@@ -453,7 +496,7 @@ int RunPlayer(const TPlayerRun& run) {
       lastKernelTimer = nowMs;
       if (KernelWindowVisible()) {
         int32_t progress = KernelWindowTimerStep();
-        if (ui) ui->SetKernelProgress(progress);
+        if (runUi) runUi->SetKernelProgress(progress);
       }
     }
     RefreshUi(false);
@@ -465,35 +508,62 @@ int RunPlayer(const TPlayerRun& run) {
         if (run.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         } else {
-          display->WaitForEvent(wait);
+          display.WaitForEvent(wait);
         }
       }
     }
   }
-  gHost.closing = true;
-  Debugger().SetHooks({});
-  runUi = nullptr;
-  if (ui) ui->Uninstall();
+}
 
-  if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display->Picture())) {
-    status = 1;
+// The outputs of the run; false when one of them failed.
+bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) {
+  bool ok = true;
+  if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display.Picture())) {
+    ok = false;
   }
+  std::string error;
   if (!sound.Close(error)) {
     std::fprintf(stderr, "lumov: %s\n", error.c_str());
-    status = 1;
+    ok = false;
   }
-  hooks = ConsoleHooks();
-  hooks.tickSequencer = nullptr;
-  hooks.pumpMessagesWhileBooting = nullptr;
-  hooks.refreshLoadingIndicator = nullptr;
-  SetConsoleHooks(hooks);
-  GraphicsHooks().tickSequencer = nullptr;
-  gKeyInput.keyDown = nullptr;
-  runWindow = nullptr;
-  runEvents = nullptr;
-  runDisplay = nullptr;
-  SetMainWindow(nullptr);
-  return status;
+  return ok;
+}
+
+}  // namespace
+
+int RunPlayer(const TPlayerRun& run) {
+  TInputScript script;
+  if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
+  if (run.virtualClock) SetVirtualClock(true);
+  std::unique_ptr<TDisplay> display = OpenDisplay(run);
+  if (!display) return 1;
+
+  TSoundHost sound;
+  std::string error;
+  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
+    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+    return 1;
+  }
+
+  TMainWindow* windowRef = nullptr;
+  TPlayerFrameHost frameHost(windowRef, sound, *display);
+  TFrameLoop frameLoop(frameHost);
+  TMainWindow window(*display, &frameLoop);
+  windowRef = &window;
+  TPlayerEvents events(window, *display);
+  // The menus, status bar and tool windows, in a window only: headless runs
+  // draw nothing over the game and answer every dialog as cancelled.
+  TPlayerMenuHost menuHost(window);
+  std::unique_ptr<TPlayerUi> ui;
+  if (!run.headless) ui = std::make_unique<TPlayerUi>(*display, menuHost, UiFontFile());
+  TRunWiring wiring(*display, window, events, frameLoop, ui.get());
+  frameLoop.Install();
+
+  bool started = StartUp(run, KernelPathFromHost(run.home), window, sound);
+  if (started) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  gHost.closing = true;
+  bool finished = FinishOutputs(run, *display, sound);
+  return started && finished ? 0 : 1;
 }
 
 }  // namespace lumov

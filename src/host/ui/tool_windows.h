@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/ui/about_box.h"
-#include "runtime/vm/time_analyzer.h"
+#include "host/ui/time_analyzer.h"
 
 namespace lumov {
 

@@ -210,11 +210,11 @@ TEST_F(PlayerUi, ShortcutsOfHiddenItemsStayInForce) {
 TEST_F(PlayerUi, TheDebuggersCheckBoxStartsAndStopsTheFrameLoop) {
   ui->ShowDebugger();
   Frame();
-  ASSERT_TRUE(gHost.autoRun);
+  Debugger().SetAutoRun(true);
   Click("debugger:CheckExec");
-  EXPECT_FALSE(gHost.autoRun);
+  EXPECT_FALSE(Debugger().AutoRun());
   Click("debugger:CheckExec");
-  EXPECT_TRUE(gHost.autoRun);
+  EXPECT_TRUE(Debugger().AutoRun());
   // The time analyzer's Stop shows the results with slot 0.
   Click("debugger:Button6");
   Click("debugger:Button5");
