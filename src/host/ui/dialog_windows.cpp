@@ -15,6 +15,16 @@ std::string Screen(std::string_view kernelText) {
   return Cp932ToUtf8(kernelText);
 }
 
+// The caret goes to the end of the text when the editor takes the keyboard.
+int CaretToEnd(ImGuiInputTextCallbackData* data) {
+  bool* pending = static_cast<bool*>(data->UserData);
+  if (*pending) {
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    *pending = false;
+  }
+  return 0;
+}
+
 bool Pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
@@ -38,6 +48,8 @@ void TImGuiDialogs::ShowTextEditor(TTextEditor& editor) {
   editorOpening_ = true;
   editorFocused_ = false;
   editorText_ = Screen(editor.VisibleText());
+  editorSynced_ = editor.VisibleText();
+  caretToEnd_ = true;
 }
 
 bool TImGuiDialogs::TextEditorActive(const TTextEditor& editor) {
@@ -129,6 +141,11 @@ void TImGuiDialogs::DrawSelectBox() {
 
 void TImGuiDialogs::DrawTextEditor(int32_t topBand) {
   TTextEditor& e = *editor_;
+  // A script's setText while the editor is open shows at once.
+  if (e.VisibleText() != editorSynced_) {
+    editorText_ = Screen(e.VisibleText());
+    editorSynced_ = e.VisibleText();
+  }
   float width = static_cast<float>(std::max(e.width, 40));
   float height = static_cast<float>(std::max(e.height, 10));
   if (e.singleLine) height = ImGui::GetFrameHeight();
@@ -140,12 +157,15 @@ void TImGuiDialogs::DrawTextEditor(int32_t topBand) {
       "###textEditor", nullptr,
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   if (editorOpening_) ImGui::SetKeyboardFocusHere();
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackAlways;
   bool changed = e.singleLine
-                     ? ImGui::InputText("##single", &editorText_)
-                     : ImGui::InputTextMultiline("##multi", &editorText_, ImVec2(width, height));
+                     ? ImGui::InputText("##single", &editorText_, flags, CaretToEnd, &caretToEnd_)
+                     : ImGui::InputTextMultiline("##multi", &editorText_, ImVec2(width, height),
+                                                 flags, CaretToEnd, &caretToEnd_);
   if (changed) {
     std::string text = Utf8ToCp932(editorText_);
     (e.singleLine ? e.singleLineText : e.multiLineText) = text;
+    editorSynced_ = text;
   }
   bool focused = ImGui::IsWindowFocused() && ImGui::IsAnyItemActive();
   ImGui::End();

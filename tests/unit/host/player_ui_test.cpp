@@ -269,6 +269,30 @@ TEST_F(PlayerUi, TheSelectBoxAnswersTheButtonPressedAndEscapeAnswersTwo) {
   EXPECT_EQ(box.status, 2);
 }
 
+TEST_F(PlayerUi, TheTextEditorTakesTypingAndClosesWhenAnotherPlaceIsClicked) {
+  TTextEditor& editor = TextEditorWindow();
+  editor.x = 40;
+  editor.y = 50;
+  editor.width = 200;
+  editor.height = 80;
+  editor.singleLine = false;
+  editor.multiLineText = "ab";
+  editor.shown = true;
+  ui->Dialogs().ShowTextEditor(editor);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(ui->Dialogs().TextEditorActive(editor));
+  Type("c");
+  EXPECT_EQ(editor.VisibleText(), "abc");
+  // A press on the game screen outside the editor takes the keyboard away.
+  Send(Mouse(K::kMouseMove, 500, 400));
+  Send(Mouse(K::kMouseDown, 500, 400));
+  Send(Mouse(K::kMouseUp, 500, 400));
+  Frame();
+  EXPECT_FALSE(ui->Dialogs().TextEditorActive(editor));
+  EXPECT_FALSE(ui->Dialogs().TextEditorOpen());
+  EXPECT_EQ(editor.VisibleText(), "abc");  // the text stays readable
+}
+
 TEST_F(PlayerUi, APressOverTheMenuBarDoesNotReachTheGame) {
   TUiItemRect file;
   ASSERT_TRUE(FindItemRect("menu:F2", file));
