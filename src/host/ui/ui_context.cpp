@@ -132,7 +132,13 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
       if (index < 0) return false;
       // A press over a window or menu stays with it until released.
       bool wanted = io.WantCaptureMouse || overBands;
-      io.MouseDown[index] = e.kind == K::kMouseDown;
+      if (e.kind == K::kMouseDown) {
+        io.MouseDown[index] = true;
+        mousePressed_[index] = true;
+        mouseReleasePending_[index] = false;
+      } else {
+        Release(&io.MouseDown[index], mousePressed_[index], mouseReleasePending_[index]);
+      }
       return wanted;
     }
     case K::kMouseWheel:
@@ -141,7 +147,16 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
     case K::kKeyDown:
     case K::kKeyUp: {
       bool down = e.kind == K::kKeyDown;
-      if (e.key > 0 && e.key < 512) io.KeysDown[e.key] = down;
+      if (e.key > 0 && e.key < 512) {
+        auto k = static_cast<size_t>(e.key);
+        if (down) {
+          io.KeysDown[k] = true;
+          keyPressed_[k] = true;
+          keyReleasePending_[k] = false;
+        } else {
+          Release(&io.KeysDown[k], keyPressed_[k], keyReleasePending_[k]);
+        }
+      }
       if (IsModifier(e.key, kVkShift, kVkLShift, kVkRShift)) io.KeyShift = down;
       if (IsModifier(e.key, kVkControl, kVkLControl, kVkRControl)) io.KeyCtrl = down;
       if (IsModifier(e.key, kVkMenu, kVkLMenu, kVkRMenu)) io.KeyAlt = down;
@@ -157,6 +172,8 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
       io.AddFocusEvent(false);
       std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
       std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+      std::fill(std::begin(mouseReleasePending_), std::end(mouseReleasePending_), false);
+      std::fill(std::begin(keyReleasePending_), std::end(keyReleasePending_), false);
       io.KeyShift = io.KeyCtrl = io.KeyAlt = false;
       return false;
     default:
@@ -164,15 +181,38 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
   }
 }
 
+void TUiContext::Release(bool* down, bool& pressedSinceFrame, bool& releasePending) {
+  if (pressedSinceFrame) {
+    releasePending = true;
+  } else {
+    *down = false;
+  }
+}
+
 void TUiContext::BeginFrame(int32_t width, int32_t height, double seconds) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
+  // Releases held back for a press the last frame saw.
+  for (size_t i = 0; i < 5; ++i) {
+    if (mouseReleasePending_[i] && !mousePressed_[i]) {
+      io.MouseDown[i] = false;
+      mouseReleasePending_[i] = false;
+    }
+  }
+  for (size_t i = 0; i < 512; ++i) {
+    if (keyReleasePending_[i] && !keyPressed_[i]) {
+      io.KeysDown[i] = false;
+      keyReleasePending_[i] = false;
+    }
+  }
   io.DisplaySize =
       ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   double dt = lastSeconds_ < 0 ? 1.0 / 60 : seconds - lastSeconds_;
   io.DeltaTime = static_cast<float>(std::clamp(dt, 1e-4, 0.5));
   lastSeconds_ = seconds;
   ImGui::NewFrame();
+  std::fill(std::begin(mousePressed_), std::end(mousePressed_), false);
+  std::fill(std::begin(keyPressed_), std::end(keyPressed_), false);
   inFrame_ = true;
   rendered_ = false;
 }

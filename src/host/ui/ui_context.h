@@ -46,7 +46,16 @@ class TUiContext final : public TDisplayOverlay {
   float LineHeight() const;
 
  private:
+  // ImGui reads the state of buttons and keys once a frame, so a press and
+  // release between two frames would be lost: the release then waits for
+  // the frame after the one that saw the press.
+  void Release(bool* down, bool& pressedSinceFrame, bool& releasePending);
+
   ImGuiContext* context_ = nullptr;
+  bool mousePressed_[5] = {};
+  bool mouseReleasePending_[5] = {};
+  bool keyPressed_[512] = {};
+  bool keyReleasePending_[512] = {};
   bool inFrame_ = false;
   bool rendered_ = false;
   int64_t frames_ = 0;

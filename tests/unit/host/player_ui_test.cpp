@@ -166,6 +166,35 @@ TEST_F(PlayerUi, MenuItemsDoWhatTheySay) {
   EXPECT_EQ(host.exits, 1);
 }
 
+TEST_F(PlayerUi, AClickOrKeyTapBetweenTwoFramesIsNotLost) {
+  auto quickClick = [&](const std::string& name) {
+    TUiItemRect r;
+    ASSERT_TRUE(FindItemRect(name, r)) << name;
+    Send(Mouse(K::kMouseMove, r.CentreX(), r.CentreY()));
+    ui->Feed(Mouse(K::kMouseDown, r.CentreX(), r.CentreY()));
+    ui->Feed(Mouse(K::kMouseUp, r.CentreX(), r.CentreY()));
+    Frame();
+    Frame();
+  };
+  quickClick("menu:O3");
+  quickClick("menu:SoundOpt");
+  EXPECT_FALSE(SoundEnabled());
+
+  TSelectBox& box = SelectBoxWindow();
+  ui->Dialogs().ShowSelectBox(box);
+  Frame();
+  Frame();
+  TDisplayEvent key;
+  key.key = 0x1B;
+  key.kind = K::kKeyDown;
+  ui->Feed(key);
+  key.kind = K::kKeyUp;
+  ui->Feed(key);
+  Frame();
+  Frame();
+  EXPECT_EQ(box.status, 2);
+}
+
 TEST_F(PlayerUi, HidingTheStatusBarKeepsTheGameHeightAndStoresTheSetting) {
   int32_t bar = display->BottomBand();
   Click("menu:O3");
