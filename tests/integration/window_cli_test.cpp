@@ -100,13 +100,14 @@ void Wait(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The top left corner of the player's window on the screen.
-bool WindowOrigin(pid_t pid, int& x, int& y) {
-  TCommandResult r =
-      RunCommand("/bin/sh", {"-c", "timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                       std::to_string(pid) +
-                                       " | head -1 | xargs -r xdotool getwindowgeometry --shell"});
-  if (r.exitCode != 0) return false;
+// The player's window: its id and the top left corner on the screen.
+bool FindWindow(pid_t pid, std::string& id, int& x, int& y) {
+  TCommandResult found = RunCommand(
+      "/bin/sh",
+      {"-c", "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid)});
+  if (found.exitCode != 0 || found.out.empty()) return false;
+  id = found.out.substr(0, found.out.find('\n'));
+  TCommandResult r = RunCommand("/bin/sh", {"-c", "xdotool getwindowgeometry --shell " + id});
   auto value = [&](const char* key) {
     size_t at = r.out.find(key);
     return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + std::strlen(key));
@@ -129,6 +130,19 @@ int PaddleCentre(const TSurface& s, int row) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
+// Screenshots until one satisfies the check, for at most 15 seconds (a busy
+// machine runs the player slowly); answers the last one.
+template <typename TCheck>
+std::unique_ptr<TSurface> WaitForScreen(const std::string& file, TCheck check) {
+  std::unique_ptr<TSurface> shot;
+  for (int i = 0; i < 75; ++i) {
+    shot = Screenshot(file);
+    if (shot && check(*shot)) break;
+    Wait(200);
+  }
+  return shot;
+}
+
 TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   if (!std::getenv("LUMOV_WINDOW_TESTS") || !std::getenv("DISPLAY")) {
     GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
@@ -137,13 +151,21 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   std::string dir = MakeScratchDir("window-demo");
   TRunningPlayer player({"--home", LUMOV_BUILD_DIR,
                          std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"});
+  std::string id;
   int left = 0, top = 0;
-  ASSERT_TRUE(WindowOrigin(player.Pid(), left, top));
-  Wait(1500);
-  ASSERT_TRUE(player.Running());
-
-  auto first = Screenshot(dir + "/first");
+  ASSERT_TRUE(FindWindow(player.Pid(), id, left, top));
+  // Other windows on the display stay below this one, so the pointer and
+  // the keys reach it.
+  Xdotool("windowraise " + id);
+  // The game runs once its score band shows below the menu bar.
+  auto first = WaitForScreen(dir + "/first", [&](const TSurface& s) {
+    for (int y = top; y < top + 60; ++y) {
+      if (s.GetPixel(left + 5, y) == 0x202020u) return true;
+    }
+    return false;
+  });
   ASSERT_TRUE(first);
+  ASSERT_TRUE(player.Running());
   // The menu bar: a light band with dark captions across the top.
   int lightBand = 0, darkText = 0;
   for (int x = left; x < left + 200; ++x) {
@@ -166,25 +188,26 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   int paddleRow = gameTop + 560;
 
   // The pointer moves into the window: the paddle goes where it is.
+  auto paddleAt = [&](int x) {
+    return [&, x](const TSurface& s) { return std::abs(PaddleCentre(s, paddleRow) - x) <= 2; };
+  };
   Xdotool("mousemove " + std::to_string(left + 250) + " " + std::to_string(gameTop + 300));
-  Wait(500);
-  auto followed = Screenshot(dir + "/mouse");
+  auto followed = WaitForScreen(dir + "/mouse", paddleAt(left + 250));
   ASSERT_TRUE(followed);
   EXPECT_NEAR(PaddleCentre(*followed, paddleRow), left + 250, 2);
 
-  // The right arrow held for a second, long after the first frame.
+  // The right arrow held, long after the first frame, until the paddle is at
+  // the right edge.
   Xdotool("keydown Right");
-  Wait(1200);
+  auto steered = WaitForScreen(dir + "/keys", paddleAt(left + 740));
   Xdotool("keyup Right");
-  Wait(300);
-  auto steered = Screenshot(dir + "/keys");
   ASSERT_TRUE(steered);
   EXPECT_NEAR(PaddleCentre(*steered, paddleRow), left + 740, 2);
 
   // And the left arrow, tapped: nine pixels to the left.
-  Xdotool("key Left");
   Wait(300);
-  auto tapped = Screenshot(dir + "/tap");
+  Xdotool("key Left");
+  auto tapped = WaitForScreen(dir + "/tap", paddleAt(left + 731));
   ASSERT_TRUE(tapped);
   EXPECT_NEAR(PaddleCentre(*tapped, paddleRow), left + 731, 2);
   EXPECT_TRUE(player.Running());
