@@ -130,12 +130,16 @@ int PaddleCentre(const TSurface& s, int row) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
-// Screenshots until one satisfies the check, for at most 15 seconds (a busy
-// machine runs the player slowly); answers the last one.
+// Screenshots until one satisfies the check, for at most 30 seconds (a busy
+// machine runs the player slowly); answers the last one. The window is kept
+// on top and given the keyboard meanwhile: other tests' windows may appear
+// on the same display, and the demo pauses while its window is inactive.
 template <typename TCheck>
-std::unique_ptr<TSurface> WaitForScreen(const std::string& file, TCheck check) {
+std::unique_ptr<TSurface> WaitForScreen(const std::string& file, const std::string& window,
+                                        TCheck check) {
   std::unique_ptr<TSurface> shot;
-  for (int i = 0; i < 75; ++i) {
+  for (int i = 0; i < 150; ++i) {
+    Xdotool("windowraise " + window + " windowfocus " + window);
     shot = Screenshot(file);
     if (shot && check(*shot)) break;
     Wait(200);
@@ -154,11 +158,8 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   std::string id;
   int left = 0, top = 0;
   ASSERT_TRUE(FindWindow(player.Pid(), id, left, top));
-  // Other windows on the display stay below this one, so the pointer and
-  // the keys reach it.
-  Xdotool("windowraise " + id);
   // The game runs once its score band shows below the menu bar.
-  auto first = WaitForScreen(dir + "/first", [&](const TSurface& s) {
+  auto first = WaitForScreen(dir + "/first", id, [&](const TSurface& s) {
     for (int y = top; y < top + 60; ++y) {
       if (s.GetPixel(left + 5, y) == 0x202020u) return true;
     }
@@ -192,14 +193,14 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
     return [&, x](const TSurface& s) { return std::abs(PaddleCentre(s, paddleRow) - x) <= 2; };
   };
   Xdotool("mousemove " + std::to_string(left + 250) + " " + std::to_string(gameTop + 300));
-  auto followed = WaitForScreen(dir + "/mouse", paddleAt(left + 250));
+  auto followed = WaitForScreen(dir + "/mouse", id, paddleAt(left + 250));
   ASSERT_TRUE(followed);
   EXPECT_NEAR(PaddleCentre(*followed, paddleRow), left + 250, 2);
 
   // The right arrow held, long after the first frame, until the paddle is at
   // the right edge.
   Xdotool("keydown Right");
-  auto steered = WaitForScreen(dir + "/keys", paddleAt(left + 740));
+  auto steered = WaitForScreen(dir + "/keys", id, paddleAt(left + 740));
   Xdotool("keyup Right");
   ASSERT_TRUE(steered);
   EXPECT_NEAR(PaddleCentre(*steered, paddleRow), left + 740, 2);
@@ -207,7 +208,7 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   // And the left arrow, tapped: nine pixels to the left.
   Wait(300);
   Xdotool("key Left");
-  auto tapped = WaitForScreen(dir + "/tap", paddleAt(left + 731));
+  auto tapped = WaitForScreen(dir + "/tap", id, paddleAt(left + 731));
   ASSERT_TRUE(tapped);
   EXPECT_NEAR(PaddleCentre(*tapped, paddleRow), left + 731, 2);
   EXPECT_TRUE(player.Running());
