@@ -42,6 +42,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/process.h"
 #include "sound/kernel_sequencer.h"
+#include "sound/sound_calibration.h"
 #include "sound/sound_files.h"
 
 namespace lumov {
@@ -129,6 +130,15 @@ class TPlayerFrameHost final : public TFrameHost {
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
   void ShowKernelWindow() override { lumov::ShowKernelWindow(); }
+  // While the calibration window is up the game waits: the buzz is ticked
+  // and no frame runs.
+  bool SoundCalibrationVisible() override {
+    TSoundCalibration& calibration = SoundCalibration();
+    if (!calibration.Visible()) return false;
+    calibration.IdleStep();
+    Sleep(TSoundCalibration::kIdleWaitMs);
+    return true;
+  }
   std::string StatisticsLine() override { return lumov::StatisticsLine(); }
 
  private:

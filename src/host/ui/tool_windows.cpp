@@ -217,6 +217,7 @@ void DrawKernelWindow(int32_t progress) {
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
   ImGui::SetWindowFontScale(1.6f);
   ImGui::TextUnformatted("Now Loading.....");
+  NoteItem("kernel:label");
   ImGui::SetWindowFontScale(1.0f);
   // The bar along the bottom: red 163, green 224, blue 208.
   ImVec2 min = ImGui::GetWindowPos();

@@ -5,12 +5,14 @@
 #include "host/ui/player_ui.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <memory>
 
 #include "host/host_globals.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/dialog_natives.h"
+#include "host/ui/kernel_window.h"
 #include "platform/display/virtual_keys.h"
 #include "resources/files/kernel_files.h"
 #include "sound/sound_calibration.h"
@@ -355,6 +357,24 @@ TEST_F(PlayerUi, TheCalibrationWindowsOkEndsTheTestSignal) {
   ASSERT_TRUE(SoundCalibration().Visible());
   Click("calibration:Button1");
   EXPECT_FALSE(SoundCalibration().Visible());
+}
+
+TEST_F(PlayerUi, TheKernelWindowShowsWhileVisibleAndJapaneseCaptionsHaveGlyphs) {
+  ShowKernelWindow();
+  ui->SetKernelProgress(500);
+  Frame();
+  TUiItemRect label;
+  ASSERT_TRUE(FindItemRect("kernel:label", label));
+  // Centred over the window.
+  float middle = (display->ClientSize().x) / 2.0f;
+  EXPECT_LT(label.left, middle);
+  EXPECT_GT(label.right, middle - 100);
+  // The font atlas holds kana and kanji (IPA Gothic), so Japanese captions
+  // are drawn, not boxes.
+  ui->Context().MakeCurrent();
+  for (unsigned c : {0x30D5u, 0x65E5u, 0x672Cu}) {  // フ 日 本
+    EXPECT_NE(ImGui::GetFont()->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << c;
+  }
 }
 
 TEST(ScreenCaption, DropsTheAccessKeyMark) {
