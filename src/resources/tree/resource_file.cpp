@@ -63,13 +63,13 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = resolved + CatalogueText(" is linked from itself.");
+    std::string message = HostPathText(resolved) + CatalogueText(" is linked from itself.");
     ShowMessage(message);
     throw EResourceError(message);
   }
   std::optional<std::string> text = ReadTextFile(resolved);
   if (!text) {
-    ShowMessage(resolved + CatalogueText(" is not found."));
+    ShowMessage(HostPathText(resolved) + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");
   }
   reading.push_back(resolved);
