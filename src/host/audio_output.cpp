@@ -1,15 +1,13 @@
 #include "host/audio_output.h"
 
-#include <cstdio>
-
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {
 
+// A warning: standard error and the log.
 void ReportToUser(const char* text) {
-  std::fprintf(stderr, "lumov: %s\n", text);
-  ConsolePrint(text);
+  ConsoleWarning(text);
 }
 
 class TAudioOutput final : public TAudioDevice {

@@ -273,11 +273,10 @@ void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
 
-// Reports no script waits on go to the error panel and, the first time a
-// text comes, to standard error; the game keeps running.
+// Reports no script waits on go to the error panel (the console has written
+// them to standard error and the log); the game keeps running.
 void BoxOnWindow(std::string_view text) {
-  bool fresh = runUi ? runUi->ReportError(text) : true;
-  if (fresh) std::fprintf(stderr, "%s\n", Cp932ToUtf8(text).c_str());
+  if (runUi) runUi->ReportError(text);
 }
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {

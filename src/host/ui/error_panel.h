@@ -17,8 +17,8 @@ class TErrorPanel {
     int32_t count = 0;
   };
 
-  // Answers true when the text is new (not listed yet): the caller writes
-  // new texts to standard error, repeats only count.
+  // Answers true when the text is new (not listed yet); a repeat only
+  // counts.
   bool Report(std::string_view text);
   void Clear();
   const std::vector<TEntry>& Entries() const { return entries_; }
