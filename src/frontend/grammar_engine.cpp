@@ -1,17 +1,21 @@
 // Preparing the syntax grammar text and matching it against a token list.
 //
-// The matcher backtracks and never memoises: a choice tries its alternatives
-// in order and keeps the first that succeeds; a repetition keeps every
-// complete pass and undoes the failing one. Results of failed attempts are
-// freed at once.
+// The matcher backtracks: a choice tries its alternatives in order and keeps
+// the first that succeeds; a repetition keeps every complete pass and undoes
+// the failing one. Undoing a pass does not throw its results away at once:
+// the lists its children made are kept as spares, by node and start token,
+// and a later match of the same node at the same token takes the spare
+// instead of matching again. A match depends only on the node and the token
+// it starts at, so the spare is exactly what matching again would build (the
+// last accepted token it left is kept with it and set again).
 //
-// Cost: about 20 steps (node matches and repetition passes) per token on
-// ordinary class sources, but an expression that begins with a name is
-// matched twice, first as the target of a possible assignment and then as a
-// value. The arguments of calls nested d
-// deep in such positions (f(g(h(x)))) are therefore matched 2^d times. The
-// step budget of TParseLimits turns a source nested far beyond real code into
-// a syntax error instead of a hang; the depth limit guards the stack.
+// That keeps the cost linear in the nesting. An expression that begins with a
+// name is matched as the target of a possible assignment first; when no
+// assignment operator follows, the right-hand side begins with the same name
+// at the same token and takes the spare, so calls nested d deep cost d
+// matches of each argument, not 2^d. Spares nobody takes are freed with the
+// matcher; a table of fixed size holds them, a newer spare pushing out an
+// older one of the same slot.
 #include "frontend/grammar_engine.h"
 
 #include <unordered_set>
@@ -83,31 +87,100 @@ struct TContribution {
   const TLexElem* token = nullptr;
 };
 
+// A result a failed pass gave up: node matched from token start to token end
+// and left lastAccepted (nullptr: it accepted no token).
+struct TSpare {
+  const TGramNode* node = nullptr;
+  size_t start = 0;
+  size_t end = 0;
+  const char* lastAccepted = nullptr;
+  TResultList* list = nullptr;
+};
+
 class TMatcher {
  public:
   TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget)
       : tokens_(tokens), prune_(prune), maxDepth_(maxDepth), budget_(budget) {}
+  ~TMatcher() {
+    for (TSpare& spare : spares_) delete spare.list;
+  }
+  TMatcher(const TMatcher&) = delete;
+  TMatcher& operator=(const TMatcher&) = delete;
 
   bool Match(const TGramNode* node, TContribution& out);
 
   uint64_t steps_ = 0;
   uint32_t deepest_ = 0;
-  bool aborted_ = false;
+  TParseLimit limit_ = TParseLimit::kNone;
+  size_t limitIndex_ = 0;
 
  private:
+  // The most children of a sequence whose results a failed pass keeps.
+  static constexpr size_t kTrackedChildren = 16;
+
   bool MatchSequence(const TGramNode* node, TContribution& out);
+  void Stop(TParseLimit why) {
+    if (limit_ == TParseLimit::kNone) {
+      limit_ = why;
+      limitIndex_ = tokens_.CurrentIndex();
+    }
+  }
+  TSpare& SlotOf(const TGramNode* node, size_t start) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(node) ^ (start * 0x9E3779B97F4A7C15u);
+    return spares_[(key ^ (key >> 29)) & (spares_.size() - 1)];
+  }
+  bool TakeSpare(const TGramNode* node, TContribution& out);
+  void KeepSpare(const TGramNode* node, size_t start, size_t end, const char* lastAccepted,
+                 TResultList* list);
 
   TLexList& tokens_;
   const bool prune_;
   const uint32_t maxDepth_;
   const uint64_t budget_;
   uint32_t depth_ = 0;
+  std::vector<TSpare> spares_;  // a power of two slots, made at the first spare
+  size_t spareCount_ = 0;
 };
 
+bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
+  const size_t start = tokens_.CurrentIndex();
+  TSpare& spare = SlotOf(node, start);
+  if (spare.node != node || spare.start != start || !spare.list) return false;
+  out.list = spare.list;
+  out.token = nullptr;
+  tokens_.SetCurrentIndex(spare.end);
+  if (spare.lastAccepted) tokens_.SetLastAccepted(spare.lastAccepted);
+  spare = TSpare{};
+  --spareCount_;
+  return true;
+}
+
+void TMatcher::KeepSpare(const TGramNode* node, size_t start, size_t end, const char* lastAccepted,
+                         TResultList* list) {
+  if (spares_.empty()) {
+    // Room for the spares of a deeply nested expression; small sources need
+    // few.
+    size_t slots = 64;
+    while (slots < tokens_.Count() && slots < 4096) slots *= 2;
+    spares_.resize(slots);
+  }
+  TSpare& spare = SlotOf(node, start);
+  if (spare.list) {
+    delete spare.list;
+    --spareCount_;
+  }
+  spare = TSpare{node, start, end, lastAccepted, list};
+  ++spareCount_;
+}
+
 bool TMatcher::Match(const TGramNode* node, TContribution& out) {
-  if (aborted_) return false;
-  if (++steps_ > budget_ || depth_ >= maxDepth_) {
-    aborted_ = true;
+  if (limit_ != TParseLimit::kNone) return false;
+  if (++steps_ > budget_) {
+    Stop(TParseLimit::kSteps);
+    return false;
+  }
+  if (depth_ >= maxDepth_) {
+    Stop(TParseLimit::kDepth);
     return false;
   }
   if (prune_ && !node->nullable) {
@@ -124,6 +197,7 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
     case TGramNodeKind::kReference:
       return Match(node->link, out);
     case TGramNodeKind::kChoice: {
+      if (spareCount_ && TakeSpare(node, out)) return true;
       const size_t start = tokens_.CurrentIndex();
       ++depth_;
       if (depth_ > deepest_) deepest_ = depth_;
@@ -139,6 +213,7 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       return matched;
     }
     case TGramNodeKind::kSequence:
+      if (spareCount_ && TakeSpare(node, out)) return true;
       return MatchSequence(node, out);
   }
   return false;
@@ -150,20 +225,36 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   TResList* list = node->prototype->NewInstance();
   list->SetRuleName(node->name);
   const size_t start = tokens_.CurrentIndex();
+  // Where each child of the current pass started and the last token it
+  // accepted, so that a failing pass can keep its children's lists.
+  size_t childStart[kTrackedChildren + 1];
+  const char* childAccepted[kTrackedChildren];
   int32_t passes = 0;
   while (passes < node->maxCount) {
-    // Passes count against the budget too: a grammar text may repeat a group
-    // that consumes nothing.
+    // Passes count against the budget too.
     if (++steps_ > budget_) {
-      aborted_ = true;
+      Stop(TParseLimit::kSteps);
       break;
     }
     const size_t passStart = tokens_.CurrentIndex();
     const size_t itemsBefore = list->Count();
+    size_t completed = 0;
     bool complete = true;
     for (const TGramNode* child : node->children) {
+      const TGramNode* target = child->link;
+      const bool tracked = completed < kTrackedChildren;
+      const char* acceptedBefore = tokens_.LastAccepted();
+      if (tracked) {
+        childStart[completed] = tokens_.CurrentIndex();
+        tokens_.SetLastAccepted(nullptr);
+      }
       TContribution item;
-      if (!Match(child->link, item)) {
+      const bool matched = Match(target, item);
+      if (tracked) {
+        childAccepted[completed] = tokens_.LastAccepted();
+        if (!childAccepted[completed]) tokens_.SetLastAccepted(acceptedBefore);
+      }
+      if (!matched) {
         complete = false;
         break;
       }
@@ -172,16 +263,36 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
       } else {
         list->AppendList(item.list);
       }
+      ++completed;
+      if (completed <= kTrackedChildren) childStart[completed] = tokens_.CurrentIndex();
     }
     if (!complete) {
+      // The children that did match keep their lists as spares (one item
+      // each).
+      for (size_t i = itemsBefore; i < list->Count(); ++i) {
+        TResultList* sub = list->ItemAsList(i);
+        if (!sub) continue;
+        const size_t c = i - itemsBefore;
+        if (c < kTrackedChildren && limit_ == TParseLimit::kNone) {
+          KeepSpare(node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
+                    sub);
+        } else {
+          delete sub;
+        }
+      }
+      list->Detach(itemsBefore);
       tokens_.SetCurrentIndex(passStart);
-      list->Truncate(itemsBefore);
       break;
     }
     ++passes;
+    if (tokens_.CurrentIndex() == passStart && node->maxCount == kUnboundedRepeat) {
+      // Every further pass would match the same nothing again.
+      Stop(TParseLimit::kEmptyRepeat);
+      break;
+    }
   }
   --depth_;
-  if (passes < node->minCount || aborted_) {
+  if (passes < node->minCount || limit_ != TParseLimit::kNone) {
     tokens_.SetCurrentIndex(start);
     delete list;
     return false;
@@ -302,7 +413,9 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   if (stats) {
     stats->steps = matcher.steps_;
     stats->deepest = matcher.deepest_;
-    stats->limitReached = matcher.aborted_;
+    stats->limit = matcher.limit_;
+    stats->limitReached = matcher.limit_ != TParseLimit::kNone;
+    stats->limitIndex = matcher.limitIndex_;
   }
   if (!matched) return nullptr;
   std::unique_ptr<TResList> tree;
@@ -314,7 +427,9 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   } else {
     tree.reset(static_cast<TResList*>(result.list));
   }
-  if (tokens.CurrentIndex() != tokens.Count() || matcher.aborted_) return nullptr;
+  if (tokens.CurrentIndex() != tokens.Count() || matcher.limit_ != TParseLimit::kNone) {
+    return nullptr;
+  }
   return tree;
 }
 

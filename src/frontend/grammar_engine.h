@@ -61,24 +61,36 @@ struct TGramNode {
   bool nullable = false;
 };
 
-// Guards against sources that would exhaust the stack or take exponential
-// time. A parse that reaches either limit fails like a syntax error.
+// Guards against sources that would exhaust the stack or the clock. A parse
+// that reaches a limit fails like a syntax error, and its statistics say
+// which limit and where.
 struct TParseLimits {
   // Nesting of node matches: about 10 per parenthesis level, 14 per nested
-  // call. Needs about 2 MB of stack under the address sanitizer.
+  // call, so about 200 nested calls. Needs about 2 MB of stack under the
+  // address sanitizer.
   uint32_t maxDepth = 3000;
   // Node matches and repetition passes in one parse; 0 picks
-  // DefaultStepBudget(token count).
+  // DefaultStepBudget(token count). The matcher needs about 20 a token.
   uint64_t stepBudget = 0;
 };
 
 uint64_t DefaultStepBudget(size_t tokenCount);
+
+enum class TParseLimit : uint8_t {
+  kNone,
+  kDepth,        // nested deeper than maxDepth
+  kSteps,        // more steps than the budget
+  kEmptyRepeat,  // the grammar repeats a group whose pass matched nothing
+};
 
 // What one parse cost.
 struct TParseStats {
   uint64_t steps = 0;
   uint32_t deepest = 0;
   bool limitReached = false;
+  TParseLimit limit = TParseLimit::kNone;
+  // The index of the token the matcher stood at when it reached the limit.
+  size_t limitIndex = 0;
 };
 
 class TSyntaxGrammar {

@@ -108,6 +108,8 @@ class TLexList {
 
   // Start of the token accepted last, or nullptr before any was.
   const char* LastAccepted() const { return lastAccepted_; }
+  // For a parser that replays a match it made before: what that match left.
+  void SetLastAccepted(const char* start) { lastAccepted_ = start; }
   // Its offset in the source; 0 when no token was accepted.
   size_t LastAcceptedOffset() const;
 

@@ -78,7 +78,8 @@ TResultList::~TResultList() {
 }
 
 TResList* TResultList::ItemAsResList(size_t i) const {
-  return dynamic_cast<TResList*>(ItemAsList(i));
+  TResultList* list = ItemAsList(i);
+  return list ? list->AsResList() : nullptr;
 }
 
 void TResultList::Grow() {

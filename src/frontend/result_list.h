@@ -45,6 +45,11 @@ class TResultList {
   void DeleteItem(size_t i);
   // Deletes the items from position count on.
   void Truncate(size_t count);
+  // Removes the items from position count on without freeing them: whoever
+  // took those lists owns them now.
+  void Detach(size_t count) {
+    if (count < count_) count_ = static_cast<uint32_t>(count);
+  }
 
   // The name of the grammar node that made the list ("" for anonymous groups).
   std::string_view RuleName() const { return ruleName_; }
@@ -57,6 +62,11 @@ class TResultList {
   int64_t SourceOffset() const;
 
   virtual std::string_view ClassName() const { return "TResultList"; }
+  // This list as a code-generating list, or nullptr.
+  virtual TResList* AsResList() { return nullptr; }
+  // Whether the code generator steps over this list to its items (groups of
+  // no known rule).
+  virtual bool IsStepOverGroup() const { return false; }
   // A new, empty list of the same class.
   virtual TResultList* NewInstance() const { return new TResultList; }
 
@@ -84,6 +94,7 @@ class TResList : public TResultList {
 
   std::string_view ClassName() const override { return "TResList"; }
   TResList* NewInstance() const override { return new TResList; }
+  TResList* AsResList() override { return this; }
 };
 
 // Result lists alive in the process.
