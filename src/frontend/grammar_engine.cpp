@@ -45,6 +45,7 @@ void ResolveNames(TGramNode* node, const std::vector<TGramNode*>& rules) {
 // One step of the FIRST / nullable fixed point for node; answers whether it
 // changed.
 bool UpdateFirst(TGramNode* node) {
+  bool changed = false;
   TRuleSet first;
   bool nullable = false;
   switch (node->kind) {
@@ -71,10 +72,14 @@ bool UpdateFirst(TGramNode* node) {
         }
       }
       nullable = allNullable || node->minCount == 0;
+      if (allNullable && !node->passNullable) {
+        node->passNullable = true;
+        changed = true;
+      }
       break;
     }
   }
-  bool changed = node->first.Add(first);
+  changed |= node->first.Add(first);
   if (nullable && !node->nullable) {
     node->nullable = true;
     changed = true;
@@ -85,7 +90,18 @@ bool UpdateFirst(TGramNode* node) {
 struct TContribution {
   TResultList* list = nullptr;
   const TLexElem* token = nullptr;
+  bool shared = false;  // list is a node's empty result, not owned
 };
+
+void Append(TResultList& to, const TContribution& item) {
+  if (item.token) {
+    to.AppendToken(item.token);
+  } else if (item.shared) {
+    to.AppendShared(item.list);
+  } else {
+    to.AppendList(item.list);
+  }
+}
 
 // A result a failed pass gave up: node matched from token start to token end
 // and left lastAccepted (nullptr: it accepted no token).
@@ -95,6 +111,7 @@ struct TSpare {
   size_t end = 0;
   const char* lastAccepted = nullptr;
   TResultList* list = nullptr;
+  bool shared = false;
 };
 
 class TMatcher {
@@ -102,7 +119,9 @@ class TMatcher {
   TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget)
       : tokens_(tokens), prune_(prune), maxDepth_(maxDepth), budget_(budget) {}
   ~TMatcher() {
-    for (TSpare& spare : spares_) delete spare.list;
+    for (TSpare& spare : spares_) {
+      if (!spare.shared) delete spare.list;
+    }
   }
   TMatcher(const TMatcher&) = delete;
   TMatcher& operator=(const TMatcher&) = delete;
@@ -130,8 +149,7 @@ class TMatcher {
     return spares_[(key ^ (key >> 29)) & (spares_.size() - 1)];
   }
   bool TakeSpare(const TGramNode* node, TContribution& out);
-  void KeepSpare(const TGramNode* node, size_t start, size_t end, const char* lastAccepted,
-                 TResultList* list);
+  void KeepSpare(const TSpare& kept);
 
   TLexList& tokens_;
   const bool prune_;
@@ -148,6 +166,7 @@ bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
   if (spare.node != node || spare.start != start || !spare.list) return false;
   out.list = spare.list;
   out.token = nullptr;
+  out.shared = spare.shared;
   tokens_.SetCurrentIndex(spare.end);
   if (spare.lastAccepted) tokens_.SetLastAccepted(spare.lastAccepted);
   spare = TSpare{};
@@ -155,8 +174,7 @@ bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
   return true;
 }
 
-void TMatcher::KeepSpare(const TGramNode* node, size_t start, size_t end, const char* lastAccepted,
-                         TResultList* list) {
+void TMatcher::KeepSpare(const TSpare& kept) {
   if (spares_.empty()) {
     // Room for the spares of a deeply nested expression; small sources need
     // few.
@@ -164,12 +182,12 @@ void TMatcher::KeepSpare(const TGramNode* node, size_t start, size_t end, const 
     while (slots < tokens_.Count() && slots < 4096) slots *= 2;
     spares_.resize(slots);
   }
-  TSpare& spare = SlotOf(node, start);
+  TSpare& spare = SlotOf(kept.node, kept.start);
   if (spare.list) {
-    delete spare.list;
+    if (!spare.shared) delete spare.list;
     --spareCount_;
   }
-  spare = TSpare{node, start, end, lastAccepted, list};
+  spare = kept;
   ++spareCount_;
 }
 
@@ -193,6 +211,7 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       if (!node->lexRule) return false;
       out.token = tokens_.MatchTerminal(node->lexRule);
       out.list = nullptr;
+      out.shared = false;
       return out.token != nullptr;
     case TGramNodeKind::kReference:
       return Match(node->link, out);
@@ -222,8 +241,9 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
 bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   ++depth_;
   if (depth_ > deepest_) deepest_ = depth_;
-  TResList* list = node->prototype->NewInstance();
-  list->SetRuleName(node->name);
+  // Made at the first item: a match that fails before or ends empty makes
+  // no list.
+  TResList* list = nullptr;
   const size_t start = tokens_.CurrentIndex();
   // Where each child of the current pass started and the last token it
   // accepted, so that a failing pass can keep its children's lists.
@@ -237,7 +257,15 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
       break;
     }
     const size_t passStart = tokens_.CurrentIndex();
-    const size_t itemsBefore = list->Count();
+    // A pass that must accept a token but cannot accept this one fails
+    // before it accepts anything: most passes of the operator repetitions
+    // end here.
+    if (prune_ && !node->passNullable &&
+        (passStart >= tokens_.Count() ||
+         !node->first.Has(tokens_.Item(passStart).Rule()->ruleIndex))) {
+      break;
+    }
+    const size_t itemsBefore = list ? list->Count() : 0;
     size_t completed = 0;
     bool complete = true;
     for (const TGramNode* child : node->children) {
@@ -258,29 +286,29 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
         complete = false;
         break;
       }
-      if (item.token) {
-        list->AppendToken(item.token);
-      } else {
-        list->AppendList(item.list);
+      if (!list) {
+        list = node->prototype->NewInstance();
+        list->SetRuleName(node->name);
       }
+      Append(*list, item);
       ++completed;
       if (completed <= kTrackedChildren) childStart[completed] = tokens_.CurrentIndex();
     }
     if (!complete) {
       // The children that did match keep their lists as spares (one item
       // each).
-      for (size_t i = itemsBefore; i < list->Count(); ++i) {
+      for (size_t i = itemsBefore; list && i < list->Count(); ++i) {
         TResultList* sub = list->ItemAsList(i);
         if (!sub) continue;
         const size_t c = i - itemsBefore;
         if (c < kTrackedChildren && limit_ == TParseLimit::kNone) {
-          KeepSpare(node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
-                    sub);
-        } else {
+          KeepSpare({node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
+                     sub, list->IsShared(i)});
+        } else if (!list->IsShared(i)) {
           delete sub;
         }
       }
-      list->Detach(itemsBefore);
+      if (list) list->Detach(itemsBefore);
       tokens_.SetCurrentIndex(passStart);
       break;
     }
@@ -297,8 +325,15 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
     delete list;
     return false;
   }
-  out.list = list;
   out.token = nullptr;
+  if (list && list->Count() > 0) {
+    out.list = list;
+    out.shared = false;
+  } else {
+    delete list;
+    out.list = node->emptyResult.get();
+    out.shared = true;
+  }
   return true;
 }
 
@@ -391,6 +426,12 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
   grammar->rules_ = grammar->root_->children;
   ResolveNames(grammar->root_, grammar->rules_);
 
+  for (const auto& node : grammar->nodes_) {
+    if (node->kind != TGramNodeKind::kSequence) continue;
+    node->emptyResult.reset(node->prototype->NewInstance());
+    node->emptyResult->SetRuleName(node->name);
+  }
+
   // Pruning by FIRST sets needs every lexical rule to have a bit.
   grammar->prune_ = lexical.Rules().size() <= 256;
   bool changed = true;
@@ -424,6 +465,10 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
     tree.reset(start->prototype->NewInstance());
     tree->SetRuleName(start->name);
     tree->AppendToken(result.token);
+  } else if (result.shared) {
+    // The caller owns the tree: an empty start rule gets a list of its own.
+    tree.reset(start->link->prototype->NewInstance());
+    tree->SetRuleName(start->link->name);
   } else {
     tree.reset(static_cast<TResList*>(result.list));
   }

@@ -53,12 +53,18 @@ struct TGramNode {
   int32_t maxCount = 1;
   const TLexNode* lexRule = nullptr;  // terminals; nullptr when not linked
   std::unique_ptr<TResList> prototype;
+  // Sequences: the one list every empty result of the node is (shared by the
+  // trees it occurs in, never changed).
+  std::unique_ptr<TResList> emptyResult;
   // The token rules a successful match that consumes tokens can begin with,
   // and whether a match can succeed consuming none. A node that cannot match
   // empty is not tried on a token outside this set: it would fail before
   // accepting anything.
   TRuleSet first;
   bool nullable = false;
+  // Sequences: whether one pass over the children can match consuming
+  // nothing. A pass that cannot is not tried on a token outside first.
+  bool passNullable = false;
 };
 
 // Guards against sources that would exhaust the stack or the clock. A parse

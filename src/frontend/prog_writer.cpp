@@ -12,13 +12,15 @@ namespace lumov {
 TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
 
 void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(words);
-  size_t n = count * 4;
-  for (size_t i = 0; i < n; ++i) {
-    if (position_ >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    buffer_[position_++] = bytes[i];
-    if (position_ > size_) size_ = position_;
-  }
+  const size_t n = count * 4;
+  // The buffer doubles whenever a byte finds it full, so it ends as large as
+  // writing byte by byte would leave it.
+  size_t capacity = buffer_.empty() ? 1 : buffer_.size();
+  while (position_ + n > capacity) capacity *= 2;
+  if (capacity != buffer_.size()) buffer_.resize(capacity);
+  std::memcpy(buffer_.data() + position_, words, n);
+  position_ += static_cast<uint32_t>(n);
+  if (position_ > size_) size_ = position_;
   bytesWritten_ += static_cast<uint32_t>(n);
   ++instructionsWritten_;
 }

@@ -97,6 +97,11 @@ void TResultList::AppendList(TResultList* list) {
   items_[count_++] = reinterpret_cast<uintptr_t>(list);
 }
 
+void TResultList::AppendShared(TResultList* list) {
+  if (count_ == capacity_) Grow();
+  items_[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
+}
+
 void TResultList::AppendToken(const TLexElem* token) {
   if (count_ == capacity_) Grow();
   items_[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
@@ -104,7 +109,7 @@ void TResultList::AppendToken(const TLexElem* token) {
 
 void TResultList::DeleteItem(size_t i) {
   if (i >= count_) return;
-  delete ItemAsList(i);
+  DeleteOwned(i);
   std::memmove(items_ + i, items_ + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
   --count_;
 }
@@ -112,7 +117,7 @@ void TResultList::DeleteItem(size_t i) {
 void TResultList::Truncate(size_t count) {
   while (count_ > count) {
     --count_;
-    delete ItemAsList(count_);
+    DeleteOwned(count_);
   }
 }
 

@@ -26,9 +26,11 @@ class TResultList {
   size_t Count() const { return count_; }
   bool IsList(size_t i) const { return (items_[i] & kTokenTag) == 0; }
   bool IsToken(size_t i) const { return (items_[i] & kTokenTag) != 0; }
+  // Whether item i is a list this list does not own (see AppendShared).
+  bool IsShared(size_t i) const { return (items_[i] & kSharedTag) != 0; }
   // The item as a result list (nullptr when it is a token).
   TResultList* ItemAsList(size_t i) const {
-    return IsList(i) ? reinterpret_cast<TResultList*>(items_[i]) : nullptr;
+    return IsList(i) ? reinterpret_cast<TResultList*>(items_[i] & ~kSharedTag) : nullptr;
   }
   // The item as a code-generating list (nullptr when it is a token or a list
   // of another kind).
@@ -40,6 +42,9 @@ class TResultList {
 
   // Takes ownership of list.
   void AppendList(TResultList* list);
+  // Appends a list owned elsewhere that outlives this one: the parser hands
+  // every empty result of a grammar node out as that node's one empty list.
+  void AppendShared(TResultList* list);
   void AppendToken(const TLexElem* token);
   // Deletes item i (freeing it when it is a list); later items move up.
   void DeleteItem(size_t i);
@@ -77,6 +82,10 @@ class TResultList {
 
  private:
   static constexpr uintptr_t kTokenTag = 1;
+  static constexpr uintptr_t kSharedTag = 2;
+  void DeleteOwned(size_t i) {
+    if (!IsShared(i)) delete ItemAsList(i);
+  }
   static constexpr uint32_t kInlineItems = 3;
   void Grow();
 
