@@ -288,7 +288,7 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
       }
       if (!list) {
         list = node->prototype->NewInstance();
-        list->SetRuleName(node->name);
+        list->SetRuleName(node->internedName);
       }
       Append(*list, item);
       ++completed;
@@ -349,7 +349,7 @@ bool TRuleSet::Add(const TRuleSet& other) {
   return changed;
 }
 
-std::string_view InternRuleName(std::string_view name) {
+const std::string& InternRuleName(std::string_view name) {
   static std::unordered_set<std::string> names;
   return *names.emplace(name).first;
 }
@@ -368,10 +368,14 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
   notation.CheckTrailingBlank(line);
   const std::string_view text = notation.Text(line);
   const TClassifiedLine classified = ClassifyLine(text);
+  // A plain name is the whole text ("$" and "-" mean nothing here).
+  const bool plain = classified.form == TLineForm::kDollar || classified.form == TLineForm::kDash ||
+                     classified.form == TLineForm::kPlain;
+  node->internedName = &InternRuleName(plain ? text : classified.rest);
+  node->name = *node->internedName;
   switch (classified.form) {
     case TLineForm::kQuote:
       node->kind = TGramNodeKind::kTerminal;
-      node->name = InternRuleName(classified.rest);
       node->lexRule = lexical.FindRule(classified.rest);
       if (!node->lexRule) {
         GrammarMessage(BugReportPrefix() + std::string(classified.rest) + " is not linked.");
@@ -379,20 +383,16 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
       break;
     case TLineForm::kBar:
       node->kind = TGramNodeKind::kChoice;
-      node->name = InternRuleName(classified.rest);
       break;
     case TLineForm::kOptional:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 0;
       node->maxCount = 1;
       break;
     case TLineForm::kOneOrMore:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 1;
       node->maxCount = kUnboundedRepeat;
       break;
     case TLineForm::kZeroOrMore:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 0;
       node->maxCount = kUnboundedRepeat;
       break;
@@ -401,7 +401,6 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
     case TLineForm::kPlain:
       // A plain name; marked as a reference until names are resolved.
       node->kind = TGramNodeKind::kReference;
-      node->name = InternRuleName(text);
       break;
   }
 
@@ -429,7 +428,7 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
   for (const auto& node : grammar->nodes_) {
     if (node->kind != TGramNodeKind::kSequence) continue;
     node->emptyResult.reset(node->prototype->NewInstance());
-    node->emptyResult->SetRuleName(node->name);
+    node->emptyResult->SetRuleName(node->internedName);
   }
 
   // Pruning by FIRST sets needs every lexical rule to have a bit.
@@ -463,12 +462,12 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   if (result.token) {
     // A start rule that is a choice of terminals: hold the token in a list.
     tree.reset(start->prototype->NewInstance());
-    tree->SetRuleName(start->name);
+    tree->SetRuleName(start->internedName);
     tree->AppendToken(result.token);
   } else if (result.shared) {
     // The caller owns the tree: an empty start rule gets a list of its own.
     tree.reset(start->link->prototype->NewInstance());
-    tree->SetRuleName(start->link->name);
+    tree->SetRuleName(start->link->internedName);
   } else {
     tree.reset(static_cast<TResList*>(result.list));
   }

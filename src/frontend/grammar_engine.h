@@ -46,7 +46,8 @@ struct TRuleSet {
 // One line of the syntax grammar text.
 struct TGramNode {
   TGramNodeKind kind = TGramNodeKind::kSequence;
-  std::string_view name;  // interned: stays valid for the whole run
+  std::string_view name;                      // interned: stays valid for the whole run
+  const std::string* internedName = nullptr;  // the same name
   std::vector<TGramNode*> children;
   TGramNode* link = this;
   int32_t minCount = 1;
@@ -129,6 +130,6 @@ class TSyntaxGrammar {
 
 // Result lists and grammar nodes keep their rule names as views of interned
 // strings.
-std::string_view InternRuleName(std::string_view name);
+const std::string& InternRuleName(std::string_view name);
 
 }  // namespace lumov

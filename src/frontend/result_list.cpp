@@ -73,7 +73,7 @@ TResultList::TResultList() {
 
 TResultList::~TResultList() {
   Truncate(0);
-  if (items_ != inline_) std::free(items_);
+  if (capacity_ > kInlineItems) std::free(heap_);
   --liveResultLists;
 }
 
@@ -84,33 +84,35 @@ TResList* TResultList::ItemAsResList(size_t i) const {
 
 void TResultList::Grow() {
   const uint32_t capacity = capacity_ * 2;
-  void* grown = items_ == inline_ ? std::malloc(capacity * sizeof(uintptr_t))
-                                  : std::realloc(items_, capacity * sizeof(uintptr_t));
+  const bool inlineNow = capacity_ <= kInlineItems;
+  void* grown = inlineNow ? std::malloc(capacity * sizeof(uintptr_t))
+                          : std::realloc(heap_, capacity * sizeof(uintptr_t));
   if (!grown) throw std::bad_alloc();
-  if (items_ == inline_) std::memcpy(grown, inline_, sizeof(inline_));
-  items_ = static_cast<uintptr_t*>(grown);
+  if (inlineNow) std::memcpy(grown, inline_, sizeof(inline_));
+  heap_ = static_cast<uintptr_t*>(grown);
   capacity_ = capacity;
 }
 
 void TResultList::AppendList(TResultList* list) {
   if (count_ == capacity_) Grow();
-  items_[count_++] = reinterpret_cast<uintptr_t>(list);
+  Items()[count_++] = reinterpret_cast<uintptr_t>(list);
 }
 
 void TResultList::AppendShared(TResultList* list) {
   if (count_ == capacity_) Grow();
-  items_[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
+  Items()[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
 }
 
 void TResultList::AppendToken(const TLexElem* token) {
   if (count_ == capacity_) Grow();
-  items_[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
+  Items()[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
 }
 
 void TResultList::DeleteItem(size_t i) {
   if (i >= count_) return;
   DeleteOwned(i);
-  std::memmove(items_ + i, items_ + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
+  uintptr_t* items = Items();
+  std::memmove(items + i, items + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
   --count_;
 }
 

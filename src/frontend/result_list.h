@@ -24,20 +24,20 @@ class TResultList {
   TResultList& operator=(const TResultList&) = delete;
 
   size_t Count() const { return count_; }
-  bool IsList(size_t i) const { return (items_[i] & kTokenTag) == 0; }
-  bool IsToken(size_t i) const { return (items_[i] & kTokenTag) != 0; }
+  bool IsList(size_t i) const { return (Items()[i] & kTokenTag) == 0; }
+  bool IsToken(size_t i) const { return (Items()[i] & kTokenTag) != 0; }
   // Whether item i is a list this list does not own (see AppendShared).
-  bool IsShared(size_t i) const { return (items_[i] & kSharedTag) != 0; }
+  bool IsShared(size_t i) const { return (Items()[i] & kSharedTag) != 0; }
   // The item as a result list (nullptr when it is a token).
   TResultList* ItemAsList(size_t i) const {
-    return IsList(i) ? reinterpret_cast<TResultList*>(items_[i] & ~kSharedTag) : nullptr;
+    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kSharedTag) : nullptr;
   }
   // The item as a code-generating list (nullptr when it is a token or a list
   // of another kind).
   TResList* ItemAsResList(size_t i) const;
   // The item as a token (nullptr when it is a list).
   const TLexElem* ItemAsToken(size_t i) const {
-    return IsToken(i) ? reinterpret_cast<const TLexElem*>(items_[i] & ~kTokenTag) : nullptr;
+    return IsToken(i) ? reinterpret_cast<const TLexElem*>(Items()[i] & ~kTokenTag) : nullptr;
   }
 
   // Takes ownership of list.
@@ -57,8 +57,12 @@ class TResultList {
   }
 
   // The name of the grammar node that made the list ("" for anonymous groups).
-  std::string_view RuleName() const { return ruleName_; }
-  void SetRuleName(std::string_view name) { ruleName_ = name; }
+  std::string_view RuleName() const {
+    return ruleName_ ? std::string_view(*ruleName_) : std::string_view();
+  }
+  // name must stay alive as long as the list (the grammar's interned names
+  // do).
+  void SetRuleName(const std::string* name) { ruleName_ = name; }
 
   // The first token reachable through the items, depth first; nullptr when
   // the list holds no token at any depth.
@@ -89,11 +93,18 @@ class TResultList {
   static constexpr uint32_t kInlineItems = 3;
   void Grow();
 
-  uintptr_t* items_ = inline_;
+  // The items live inline up to kInlineItems, then on the heap: 48 bytes a
+  // list, since a parse makes several lists a token.
+  uintptr_t* Items() { return capacity_ > kInlineItems ? heap_ : inline_; }
+  const uintptr_t* Items() const { return capacity_ > kInlineItems ? heap_ : inline_; }
+
+  const std::string* ruleName_ = nullptr;
   uint32_t count_ = 0;
   uint32_t capacity_ = kInlineItems;
-  uintptr_t inline_[kInlineItems];
-  std::string_view ruleName_;
+  union {
+    uintptr_t inline_[kInlineItems];
+    uintptr_t* heap_;
+  };
 };
 
 // A result list that generates code; the default generates nothing.

@@ -74,7 +74,20 @@ std::string ManyMethods(size_t bytes, int& methods) {
   return s + "$last = step" + std::to_string(methods - 1) + "(1, 2, 3);\r\n";
 }
 
+// Some gigabytes of parse results: too much beside the sanitizers' own
+// bookkeeping, which the smaller large sources above exercise anyway.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMOV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMOV_SANITIZED 1
+#endif
+#endif
+
 TEST_F(CompilerTest, AGeneratedClassOfFiftyMegabytesCompiles) {
+#ifdef LUMOV_SANITIZED
+  GTEST_SKIP() << "not under the address sanitizer";
+#endif
   int methods = 0;
   TRTTI* cls = Compile("Generated", ManyMethods(50u << 20, methods));
   ASSERT_TRUE(cls->compiled) << (boxes().empty() ? "" : boxes().back());
@@ -85,8 +98,8 @@ TEST_F(CompilerTest, AGeneratedClassOfFiftyMegabytesCompiles) {
 }
 
 TEST_F(CompilerTest, NestingOnlyAMachineWritesStopsWithItsReasonAndPosition) {
-  const std::string source = "$a = 1;\r\n$x = " + std::string(20000, '(') + "1" +
-                             std::string(20000, ')') + ";";
+  const std::string source =
+      "$a = 1;\r\n$x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + ";";
   TRTTI* cls = Compile("TooDeep", source);
   EXPECT_TRUE(cls->failed);
   ASSERT_EQ(boxes().size(), 1u);
