@@ -64,5 +64,27 @@ TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
   EXPECT_NE(r.out.find("NativeCall 1,print"), std::string::npos) << r.out;
 }
 
+TEST(CompileCli, DeepCallsAndLargeLiteralsRunAndPathologicalNestingSaysWhere) {
+  std::string dir = MakeScratchDir("compile-large");
+  std::string calls;
+  for (int i = 0; i < 16; ++i) calls += "f(";
+  calls += "0" + std::string(16, ')');
+  WriteFile(dir + "/Deep.lumov", "extends Object;\r\nfunction f(v) { return v + 1; }\r\nprint(" +
+                                     calls + ");\r\ns = \"" + std::string(1 << 20, 'a') +
+                                     "\";\r\nprint(s.length());\r\n/*" + std::string(300000, 'c') +
+                                     "*/\r\nprint(\"done\");\r\n");
+  auto r = RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, dir + "/Deep.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(r.out, "16\n1048576\ndone\n");
+
+  WriteFile(dir + "/TooDeep.lumov",
+            "x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + ";\r\n");
+  r = RunLumovDev({"compile", "--home", dir, dir + "/TooDeep.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.rfind("error at ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("Syntax Error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": nested too deeply"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace lumov::testing
