@@ -15,7 +15,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {
@@ -109,7 +109,7 @@ class KernelLibraryTest : public ::testing::Test {
     }
     SetObject(self_, NewInstance(cls));
     TProcess* p = CreateProcess(ObjectOf(self_), nullptr);
-    while (!p->halted) lumov::Run(p, 0);
+    RunToEnd(p);
     const int status = p->status;
     Destroy(p);
     return status;
