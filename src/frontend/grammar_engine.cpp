@@ -15,7 +15,10 @@
 // at the same token and takes the spare, so calls nested d deep cost d
 // matches of each argument, not 2^d. Spares nobody takes are freed with the
 // matcher; a table of fixed size holds them, a newer spare pushing out an
-// older one of the same slot.
+// older one of the same slot (which costs time, never a different result).
+//
+// Empty results are not made one by one: every optional or repeated group
+// that matched nothing contributes its node's one shared empty list.
 #include "frontend/grammar_engine.h"
 
 #include <unordered_set>

@@ -72,9 +72,9 @@ struct TGramNode {
 // that reaches a limit fails like a syntax error, and its statistics say
 // which limit and where.
 struct TParseLimits {
-  // Nesting of node matches: about 10 per parenthesis level, 14 per nested
-  // call, so about 200 nested calls. Needs about 2 MB of stack under the
-  // address sanitizer.
+  // Nesting of node matches: about 10 per parenthesis level, so about 300
+  // parentheses, calls or an else-if chain of 500. Needs about 2 MB of stack
+  // under the address sanitizer.
   uint32_t maxDepth = 3000;
   // Node matches and repetition passes in one parse; 0 picks
   // DefaultStepBudget(token count). The matcher needs about 20 a token.
