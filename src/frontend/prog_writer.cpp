@@ -34,11 +34,14 @@ void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) 
 }
 
 void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
-  for (TCInfoElem& e : symbols_) {
-    if (e.kind == kind && e.text == text) {
-      e.offsets.push_back(position_);
-      return;
-    }
+  // One element per (kind, text), in the order the pairs first occur; the
+  // index finds the element without scanning a long method's records.
+  std::string key(1, static_cast<char>(kind));
+  key += text;
+  const auto [it, added] = symbolIndex_.emplace(std::move(key), symbols_.size());
+  if (!added) {
+    symbols_[it->second].offsets.push_back(position_);
+    return;
   }
   symbols_.push_back({kind, text, {position_}});
 }
