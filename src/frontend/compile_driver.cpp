@@ -71,8 +71,16 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
   TParseStats stats;
-  std::unique_ptr<TResList> tree = KernelGrammar().Parse(*tokens, {}, &stats);
+  std::unique_ptr<TResList> tree;
+  // A source the tokenizer gave up on is not parsed.
+  if (!tokens->Stopped()) tree = KernelGrammar().Parse(*tokens, {}, &stats);
   TimeSlotStop(10);
+  if (tokens->Stopped()) {
+    cls.failed = true;
+    Report(report, CatalogueText("Syntax Error") + path + ParseLimitText(TParseLimit::kSteps), path,
+           static_cast<int32_t>(tokens->StoppedAt()));
+    return 1;
+  }
   if (!tree) {
     cls.failed = true;
     if (stats.limitReached) {

@@ -111,5 +111,17 @@ TEST_F(CompilerTest, NestingOnlyAMachineWritesStopsWithItsReasonAndPosition) {
   EXPECT_EQ(source[static_cast<size_t>(offset)], '(');
 }
 
+TEST_F(CompilerTest, ATextThatWouldRescanItselfStopsWithItsReasonAndPosition) {
+  // Every "/*" scans the rest of the text for a "*/" that never comes.
+  std::string source = "$a = 1;\r\n";
+  while (source.size() < 32 * 1024) source += "/* ";
+  TRTTI* cls = Compile("Rescans", source);
+  EXPECT_TRUE(cls->failed);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], CatalogueText("Syntax Error") + CatalogueText(": too complex to parse"));
+  EXPECT_GT(LastCompileError().offset, 9);
+  EXPECT_LT(LastCompileError().offset, static_cast<int32_t>(source.size()));
+}
+
 }  // namespace
 }  // namespace lumov::testing
