@@ -118,6 +118,14 @@ TEST(Matcher, NestingCostsTheSameStepsPerLevel) {
       {"assignments in parentheses", [](int n) { return Nested(n, "(y = ", ")"); }, true},
       {"unclosed calls", [](int n) { return Nested(n, "f(", ""); }, false},
       {"calls missing an argument", [](int n) { return Nested(n, "f(", ", )"); }, false},
+      {"unclosed parentheses", [](int n) { return Nested(n, "(", ""); }, false},
+      {"unclosed blocks",
+       [](int n) {
+         std::string s;
+         for (int i = 0; i < n; ++i) s += "while (f(a.b)) { x = (y = g(1)); ";
+         return s;
+       },
+       false},
       {"blocks",
        [](int n) {
          std::string s;
