@@ -5,37 +5,12 @@
 #include <new>
 
 #include "frontend/lexer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMOV_RESULT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMOV_RESULT_POOL 0
-#endif
-#endif
-#ifndef LUMOV_RESULT_POOL
-#define LUMOV_RESULT_POOL 1
-#endif
+#include "frontend/result_list_pool.h"
 
 namespace lumov {
 namespace {
 
 int64_t liveResultLists = 0;
-
-// Free lists of list blocks by size in steps of 16 bytes. Blocks are kept for
-// reuse, never returned. (Under the address sanitizer every block goes to the
-// system allocator, so use after free is still caught.)
-constexpr size_t kPoolStep = 16;
-constexpr size_t kPoolClasses = 16;
-
-struct TFreeBlock {
-  TFreeBlock* next;
-};
-TFreeBlock* freeBlocks[kPoolClasses] = {};
-
-size_t PoolClass(size_t size) {
-  return (size + kPoolStep - 1) / kPoolStep;
-}
 
 }  // namespace
 
@@ -44,27 +19,11 @@ int64_t LiveResultListCount() {
 }
 
 void* TResultList::operator new(size_t size) {
-  const size_t cls = PoolClass(size);
-  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
-    if (TFreeBlock* block = freeBlocks[cls]) {
-      freeBlocks[cls] = block->next;
-      return block;
-    }
-    return ::operator new(cls* kPoolStep);
-  }
-  return ::operator new(size);
+  return AllocateListBlock(size);
 }
 
 void TResultList::operator delete(void* p, size_t size) {
-  if (!p) return;
-  const size_t cls = PoolClass(size);
-  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
-    auto* block = static_cast<TFreeBlock*>(p);
-    block->next = freeBlocks[cls];
-    freeBlocks[cls] = block;
-    return;
-  }
-  ::operator delete(p);
+  FreeListBlock(p, size);
 }
 
 TResultList::TResultList() {
