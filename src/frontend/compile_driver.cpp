@@ -77,17 +77,20 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TimeSlotStop(10);
   if (tokens->Stopped()) {
     cls.failed = true;
-    Report(report, CatalogueText("Syntax Error") + path + ParseLimitText(TParseLimit::kSteps), path,
+    Report(report,
+           CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(TParseLimit::kSteps),
+           path,
            static_cast<int32_t>(tokens->StoppedAt()));
     return 1;
   }
   if (!tree) {
     cls.failed = true;
+    // The file is named as a person finds it on this host.
     if (stats.limitReached) {
-      Report(report, CatalogueText("Syntax Error") + path + ParseLimitText(stats.limit), path,
-             static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
+      Report(report, CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit),
+             path, static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
     } else {
-      Report(report, CatalogueText("Syntax Error") + path, path,
+      Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
              static_cast<int32_t>(tokens->LastAcceptedOffset()));
     }
     return 1;
