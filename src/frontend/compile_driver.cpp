@@ -79,16 +79,16 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
     cls.failed = true;
     Report(report,
            CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(TParseLimit::kSteps),
-           path,
-           static_cast<int32_t>(tokens->StoppedAt()));
+           path, static_cast<int32_t>(tokens->StoppedAt()));
     return 1;
   }
   if (!tree) {
     cls.failed = true;
     // The file is named as a person finds it on this host.
     if (stats.limitReached) {
-      Report(report, CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit),
-             path, static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
+      Report(report,
+             CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit), path,
+             static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
     } else {
       Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
              static_cast<int32_t>(tokens->LastAcceptedOffset()));

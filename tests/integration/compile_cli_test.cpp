@@ -102,9 +102,11 @@ TEST(CompileCli, DeepCallsAndLargeLiteralsRunAndPathologicalNestingSaysWhere) {
             "x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + ";\r\n");
   r = RunLumovDev({"compile", "--home", dir, dir + "/TooDeep.lumov"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out.rfind("error at ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("Syntax Error"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(": nested too deeply"), std::string::npos) << r.out;
+  // Line 1, at a parenthesis a few hundred levels in.
+  EXPECT_EQ(r.err.rfind(dir + "/TooDeep.lumov:1:", 0), 0u) << r.err.substr(0, 200);
+  const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+  EXPECT_NE(firstLine.find(": Syntax Error"), std::string::npos) << firstLine;
+  EXPECT_EQ(firstLine.substr(firstLine.size() - 19), ": nested too deeply") << firstLine;
 }
 
 TEST(CompileCli, AClassExtendingUserClassesIsListedAfterThemInAnyOrder) {
