@@ -144,9 +144,10 @@ void TRTTI::InitStep(TInitContext& context) {
   if (!compiled) {
     Reset();
     superclass = nullptr;
-    std::optional<std::string> source = ReadTextFile(Src());
+    std::string problem;
+    std::optional<std::string> source = ReadTextFile(Src(), &problem);
     if (!source) {
-      ShowMessage(Src() + CatalogueText(" is not found."));
+      ShowMessage(problem.empty() ? Src() + CatalogueText(" is not found.") : problem);
       failed = true;
     } else if (classCompiler) {
       classCompiler(*this, *source, true);

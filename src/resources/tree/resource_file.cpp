@@ -44,8 +44,18 @@ void SetResourceBaseDir(std::string_view dir) {
   BaseDir() = std::string(dir);
 }
 
-std::optional<std::string> ReadTextFile(std::string_view path) {
-  return ReadTextLines(path);
+std::optional<std::string> ReadTextFile(std::string_view path, std::string* problem) {
+  TFileTextError error;
+  std::optional<std::string> text = ReadTextLines(path, &error);
+  if (!text && error.line > 0) {
+    std::string message = DescribeFileTextError(path, error);
+    if (problem != nullptr) {
+      *problem = std::move(message);
+    } else {
+      ShowMessage(message);
+    }
+  }
+  return text;
 }
 
 std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view baseDir) {
@@ -66,7 +76,9 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
     ShowMessage(message);
     throw EResourceError(message);
   }
-  std::optional<std::string> text = ReadTextFile(resolved);
+  std::string problem;
+  std::optional<std::string> text = ReadTextFile(resolved, &problem);
+  if (!text && !problem.empty()) throw EResourceError(problem);
   if (!text) {
     ShowMessage(resolved + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");
