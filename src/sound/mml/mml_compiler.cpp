@@ -7,6 +7,8 @@ namespace lumov {
 
 bool CompileMml(std::string_view text, TMmlSong& song, TMmlError& error) {
   song = TMmlSong{};
+  // A byte-order mark is not part of the first line (columns count after it).
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   try {
     const TMmlSource source = SplitMmlSource(text);
     const std::string tables = CompileMmlDirectives(source.directives);

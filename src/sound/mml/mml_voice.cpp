@@ -404,6 +404,10 @@ class TVoiceCompiler {
         Byte(Number(at, "V", 0, 255));
         return;
       default:
+        if (static_cast<uint8_t>(at.c) >= 0x80 || static_cast<uint8_t>(at.c) < 0x20) {
+          Fail(at,
+               "unknown command: commands are ASCII letters and signs (text belongs in comments)");
+        }
         Fail(at, "unknown command '" + std::string(1, at.c) + "'");
     }
   }

@@ -69,6 +69,9 @@ TEST(MmlCompiler, CommandsWriteTheirBytes) {
                             Bytes({38}) + Len(5512)},
       // Octave changes inside a repeat carry on as they are written out.
       {"A [c>]2", Bytes({36}) + Len(11025) + Bytes({48}) + Len(11025)},
+      {"\xEF\xBB\xBF"
+       "A c ; a comment \xE2\x98\x85",
+       Bytes({36}) + Len(11025)},
       {"A c ! c | c",
        Bytes({36}) + Len(11025) + Bytes({'l', 36}) + Len(11025) + Bytes({36}) + Len(11025)},
   };
@@ -165,6 +168,10 @@ TEST(MmlCompiler, MistakesNameLineAndColumn) {
       {"#tune 1", 1, 2, "unknown directive #tune"},
       {"A [[[[[[[[[[]255]255]255]255]255]255]255]255]255]255", 1, 3, "too much music"},
       {"A [[[[c]255]255]255]255", 1, 8, "is longer than"},
+      {"A c \xE2\x98\x85", 1, 5, "commands are ASCII"},
+      {"\xEF\xBB\xBF"
+       "A c\nB x",
+       2, 3, "unknown command 'x'"},
   };
   for (const TCase& c : cases) {
     TMmlSong song;
