@@ -3,6 +3,7 @@
 // over and back to the title.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "integration/cli_runner.h"
@@ -92,9 +93,12 @@ TEST(ShowcaseGame, SpaceStartsTheGameAndTheArrowKeysSteerTheShip) {
 }
 
 TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
+  // The title's best score is 0 on the first visit.
   TPlay away = Play("click-away", "20 mouse down left 100 100\n22 mouse up left 100 100\n", 60);
   ASSERT_EQ(away.result.exitCode, 0) << away.result.err;
   EXPECT_EQ(away.log.find("showcase\\game.cmml"), std::string::npos) << away.log;
+  ASSERT_TRUE(away.shot);
+  EXPECT_FALSE(Shows(*away.shot, 462, 216, 520, 242, 0xFFFFFF));
 
   TPlay start =
       Play("click-start",
@@ -114,20 +118,20 @@ TEST(ShowcaseGame, AGameEndsAndSpaceGoesBackToTheTitleWithTheBestScore) {
     input += std::to_string(frame) + " key down " + key + "\n";
     input += std::to_string(frame + 55) + " key up " + key + "\n";
   }
-  TPlay over = Play("over", input, 3600);
-  ASSERT_EQ(over.result.exitCode, 0) << over.result.err;
-  ASSERT_TRUE(over.shot);
-  // The game-over board: its border, no ship any more.
-  EXPECT_EQ(over.shot->GetPixel(201, 221), 0xFFCC66u);
-  EXPECT_FALSE(Shows(*over.shot, 0, 500, 800, 600, kCockpit));
-
-  TPlay back = Play("back", input + "3700 key down SPACE\n3702 key up SPACE\n", 3800);
+  TPlay back = Play("over", input + "3700 key down SPACE\n3702 key up SPACE\n", 3800);
   ASSERT_EQ(back.result.exitCode, 0) << back.result.err;
+  const size_t over = back.log.find("Game over: score ");
+  ASSERT_NE(over, std::string::npos) << back.log;
+  int score = 0;
+  ASSERT_EQ(std::sscanf(back.log.c_str() + over, "Game over: score %d", &score), 1);
+  EXPECT_GT(score, 0);
   EXPECT_EQ(Count(back.log, "showcase\\title.cmml"), 2u) << back.log;
   ASSERT_TRUE(back.shot);
   EXPECT_NE(back.shot->GetPixel(5, 5), kScoreBand);
-  // The title's frame around the name, and the best score below it.
+  // The title's frame around the name, and below it the best score, longer
+  // than the "Best score 0" of the first visit.
   EXPECT_TRUE(Shows(*back.shot, 138, 88, 145, 95, 0x6080C8));
+  EXPECT_TRUE(Shows(*back.shot, 462, 216, 520, 242, 0xFFFFFF));
 }
 
 TEST(ShowcaseGame, ItsMusicIsTheCompiledMmlInTheRepository) {
