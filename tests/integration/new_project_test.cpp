@@ -74,5 +74,15 @@ TEST(NewProject, RefusesAFolderThatHoldsFiles) {
   EXPECT_EQ(RunLumovDev({"new", empty}).exitCode, 0);
 }
 
+TEST(NewProject, AFolderNameTheCodePageLacksLeavesAPlainTitle) {
+  const std::string dir = MakeScratchDir("new-project-name") + "/caf\xC3\xA9 \"1\"";
+  ASSERT_EQ(RunLumovDev({"new", dir}).exitCode, 0);
+  EXPECT_NE(ReadFile(dir + "/default.lumovprj").find("value=\"New game\""), std::string::npos);
+  auto r = RunLumov(
+      {"--headless", "--virtual-clock", "--frames", "3", "--log", "-", dir + "/main.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace lumov::testing

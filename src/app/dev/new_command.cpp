@@ -8,6 +8,7 @@
 #include "app/dev/dev_command.h"
 #include "app/dev/new_project_files.h"
 #include "platform/core/host_file_write.h"
+#include "platform/core/text_codec.h"
 
 namespace lumov {
 namespace {
@@ -30,8 +31,13 @@ int RunNew(int argc, char** argv) {
     std::fprintf(stderr, "lumov-dev new: %s: %s\n", argv[1], ec.message().c_str());
     return 1;
   }
+  // The project is named after its folder, when the kernel's code page can
+  // write the name.
   std::string title = fs::absolute(dir, ec).lexically_normal().filename().string();
-  if (title.empty()) title = "New game";
+  std::string kernelTitle;
+  if (title.empty() || Utf8ToCp932Strict(title, kernelTitle) != std::string::npos) {
+    title = "New game";
+  }
   for (const TProjectFile& file : NewProjectFiles(title)) {
     if (file.bytes.empty() || !WriteHostFile((dir / file.name).string(), file.bytes)) {
       std::fprintf(stderr, "lumov-dev new: cannot write %s\n", (dir / file.name).c_str());

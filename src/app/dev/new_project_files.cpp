@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "render/image_codec.h"
+#include "resources/markup/markup.h"
 #include "sound/mml/mml_compiler.h"
 
 namespace lumov {
@@ -147,7 +148,7 @@ std::vector<TProjectFile> NewProjectFiles(const std::string& title) {
   std::string tune;
   if (CompileMml(kTune, song, error)) tune = VnlFileBytes(song);
   return {
-      {"default.lumovprj", Replace(kProject, "@TITLE@", title)},
+      {"default.lumovprj", Replace(kProject, "@TITLE@", EscapeValue(title))},
       {"main.cmml", kPage},
       {"Player.lumov", kPlayer},
       {"player.png", PlayerPicture()},
