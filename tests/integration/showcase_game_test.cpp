@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "integration/cli_runner.h"
@@ -141,6 +142,30 @@ TEST(ShowcaseGame, ItsMusicIsTheCompiledMmlInTheRepository) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFile(dir + "/" + song + ".vnl"), ReadFile(kShowcase + "/" + song + ".vnl"))
         << song << ".vnl is out of date: lumov-dev mml " << song << ".mml " << song << ".vnl";
+  }
+}
+
+TEST(ShowcaseGame, ItsReadmeRemakesTheCommittedFiles) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  // A copy of the example where the README expects it, beside a build folder.
+  const std::string root = MakeScratchDir("showcase-remake");
+  std::filesystem::create_directories(root + "/examples");
+  std::filesystem::copy(kShowcase, root + "/examples/showcase",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory_symlink(LUMOV_BUILD_DIR, root + "/build");
+  for (const char* made :
+       {"sheet.png", "catch.wav", "crash.wav", "start.wav", "title.vnl", "game.vnl"}) {
+    std::filesystem::remove(root + "/examples/showcase/" + made);
+  }
+  auto r = RunCommand("/bin/sh", {"-c", "cd " + root +
+                                            "/examples/showcase && python3 make_assets.py && "
+                                            "../../build/lumov-dev mml title.mml title.vnl && "
+                                            "../../build/lumov-dev mml game.mml game.vnl"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* made :
+       {"sheet.png", "catch.wav", "crash.wav", "start.wav", "title.vnl", "game.vnl"}) {
+    EXPECT_EQ(ReadFile(root + "/examples/showcase/" + made), ReadFile(kShowcase + "/" + made))
+        << made;
   }
 }
 
