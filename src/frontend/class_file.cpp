@@ -1,7 +1,5 @@
 #include "frontend/class_file.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "frontend/byte_encoding.h"
@@ -108,15 +106,8 @@ bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
   for (const TFunction* m : own) WriteMethod(out, m);
   main->SaveTo(out);
 
-  // Written beside and renamed, so a reader never sees half a file.
   MakeDirectories(ParentDir(kernelPath));
-  std::string temporary = kernelPath + "." + std::to_string(getpid());
-  if (!WriteFileBytes(temporary, out)) return false;
-  if (!RenameHostFile(temporary, kernelPath)) {
-    DeleteHostFile(temporary);
-    return false;
-  }
-  return true;
+  return ReplaceFileBytes(kernelPath, out);
 }
 
 bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
@@ -152,14 +143,11 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
     TFunction* m = NewMethodOfKind(kind, cls, InternSymbol(name));
     if (!m->IsNative()) {
       auto* normal = static_cast<TNormalFunction*>(m);
-      try {
-        normal->params = in.Strings();
-        normal->locals = in.Strings();
-        normal->code = in.Info();
-      } catch (...) {
-        delete m;
-        throw;
-      }
+      std::unique_ptr<TFunction> unread(m);
+      normal->params = in.Strings();
+      normal->locals = in.Strings();
+      normal->code = in.Info();
+      unread.release();
       scripts.push_back(normal);
     }
     if (m->IsNative()) {

@@ -11,7 +11,7 @@
 #include "resources/tree/resource_paths.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/time_analyzer.h"
+#include "runtime/vm/time_slots.h"
 
 namespace lumov {
 namespace {

@@ -95,7 +95,9 @@ bool LoadPagePatterns() {
   PatternList().Truncate(kernelPatternCount);
   bool loaded = false;
   if (TResource* page = Child(Child(RootResource(), "usr"), "patterns")) {
-    loaded = page->Initialize();
+    bool initialized = page->Initialize();
+    auto* list = dynamic_cast<TResourceList*>(page);
+    loaded = initialized && (!list || list->Count() > 0);
   }
   ReloadAllPatterns();
   return loaded;

@@ -53,7 +53,7 @@ int32_t KernelPatternCount();
 // A page load: cuts the pattern list back to the kernel's patterns,
 // initializes `usr.patterns` when it exists and reloads all patterns. Answers
 // whether the page's patterns were initialized (false when the page has
-// none). Raises EResourceError when an initialization fails.
+// none, or an empty list). Raises EResourceError when an initialization fails.
 bool LoadPagePatterns();
 
 }  // namespace lumov

@@ -9,9 +9,9 @@
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
 #include "host/native_registration.h"
+#include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
-#include "pages/page_hooks.h"
 #include "pages/ranking.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
@@ -78,6 +78,7 @@ TResource* KernelRoot() {
 }
 
 void InstallKernelHooks() {
+  InstallTimeAnalyzer();
   SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
@@ -86,8 +87,6 @@ void InstallKernelHooks() {
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();
   RegisterModuleResourceKind();
-  PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
-  PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
   SetExtraRootMarker(MarkDrawListOwners);
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);

@@ -19,8 +19,6 @@ struct THostState {
   // clears it when a page compiles and sets it when one fails).
   bool stopped = true;
   bool designMode = false;         // the page runs Boot.design, not execute
-  bool autoRun = true;             // the frame loop runs frames only while set
-  bool debuggerStopped = false;    // the debugger holds the current process
   bool pauseWhenInactive = false;  // project parameter deactivation_pause
   bool disablePause = false;       // project parameter disable_pause
   bool drawingSuspended = false;   // a drawing failure; the next paint clears it
@@ -51,8 +49,6 @@ struct TPlayerPageHooks {
   bool (*performPendingPage)() = nullptr;
   // The text of a project parameter ("title", "version"); empty when unset.
   std::string (*projectParam)(std::string_view name) = nullptr;
-  // The memory statistics line shown in the debugger's caption.
-  std::string (*statisticsLine)() = nullptr;
 };
 TPlayerPageHooks& PlayerPageHooks();
 

@@ -1,9 +1,12 @@
 #include "pages/project_manager.h"
 
-#include "pages/page_loader.h"
+#include "pages/page_hooks.h"
+#include "pages/page_state.h"
+#include "pages/program_stop.h"
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
@@ -120,15 +123,11 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
-  std::string savedBase = ResourceBaseDir();
-  SetResourceBaseDir(FolderOf(path));
-  try {
+  {
+    TScopeGuard restoreBase([savedBase = ResourceBaseDir()] { SetResourceBaseDir(savedBase); });
+    SetResourceBaseDir(FolderOf(path));
     AttachNew(path, "project", TAttachKind::kLink);
-  } catch (...) {
-    SetResourceBaseDir(savedBase);
-    throw;
   }
-  SetResourceBaseDir(savedBase);
 
   std::vector<std::string> files = ProjectFiles();
   if (PageHooks().setDebuggerFiles) {

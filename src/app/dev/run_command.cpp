@@ -49,11 +49,7 @@ int RunRun(int argc, char** argv) {
     WriteKernelLine(stderr, e.Message());
     return 2;
   }
-  // A suspend ends a slice; the program runs until it halts.
-  while (!p->halted) {
-    gRun.preempted = false;
-    Run(p, kUnlimitedSteps);
-  }
+  RunToEnd(p);
   int status = p->status == 2 ? 2 : 0;
   Destroy(p);
   SetNull(self);

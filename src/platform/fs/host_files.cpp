@@ -152,4 +152,14 @@ void ClearDirectoryCache() {
   fs_detail::ForgetAllDirectories();
 }
 
+bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes) {
+  std::string temporary = std::string(kernelPath) + "." + std::to_string(getpid());
+  if (!WriteFileBytes(temporary, bytes)) return false;
+  if (!RenameHostFile(temporary, kernelPath)) {
+    DeleteHostFile(temporary);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace lumov

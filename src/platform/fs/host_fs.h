@@ -56,6 +56,9 @@ std::optional<std::string> ReadTextLines(std::string_view kernelPath,
 
 // Creates or replaces the file. False when it cannot be written.
 bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes);
+// Writes the bytes beside the file and renames them into its place, so that a
+// reader sees the old file or the whole new one, never half of it.
+bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes);
 // Writes each line followed by CR LF.
 bool WriteTextLines(std::string_view kernelPath, const std::vector<std::string>& lines);
 

@@ -2,6 +2,7 @@
 // base directory.
 #include <algorithm>
 
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
@@ -85,13 +86,10 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   }
   reading.push_back(resolved);
   std::unique_ptr<TResource> resource;
-  try {
+  {
+    TScopeGuard done([&reading] { reading.pop_back(); });
     resource = ParseResource(*text, ParentDir(resolved));
-  } catch (...) {
-    reading.pop_back();
-    throw;
   }
-  reading.pop_back();
   if (resource) resource->SetSrc(resolved);
   return resource;
 }

@@ -69,6 +69,10 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
 // (status 2) and are reported; Run itself returns normally. Running a process
 // whose run is already executing raises a run-time error in the caller.
 void Run(TProcess* p, int32_t budget);
+// Runs the process slice after slice until it halts (a suspend ends only a
+// slice). The preemption flag is left as the caller's slice had it: a program
+// run to its end is never a preempted frame.
+void RunToEnd(TProcess* p, int32_t slice = kUnlimitedSteps);
 void Halt(TProcess* p);
 void Yield(TProcess* p);
 void Kill(TProcess* p);

@@ -109,7 +109,7 @@ class KernelLibraryTest : public ::testing::Test {
     }
     SetObject(self_, NewInstance(cls));
     TProcess* p = CreateProcess(ObjectOf(self_), nullptr);
-    while (!p->halted) lumov::Run(p, 0);
+    RunToEnd(p);
     const int status = p->status;
     Destroy(p);
     return status;

@@ -56,12 +56,9 @@ class DebuggerTest : public ::testing::Test {
   void TearDown() override {
     Destroy(p_);
     SetNull(self_);
-    Debugger().SetHooks({});
-    gRun.stopInDebugger = nullptr;
+    UninstallDebugger();
+    Debugger() = TDebugger();
     gRun.debuggerAllowance = kUnlimitedSteps;
-    PlayerPageHooks().statisticsLine = nullptr;
-    gHost.closing = false;
-    gHost.debuggerStopped = false;
   }
   int32_t Counter() const { return p_->FramePointer()[0].AsInt(); }
 
@@ -123,7 +120,7 @@ TEST_F(DebuggerTest, ClosingTheApplicationInsideTheBreakEndsTheRun) {
   gRun.debuggerAllowance = 7;  // no presses queued: the "application" closes
   lumov::Run(p_, 100);
   ASSERT_EQ(stops.size(), 1u);
-  EXPECT_TRUE(gHost.closing);
+  EXPECT_TRUE(Debugger().ApplicationClosing());
   EXPECT_TRUE(p_->halted);
   EXPECT_EQ(gRun.debuggerAllowance, kUnlimitedSteps);
 }
@@ -174,13 +171,22 @@ TEST(DebuggerBreakAddress, HexDecimalAndMalformedTexts) {
   for (const auto& c : cases) EXPECT_EQ(ParseBreakAddress(c.text), c.value) << c.text;
 }
 
-TEST(DebuggerCaption, StatisticsLineIsInstalledForTheFrameLoop) {
-  InstallDebugger(nullptr);
-  ASSERT_NE(PlayerPageHooks().statisticsLine, nullptr);
-  EXPECT_EQ(PlayerPageHooks().statisticsLine().rfind("// GC=", 0), 0u);
+TEST(DebuggerCaption, ComesFromTheInstalledFrameLoopUntilUninstalled) {
+  struct TSource final : TDebuggerCaptionSource {
+    std::string caption = "0:0000000001// GC=3";
+    std::string label = "Preempted";
+    const std::string& DebuggerCaption() const override { return caption; }
+    const std::string& PreemptionLabel() const override { return label; }
+  } source;
   EXPECT_EQ(Debugger().PreemptionLabel(), "not Preempted");
-  PlayerPageHooks().statisticsLine = nullptr;
-  gRun.stopInDebugger = nullptr;
+  InstallDebugger(&source);
+  EXPECT_EQ(Debugger().Caption(), source.caption);
+  EXPECT_EQ(Debugger().PreemptionLabel(), "Preempted");
+  EXPECT_NE(gRun.stopInDebugger, nullptr);
+  UninstallDebugger();
+  EXPECT_EQ(Debugger().Caption(), "");
+  EXPECT_EQ(Debugger().PreemptionLabel(), "not Preempted");
+  EXPECT_EQ(gRun.stopInDebugger, nullptr);
 }
 
 }  // namespace

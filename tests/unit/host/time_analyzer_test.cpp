@@ -1,4 +1,4 @@
-#include "runtime/vm/time_analyzer.h"
+#include "host/ui/time_analyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -114,32 +114,37 @@ TEST(DisplayKeys, ShiftControlAndAltAreHeldThroughEitherSideAndButtonsAreKeysToo
   EXPECT_TRUE(display->Active());
 }
 
-TEST(DisplayPicture, PresentCopiesOrStretchesAndResizingKeepsTheContents) {
+TEST(DisplayPicture, ShowTakesWhatFitsAndResizingKeepsTheContents) {
   TDisplayOptions options;
   options.clientWidth = 4;
   options.clientHeight = 2;
   auto display = CreateHeadlessDisplay(options);
-  auto frame = TSurface::Create(2, 1);
-  frame->SetPixel(0, 0, 0x112233);
-  frame->SetPixel(1, 0, 0x445566);
-  display->Present(*frame, {0, 0, 2, 1}, {0, 0, 4, 2});
-  const TSurface& p = display->Picture();
-  EXPECT_EQ(p.GetPixel(0, 0), 0x112233u);
-  EXPECT_EQ(p.GetPixel(1, 1), 0x112233u);
-  EXPECT_EQ(p.GetPixel(2, 0), 0x445566u);
-  EXPECT_EQ(p.GetPixel(3, 1), 0x445566u);
+  // A picture larger than the client area: its top left part is shown.
+  TPixelBuffer big{5, 3, std::vector<uint32_t>(15, 0x112233)};
+  big.pixels[3] = 0x445566;  // (3, 0)
+  display->ShowPicture(big.View());
+  const TPixelBuffer& p = display->Picture();
+  EXPECT_EQ(p.width, 4);
+  EXPECT_EQ(p.height, 2);
+  EXPECT_EQ(p.Pixel(0, 0), 0x112233u);
+  EXPECT_EQ(p.Pixel(3, 0), 0x445566u);
+  EXPECT_EQ(p.Pixel(3, 1), 0x112233u);
   EXPECT_EQ(display->ShownCount(), 1);
-  display->Present(*frame, {0, 0, 2, 1}, {1, 1, 3, 2});
-  EXPECT_EQ(display->Picture().GetPixel(1, 1), 0x112233u);
-  EXPECT_EQ(display->Picture().GetPixel(2, 1), 0x445566u);
+  // A smaller one: the rest of the area keeps what it showed.
+  TPixelBuffer small{1, 1, {0x778899}};
+  display->ShowPicture(small.View());
+  EXPECT_EQ(display->Picture().Pixel(0, 0), 0x778899u);
+  EXPECT_EQ(display->Picture().Pixel(3, 0), 0x445566u);
+  EXPECT_EQ(display->ShownCount(), 2);
 
   display->SetClientSize(6, 3);
   EXPECT_EQ(display->ClientSize(), (TDisplayPoint{6, 3}));
-  EXPECT_EQ(display->Picture().GetPixel(0, 0), 0x112233u);
-  EXPECT_EQ(display->Picture().GetPixel(5, 2), 0u);
+  EXPECT_EQ(display->Picture().Pixel(0, 0), 0x778899u);
+  EXPECT_EQ(display->Picture().Pixel(3, 1), 0x112233u);
+  EXPECT_EQ(display->Picture().Pixel(5, 2), 0u);
   display->SetClientSize(0, -4);  // raised to the smallest window
   EXPECT_EQ(display->ClientSize(), (TDisplayPoint{1, 1}));
-  display->SetClientSize(kMaxSurfaceSide, kMaxSurfaceSide);  // too many pixels: refused
+  display->SetClientSize(kMaxPictureSide, kMaxPictureSide);  // too many pixels: refused
   EXPECT_EQ(display->ClientSize(), (TDisplayPoint{1, 1}));
 }
 
@@ -168,10 +173,9 @@ TEST(DisplayWindow, OpensOnTheWindowlessDriverAndShowsItsPicture) {
   if (!display) GTEST_SKIP() << "no window on this machine: " << error;
   EXPECT_FALSE(display->Headless());
   display->SetTitle("タイトル");
-  auto frame = TSurface::Create(40, 30);
-  frame->Fill(0x808080);
-  display->Present(*frame, frame->Bounds(), frame->Bounds());
-  EXPECT_EQ(display->Picture().GetPixel(39, 29), 0x808080u);
+  TPixelBuffer grey{40, 30, std::vector<uint32_t>(40 * 30, 0x808080)};
+  display->ShowPicture(grey.View());
+  EXPECT_EQ(display->Picture().Pixel(39, 29), 0x808080u);
   display->SetClientSize(50, 20);
   display->Show();
   EXPECT_EQ(display->ClientSize(), (TDisplayPoint{50, 20}));

@@ -155,10 +155,7 @@ class KernelLibraryTest : public ::testing::Test {
     TValue self = NullValue();
     SetObject(self, NewInstance(cls));
     TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    while (!p->halted) {
-      gRun.preempted = false;
-      lumov::Run(p, kUnlimitedSteps);
-    }
+    RunToEnd(p);
     int status = p->status;
     Destroy(p);
     SetNull(self);

@@ -90,18 +90,6 @@ TEST_F(PageTest, AMissingPageChangesNothing) {
   EXPECT_TRUE(SamePath(PageState().currentPageFile, K("g/a.cmml")));
 }
 
-TEST_F(PageTest, PatternsGoThroughTheGraphicsHook) {
-  WritePages("g", "g");
-  static TResource* seen = nullptr;
-  PageHooks().loadPagePatterns = [](TResource* patterns) {
-    seen = patterns;
-    return true;
-  };
-  EXPECT_TRUE(LoadPage(K("g/b.cmml")));
-  EXPECT_EQ(seen, At("usr.patterns"));
-  PageHooks().loadPagePatterns = nullptr;
-}
-
 TEST_F(PageTest, FingerprintsDependOnEveryByteAndItsPlace) {
   EXPECT_NE(BytesFingerprint("ab"), BytesFingerprint("ba"));
   EXPECT_NE(BytesFingerprint("abc"), BytesFingerprint("abd"));

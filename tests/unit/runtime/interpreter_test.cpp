@@ -287,6 +287,29 @@ TEST_F(Interpreter, BudgetSlicesExecuteExactlyNInstructionsAndResume) {
   SetNull(self);
 }
 
+TEST_F(Interpreter, RunToEndRunsSliceAfterSliceAndLeavesNoPreemptionBehind) {
+  TTestClass cls("Count", {});
+  TCodeBuilder b;  // do { l0 += 1; } while (!(l0 >= 40)); return l0;
+  uint32_t top = b.Position();
+  b.Op(Op_LocalValPtr, {0}).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+  b.Op(Op_LocalValPtr_Deref, {0, Op_Deref}).PushInt(40).Op(Op_GTE);
+  b.JumpTo(Op_JumpZero, top);
+  b.Op(Op_LocalValPtr_Deref, {0, Op_Deref}).Op(Op_Ret);
+  cls.AddCode("count", b, 1);
+  TValue self{};
+  SetObject(self, NewInstance(&cls));
+  TProcess* p = CreateProcess(ObjectOf(self), "count");
+  SetInt(p->FramePointer()[0], 0);
+  lumov::RunToEnd(p, 10);  // many slices of ten instructions
+  EXPECT_TRUE(p->halted);
+  EXPECT_EQ(p->status, 0);
+  ASSERT_NE(p->resultCell, nullptr);
+  EXPECT_EQ(ValueToText(*p->resultCell), "40");
+  EXPECT_FALSE(gRun.preempted);
+  Destroy(p);
+  SetNull(self);
+}
+
 TEST_F(Interpreter, SuspendInANestedRunReturnsToItsCaller) {
   TTestClass child("Child", {"n"});
   const TNativeGroup& natives = ProcessNatives();

@@ -3,12 +3,7 @@
 // milliseconds from its outermost start to its outermost stop and counts
 // those passes; the results window lists the slots by number, total time,
 // average time or passes.
-//
-// Slots in use: 0 the whole measurement; 1 forgetting script references
-// before a page loads; 10 tokenizing and parsing one class; 45, 46, 47 the
-// frame loop's script part, drawing part and root-process run; 48, 49, 50 the
-// main window's draw; 60 ... 65 loading a page; 66 reading resource markup;
-// 70, 72 snippet evaluation and its run.
+// (runtime/vm/time_slots.h lists the slots in use.)
 #pragma once
 
 #include <array>
@@ -66,8 +61,8 @@ class TTimeAnalyzer {
 
 // The process-wide analyzer of the loading window.
 TTimeAnalyzer& TimeAnalyzer();
-void TimeSlotStart(int slot);
-void TimeSlotStop(int slot);
+// Makes the analyzer the recorder of the kernel's time slots.
+void InstallTimeAnalyzer();
 
 // The grid's column titles and the results window's caption (kernel text).
 const std::array<std::string, TTimeAnalyzer::kColumns>& TimeAnalyzerColumnTitles();

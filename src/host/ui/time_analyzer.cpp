@@ -1,10 +1,11 @@
-#include "runtime/vm/time_analyzer.h"
+#include "host/ui/time_analyzer.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/core/clock.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/time_slots.h"
 
 namespace lumov {
 namespace {
@@ -104,11 +105,11 @@ TTimeAnalyzer& TimeAnalyzer() {
   return analyzer;
 }
 
-void TimeSlotStart(int slot) {
-  TimeAnalyzer().Start(slot);
-}
-void TimeSlotStop(int slot) {
-  TimeAnalyzer().Stop(slot);
+void InstallTimeAnalyzer() {
+  TTimeSlotRecorder recorder;
+  recorder.start = [](int slot) { TimeAnalyzer().Start(slot); };
+  recorder.stop = [](int slot) { TimeAnalyzer().Stop(slot); };
+  SetTimeSlotRecorder(recorder);
 }
 
 const std::array<std::string, TTimeAnalyzer::kColumns>& TimeAnalyzerColumnTitles() {

@@ -7,19 +7,16 @@
 #include <cstdint>
 #include <string>
 
-namespace lumov {
+#include "runtime/vm/counters.h"
 
-// The front end sits above the run-time, so it hands its counts in through
-// these (installed at start-up); unset counts read 0.
-struct TStatisticsSources {
-  int64_t (*liveTokens)() = nullptr;
-  int64_t (*liveResultNodes)() = nullptr;
-};
-void SetStatisticsSources(const TStatisticsSources& sources);
+namespace lumov {
 
 // "// GC=" blocks " gar=" tokens " resgar=" nodes " stk=" stacks " prc="
 // processes "list=" live cells "/" allocated cells "// tfstr=" strings
 // " func=" methods. There is no blank before "list=" nor before "// tfstr=".
+std::string StatisticsLine(const TRuntimeCounters& counters, int64_t liveTokens,
+                           int64_t liveResultNodes);
+// The line of the counts as they stand.
 std::string StatisticsLine();
 
 }  // namespace lumov
