@@ -111,15 +111,16 @@ TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
 }
 
 TEST(ShowcaseGame, AGameEndsAndSpaceGoesBackToTheTitleWithTheBestScore) {
-  // Sweeping left and right for a minute catches stars and meets rocks
-  // until the lives are gone; then Space leads back to the title page.
+  // Sweeping across the screen, two seconds each way, catches stars and
+  // meets rocks until the lives are gone (in about half a minute); then
+  // Space leads back to the title page.
   std::string input = "30 key down SPACE\n32 key up SPACE\n";
-  for (int frame = 60, k = 0; frame < 3500; frame += 60, ++k) {
+  for (int frame = 60, k = 0; frame < 1750; frame += 120, ++k) {
     const char* key = k % 2 == 0 ? "RIGHT" : "LEFT";
     input += std::to_string(frame) + " key down " + key + "\n";
-    input += std::to_string(frame + 55) + " key up " + key + "\n";
+    input += std::to_string(frame + 115) + " key up " + key + "\n";
   }
-  TPlay back = Play("over", input + "3700 key down SPACE\n3702 key up SPACE\n", 3800);
+  TPlay back = Play("over", input + "1800 key down SPACE\n1802 key up SPACE\n", 1900);
   ASSERT_EQ(back.result.exitCode, 0) << back.result.err;
   const size_t over = back.log.find("Game over: score ");
   ASSERT_NE(over, std::string::npos) << back.log;
