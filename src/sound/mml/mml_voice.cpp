@@ -233,7 +233,7 @@ class TVoiceCompiler {
     if (Peek() != '}') Fail(pos_ < in_.size() ? Here() : open, "{ holds two notes: {c g}");
     ++pos_;
     const int64_t units = Units(Length());
-    if (units > kMaxLengthField) Fail(open, "a portamento lasts at most a whole note and a half");
+    if (units > kMaxLengthField) Fail(open, "a portamento lasts less than a dotted whole note");
     if (tiePending_) Byte(kTie);
     Byte(kPortamento);
     Byte(notes[0]);

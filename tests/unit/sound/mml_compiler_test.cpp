@@ -158,7 +158,7 @@ TEST(MmlCompiler, MistakesNameLineAndColumn) {
       {"A [L c]", 1, 4, "cannot stand inside [ ]"},
       {"A & c", 1, 3, "& stands after a note"},
       {"A {c}", 1, 5, "{ holds two notes"},
-      {"A c1 {c d}1.", 1, 6, "a portamento lasts at most"},
+      {"A c1 {c d}1.", 1, 6, "a portamento lasts less than a dotted whole note"},
       {"A c\n  /* open", 2, 3, "unclosed /* comment"},
       {"; only a comment\n", 1, 1, "the song has no voice line"},
       {"#wave 96", 1, 7, "must be 0 to 95"},
