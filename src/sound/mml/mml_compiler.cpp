@@ -1,5 +1,6 @@
 #include "sound/mml/mml_compiler.h"
 
+#include "sound/mml/mml_directives.h"
 #include "sound/mml/mml_source.h"
 #include "sound/mml/mml_voice.h"
 

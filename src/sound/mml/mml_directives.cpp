@@ -2,11 +2,11 @@
 //   #wave N  s0 s1 ... s31     waveform N (0..95): 32 samples 0..255, 128 the zero line
 //   #envelope N  e0 ... e31    envelope N (0..15): 32 steps 0..15
 //   #sample N "file.wav"       sampled tone N (96..111) from an 8-bit WAVE file
+#include "sound/mml/mml_directives.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "sound/mml/mml_voice.h"
 
 namespace lumov {
 namespace {

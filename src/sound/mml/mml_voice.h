@@ -14,7 +14,4 @@ constexpr size_t kMmlMaxVoiceBytes = 4 * 1024 * 1024;
 // `letter` names the voice in messages. Throws TMmlFailure.
 std::string CompileMmlVoice(const TMmlText& text, char letter);
 
-// The bytes of the directives, in their order. Throws TMmlFailure.
-std::string CompileMmlDirectives(const std::vector<TMmlText>& directives);
-
 }  // namespace lumov
