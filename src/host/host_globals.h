@@ -43,6 +43,9 @@ struct TPlayerPageHooks {
   // Opens the finished game's project below the home folder and answers its
   // start page (a kernel path), or empty when it has none.
   std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
+  // Opens a game's project file (a kernel path) and answers its start page,
+  // or empty when it names none (or could not be read, which is shown).
+  std::string (*startPageOfProjectFile)(const std::string& projectKernelPath) = nullptr;
   // A script asked for another page during this frame.
   bool (*pageSwitchPending)() = nullptr;
   // Carries out the pending page switch; false when none was pending.

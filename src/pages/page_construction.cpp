@@ -132,7 +132,7 @@ void BuildPage() {
       usr->ForEach(iterator);
     }
     if (!program.SaveToFile(file)) {
-      ShowError(file + CatalogueText(" cannot be written."), true);
+      ShowError(HostPathText(file) + CatalogueText(" cannot be written."), true);
       return;
     }
   }

@@ -94,7 +94,7 @@ bool LoadPage(std::string_view fileArg) {
   IndicatorOn(true);
   std::string file = ResolvePath(fileArg, ResourceBaseDir());
   if (file.empty() || !FileExists(file)) {
-    ShowMessage(std::string(fileArg) + CatalogueText(" does not exist."));
+    ShowMessage(HostPathText(fileArg) + CatalogueText(" does not exist."));
     SetStopped(true);
     return false;
   }

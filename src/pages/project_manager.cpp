@@ -10,6 +10,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
+#include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
@@ -108,6 +109,7 @@ const std::vector<std::string>& NewProjectFileLines() {
 
 void TPrjManager::Reset() {
   projectFile_.clear();
+  SetCurrentProjectFolder("");
   currentPageName_.clear();
   requestedPage_.clear();
   requestedInDesign_ = false;
@@ -123,6 +125,7 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
+  SetCurrentProjectFolder(FolderOf(path));
   {
     TScopeGuard restoreBase([savedBase = ResourceBaseDir()] { SetResourceBaseDir(savedBase); });
     SetResourceBaseDir(FolderOf(path));
@@ -258,8 +261,12 @@ std::vector<std::string> TPrjManager::ProjectFiles() {
 }
 
 std::string TPrjManager::OpenFinishedGame(const std::string& home) {
-  std::string usr = ResolvePath("Usr", home);
-  OpenProject(ResolvePath("Usr\\default.lumovprj", home));
+  return OpenGameProject(ResolvePath("Usr\\default.lumovprj", home), home);
+}
+
+std::string TPrjManager::OpenGameProject(const std::string& projectFile, const std::string& home) {
+  std::string usr = FolderOf(projectFile);
+  OpenProject(projectFile);
   if (projectFile_.empty()) return std::string();
   std::string help = GetParam("helpfile");
   helpFile_ =

@@ -27,7 +27,7 @@ TEST(NewProject, MakesAGameThatPlaysAndMovesWithTheArrowKeys) {
   const std::string dir = MakeScratchDir("new-project") + "/mygame";
   auto made = RunLumovDev({"new", dir});
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  EXPECT_NE(made.out.find(dir + "/main.cmml"), std::string::npos) << made.out;
+  EXPECT_NE(made.out.find("lumov " + dir + "\n"), std::string::npos) << made.out;
   for (const char* name : {"default.lumovprj", "main.cmml", "Player.lumov", "player.png",
                            "blip.wav", "tune.mml", "tune.vnl"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + name)) << name;
@@ -42,7 +42,7 @@ TEST(NewProject, MakesAGameThatPlaysAndMovesWithTheArrowKeys) {
             "40 key down SPACE\n42 key up SPACE\n");
   auto r = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames", "60",
                      "--input", dir + "/input.txt", "--log", dir + "/log.txt", "--screenshot",
-                     dir + "/shot.png", "--record-audio", dir + "/audio.wav", dir + "/main.cmml"});
+                     dir + "/shot.png", "--record-audio", dir + "/audio.wav", dir});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string log = ReadFile(dir + "/log.txt");
   EXPECT_EQ(log.find("[message box]"), std::string::npos) << log;
@@ -74,10 +74,17 @@ TEST(NewProject, RefusesAFolderThatHoldsFiles) {
   EXPECT_EQ(RunLumovDev({"new", empty}).exitCode, 0);
 }
 
-TEST(NewProject, AFolderNameTheCodePageLacksLeavesAPlainTitle) {
-  const std::string dir = MakeScratchDir("new-project-name") + "/caf\xC3\xA9 \"1\"";
+TEST(NewProject, TheTitleIsTheFolderNameWhenTheProjectCanHoldIt) {
+  const std::string base = MakeScratchDir("new-project-name");
+  // A name the kernel's code page lacks a character of: a plain title.
+  ASSERT_EQ(RunLumovDev({"new", base + "/caf\xC3\xA9"}).exitCode, 0);
+  EXPECT_NE(ReadFile(base + "/caf\xC3\xA9/default.lumovprj").find("value=\"New game\""),
+            std::string::npos);
+  // Quotes and angle brackets are escaped, and the project still loads.
+  const std::string dir = base + "/my \"<game>\"";
   ASSERT_EQ(RunLumovDev({"new", dir}).exitCode, 0);
-  EXPECT_NE(ReadFile(dir + "/default.lumovprj").find("value=\"New game\""), std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/default.lumovprj").find("value=\"my %22%3cgame%3e%22\""),
+            std::string::npos);
   auto r = RunLumov(
       {"--headless", "--virtual-clock", "--frames", "3", "--log", "-", dir + "/main.cmml"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

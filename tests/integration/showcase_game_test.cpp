@@ -29,7 +29,7 @@ TPlay Play(const std::string& name, const std::string& input, int frames) {
   play.result = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames",
                           std::to_string(frames), "--input", dir + "/input.txt", "--log",
                           dir + "/log.txt", "--screenshot", dir + "/shot.png", "--record-audio",
-                          dir + "/audio.wav", kShowcase + "/title.cmml"});
+                          dir + "/audio.wav", kShowcase});
   play.log = ReadFile(dir + "/log.txt");
   const std::string png = ReadFile(dir + "/shot.png");
   play.shot = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size()).surface;

@@ -44,8 +44,7 @@ int RunNew(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("Made a new game in %s. Play it with:\n  lumov %s\n", argv[1],
-              (dir / "main.cmml").c_str());
+  std::printf("Made a new game in %s. Play it with:\n  lumov %s\n", argv[1], argv[1]);
   return 0;
 }
 

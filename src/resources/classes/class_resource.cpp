@@ -147,7 +147,8 @@ void TRTTI::InitStep(TInitContext& context) {
     std::string problem;
     std::optional<std::string> source = ReadTextFile(Src(), &problem);
     if (!source) {
-      ShowMessage(problem.empty() ? Src() + CatalogueText(" is not found.") : problem);
+      ShowMessage(problem.empty() ? HostPathText(Src()) + CatalogueText(" is not found.")
+                                  : problem);
       failed = true;
     } else if (classCompiler) {
       classCompiler(*this, *source, true);

@@ -49,7 +49,7 @@ std::optional<std::string> ReadTextFile(std::string_view path, std::string* prob
   TFileTextError error;
   std::optional<std::string> text = ReadTextLines(path, &error);
   if (!text && error.line > 0) {
-    std::string message = DescribeFileTextError(path, error);
+    std::string message = DescribeFileTextError(HostPathText(path), error);
     if (problem != nullptr) {
       *problem = std::move(message);
     } else {
@@ -73,7 +73,7 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = resolved + CatalogueText(" is linked from itself.");
+    std::string message = HostPathText(resolved) + CatalogueText(" is linked from itself.");
     ShowMessage(message);
     throw EResourceError(message);
   }
@@ -81,7 +81,7 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   std::optional<std::string> text = ReadTextFile(resolved, &problem);
   if (!text && !problem.empty()) throw EResourceError(problem);
   if (!text) {
-    ShowMessage(resolved + CatalogueText(" is not found."));
+    ShowMessage(HostPathText(resolved) + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");
   }
   reading.push_back(resolved);
