@@ -22,6 +22,7 @@
 #include "host/ui/debugger_state.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
+#include "pages/project_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
@@ -154,7 +155,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
     }
-    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
+    if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
     Debugger().SetAutoRun(!Debugger().AutoRun());
   }
 

@@ -85,6 +85,29 @@ TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
   EXPECT_NE(r.out.find("NativeCall 1,print"), std::string::npos) << r.out;
 }
 
+TEST(CompileCli, AClassExtendingUserClassesIsListedAfterThemInAnyOrder) {
+  std::string dir = MakeScratchDir("compile-several");
+  WriteFile(dir + "/Base.lumov", "function greet() {\r\n  return 1;\r\n}\r\n");
+  WriteFile(dir + "/Middle.lumov", "extends Base;\r\nfunction middle() {\r\n}\r\n");
+  WriteFile(dir + "/Top.lumov", "extends Middle;\r\nfunction top() {\r\n  greet();\r\n}\r\n");
+  // The superclasses come after the class listed, the farther one first.
+  auto r = RunLumovDev(
+      {"compile", "--home", dir, dir + "/Top.lumov", dir + "/Base.lumov", dir + "/Middle.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("== main\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("== top\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("== greet"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("== middle"), std::string::npos) << r.out;
+  // Without them the superclass is missing; a broken one is named.
+  r = RunLumovDev({"compile", "--home", dir, dir + "/Top.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  WriteFile(dir + "/Middle.lumov", "extends Base;\r\nx = ;\r\n");
+  r = RunLumovDev(
+      {"compile", "--home", dir, dir + "/Top.lumov", dir + "/Base.lumov", dir + "/Middle.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind(dir + "/Middle.lumov:2:", 0), 0u) << r.err;
+}
+
 }  // namespace
 }  // namespace lumov::testing
 
