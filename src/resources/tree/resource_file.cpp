@@ -60,7 +60,8 @@ std::optional<std::string> ReadTextFile(std::string_view path, std::string* prob
 }
 
 std::string ResourceFileProblem(std::string_view path) {
-  std::optional<std::string> text = ReadTextFile(path);
+  std::string unreadable;  // reading the file for the tree has reported it
+  std::optional<std::string> text = ReadTextFile(path, &unreadable);
   if (!text) return {};
   switch (FindMarkupProblem(*text)) {
     case TMarkupProblem::kNone:
