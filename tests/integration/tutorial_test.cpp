@@ -160,6 +160,18 @@ TEST(Tutorial, EveryStepRunsAsWrittenAndTheFinishedGamePlays) {
   EXPECT_GT(CountPixels(s, shipBlue, 600, 520, 800, 560), 50u) << "the ship near the right edge";
   EXPECT_EQ(CountPixels(s, shipBlue, 0, 520, 500, 560), 0u) << "and not where it started";
   EXPECT_EQ(s.GetPixel(400, 300), 0x000030u) << "the game's dark blue";
+
+  // The music step's recording holds the tune: something sounds in every
+  // second of it, and the stars caught are too few to fill them all.
+  std::string wav = ReadFile(top + "/music.wav");
+  ASSERT_GT(wav.size(), 44u + 4 * 44100u);
+  for (size_t second = 0; second + 1 < (wav.size() - 44) / (2 * 44100); ++second) {
+    bool sounds = false;
+    for (size_t i = 44 + second * 2 * 44100; i + 1 < 44 + (second + 1) * 2 * 44100; i += 2) {
+      sounds = sounds || wav[i] != 0 || wav[i + 1] != 0;
+    }
+    EXPECT_TRUE(sounds) << "second " << second;
+  }
 }
 
 }  // namespace
