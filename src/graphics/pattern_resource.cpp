@@ -47,7 +47,10 @@ void TCPat::InitStep(TInitContext& context) {
   if (TValue* cell = GlobalCell(Name())) SetInt(*cell, PatternList().Count());
   std::string file = Src();
   if (!FileExists(file)) {
-    ShowError(file + CatalogueText(": No such bmp/png file."), true);
+    if (!missingReported_) {
+      ShowError(HostPathText(file) + CatalogueText(": No such bmp/png file."), true);
+    }
+    missingReported_ = true;
     file = MissingPicturePath();
   }
   try {

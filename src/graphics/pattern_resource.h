@@ -29,6 +29,11 @@ class TCPat : public TResource {
   // <cpattern name="NAME" src="REL"/>, REL relative to the resource base
   // directory (the current page's folder), without indent.
   void SaveTo(std::vector<std::string>& lines, const std::string& indent) override;
+
+ private:
+  // A page load initializes its patterns twice (its own list, then every
+  // list again); a missing file is reported the first time only.
+  bool missingReported_ = false;
 };
 
 // Registers the markup tag "cpattern" (InstallGraphicsKernelHooks does it).

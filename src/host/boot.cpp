@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frontend/compile_driver.h"
+#include "frontend/error_report.h"
 #include "frontend/grammar_messages.h"
 #include "frontend/snippet_eval.h"
 #include "graphics/frame_draw_list.h"
@@ -82,6 +83,7 @@ void InstallKernelHooks() {
   SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
+  InstallErrorReports();
   InstallSnippetHooks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
@@ -139,7 +141,16 @@ bool BootKernel(const std::string& home, std::string& error) {
   TPageFileEnum files;
   kernelRoot->ForEach(files);
   SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
-  LoadModules();
+  // A module that fails (a class that does not compile, a missing linked
+  // file, a resource that never becomes ready) ends the boot like the
+  // kernel library would.
+  try {
+    LoadModules();
+  } catch (const ERuntimeError& e) {
+    error = e.Message();
+    ShowError(error, true);
+    return false;
+  }
   ConsolePrint("Ready");
   return true;
 }

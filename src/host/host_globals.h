@@ -18,10 +18,8 @@ struct THostState {
   // No successfully compiled page is running (set at start; the page loader
   // clears it when a page compiles and sets it when one fails).
   bool stopped = true;
-  bool designMode = false;         // the page runs Boot.design, not execute
-  bool pauseWhenInactive = false;  // project parameter deactivation_pause
-  bool disablePause = false;       // project parameter disable_pause
-  bool drawingSuspended = false;   // a drawing failure; the next paint clears it
+  bool designMode = false;        // the page runs Boot.design, not execute
+  bool drawingSuspended = false;  // a drawing failure; the next paint clears it
   // The run going on (or just finished) is the one that draws; drawing
   // natives do nothing while it is clear. Set when the window is made.
   bool drawingFrame = true;
@@ -43,6 +41,9 @@ struct TPlayerPageHooks {
   // Opens the finished game's project below the home folder and answers its
   // start page (a kernel path), or empty when it has none.
   std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
+  // Opens a game's project file (a kernel path) and answers its start page,
+  // or empty when it names none (or could not be read, which is shown).
+  std::string (*startPageOfProjectFile)(const std::string& projectKernelPath) = nullptr;
   // A script asked for another page during this frame.
   bool (*pageSwitchPending)() = nullptr;
   // Carries out the pending page switch; false when none was pending.

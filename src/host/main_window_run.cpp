@@ -22,6 +22,7 @@
 #include "host/ui/debugger_state.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
+#include "pages/project_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
@@ -155,7 +156,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
     }
-    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
+    if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
     Debugger().SetAutoRun(!Debugger().AutoRun());
   }
 
@@ -202,17 +203,15 @@ std::string ProjectParam(std::string_view name) {
   return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
 }
 
-// The first paint: boot and the start of the game. False when boot failed.
-bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
-             TSoundHost& sound) {
+enum class TStartResult { kStarted, kBootFailed, kGameFailed };
+
+// The first paint: boot and the start of the game.
+TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
+                     TSoundHost& sound) {
   gHost.booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
   gHost.stopped = true;
-  std::string page;
-  if (!run.page.empty() && FileExists(KernelPathFromHost(run.page))) {
-    page = KernelPathFromHost(run.page);
-  }
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
@@ -220,25 +219,46 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   std::string error;
   if (!BootKernel(home, error)) {
     gHost.booting = false;
-    return false;
+    return TStartResult::kBootFailed;
   }
   WirePlayer(window);
   ApplyCaptions();
 
-  if (page.empty() && PlayerPageHooks().startPageOfProject)
+  // A game was asked for: the project or page given, or the finished game's
+  // project when it exists. A page that does not exist is reported by the
+  // page load.
+  std::string page;
+  std::string project;
+  bool gameWanted = !run.page.empty() || !run.project.empty();
+  if (!run.project.empty()) {
+    project = KernelPathFromHost(run.project);
+    if (PlayerPageHooks().startPageOfProjectFile)
+      page = PlayerPageHooks().startPageOfProjectFile(project);
+    // The page given stands in for a project that names none.
+    if (page.empty()) page = KernelPathFromHost(run.page);
+  } else if (!run.page.empty()) {
+    page = KernelPathFromHost(run.page);
+  } else if (PlayerPageHooks().startPageOfProject) {
+    project = ResolvePath("Usr\\default.lumovprj", home);
+    gameWanted = FileExists(project);
     page = PlayerPageHooks().startPageOfProject(home);
+  }
+  if (gameWanted && page.empty()) {
+    ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
+  }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
   gHost.booting = false;
   gHost.booted = true;
   window.Resize(false);
-  if (!page.empty() && PlayerPageHooks().openPage) PlayerPageHooks().openPage(page);
+  bool started = false;
+  if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
-  return true;
+  return gameWanted && !started ? TStartResult::kGameFailed : TStartResult::kStarted;
 }
 
 bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
@@ -427,11 +447,16 @@ int RunPlayer(const TPlayerRun& run) {
   TRunWiring wiring(*display, window, events, frameLoop, !run.headless);
   frameLoop.Install();
 
-  bool started = StartUp(run, KernelPathFromHost(run.home), window, sound);
-  if (started) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
+  // A game that did not start ends a headless run (its reason has been
+  // shown); a window stays open with the reason until it is closed. Either
+  // way the run has failed.
+  bool running =
+      start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
+  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
   gHost.closing = true;
   bool finished = FinishOutputs(run, *display, sound);
-  return started && finished ? 0 : 1;
+  return start == TStartResult::kStarted && finished ? 0 : 1;
 }
 
 }  // namespace lumov

@@ -13,18 +13,18 @@
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/lib/key_state.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 namespace {
 
 TMainWindow* window = nullptr;
 
-// The page loader's and the project's state, as the frame loop reads it.
+// The page loader's state, as the frame loop reads it.
 void SyncPageState() {
   gHost.designMode = PageState().designMode;
-  gHost.pauseWhenInactive = ProjectSwitches().pauseWhenInactive;
-  gHost.disablePause = ProjectSwitches().disablePause;
-  gKeyInput.keysOffWhenInactive = ProjectSwitches().disableKeyWhenInactive;
 }
 
 bool OpenPage(const std::string& kernelPath) {
@@ -50,6 +50,19 @@ void WirePlayer(TMainWindow& w) {
   if (!player.startPageOfProject) {
     player.startPageOfProject = [](const std::string& home) {
       std::string page = PrjManager().OpenFinishedGame(home);
+      SyncPageState();
+      return page;
+    };
+  }
+  if (!player.startPageOfProjectFile) {
+    player.startPageOfProjectFile = [](const std::string& projectFile) {
+      std::string page;
+      try {
+        page = PrjManager().OpenGameProject(projectFile, HomeDirectory());
+      } catch (const ERuntimeError& e) {
+        ShowError(e.Message(), true);
+        return std::string();
+      }
       SyncPageState();
       return page;
     };

@@ -37,8 +37,10 @@ bool TSoundHost::Open(const TSoundHostOptions& options, std::string& error) {
   startNs_ = ClockCounter();
   sequencer_ = std::make_unique<TVaronel>(std::move(device));
   SetKernelSequencer(sequencer_.get());
-  // MIDI plays on a device of its own only where there is sound output.
+  // MIDI plays on a device of its own only where there is sound output;
+  // otherwise it is mixed into what the virtual device plays (and records).
   SetMidiOnDevice(!virtualDevice_);
+  if (virtualDevice_) virtualDevice_->SetMixSource(&MidiMixSource());
   return true;
 }
 

@@ -94,7 +94,7 @@ bool LoadPage(std::string_view fileArg) {
   IndicatorOn(true);
   std::string file = ResolvePath(fileArg, ResourceBaseDir());
   if (file.empty() || !FileExists(file)) {
-    ShowMessage(std::string(fileArg) + CatalogueText(" does not exist."));
+    ShowMessage(HostPathText(fileArg) + CatalogueText(" does not exist."));
     SetStopped(true);
     return false;
   }
@@ -121,6 +121,8 @@ bool LoadPage(std::string_view fileArg) {
     RemoveAt("usr");
     AttachNew(file, "usr", TAttachKind::kLink);
   }
+  // The page loads as far as it reads; a broken file is named.
+  if (std::string problem = ResourceFileProblem(file); !problem.empty()) ShowMessage(problem);
   if (TResource* classes = AtRoot("usr.classes")) {
     if (TResource* list = project.GetClassList()) MergeMissing(*list, *classes);
   }

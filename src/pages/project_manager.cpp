@@ -10,8 +10,10 @@
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
+#include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
+#include "runtime/lib/key_state.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/string_object.h"
@@ -59,7 +61,7 @@ std::unique_ptr<TResource> MakePageEntry(const std::string& name, const std::str
 // A switch parameter's flag, or nullptr for any other key.
 bool* SwitchOf(std::string_view key) {
   TProjectSwitches& s = ProjectSwitches();
-  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &s.disableKeyWhenInactive;
+  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &gKeyInput.keysOffWhenInactive;
   if (SameIgnoringAsciiCase(key, "deactivation_pause")) return &s.pauseWhenInactive;
   if (SameIgnoringAsciiCase(key, "disable_pause")) return &s.disablePause;
   return nullptr;
@@ -108,6 +110,7 @@ const std::vector<std::string>& NewProjectFileLines() {
 
 void TPrjManager::Reset() {
   projectFile_.clear();
+  SetCurrentProjectFolder("");
   currentPageName_.clear();
   requestedPage_.clear();
   requestedInDesign_ = false;
@@ -123,11 +126,13 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
+  SetCurrentProjectFolder(FolderOf(path));
   {
     TScopeGuard restoreBase([savedBase = ResourceBaseDir()] { SetResourceBaseDir(savedBase); });
     SetResourceBaseDir(FolderOf(path));
     AttachNew(path, "project", TAttachKind::kLink);
   }
+  if (std::string problem = ResourceFileProblem(path); !problem.empty()) ShowMessage(problem);
 
   std::vector<std::string> files = ProjectFiles();
   if (PageHooks().setDebuggerFiles) {
@@ -258,8 +263,12 @@ std::vector<std::string> TPrjManager::ProjectFiles() {
 }
 
 std::string TPrjManager::OpenFinishedGame(const std::string& home) {
-  std::string usr = ResolvePath("Usr", home);
-  OpenProject(ResolvePath("Usr\\default.lumovprj", home));
+  return OpenGameProject(ResolvePath("Usr\\default.lumovprj", home), home);
+}
+
+std::string TPrjManager::OpenGameProject(const std::string& projectFile, const std::string& home) {
+  std::string usr = FolderOf(projectFile);
+  OpenProject(projectFile);
   if (projectFile_.empty()) return std::string();
   std::string help = GetParam("helpfile");
   helpFile_ =

@@ -1,6 +1,7 @@
 #include "sound/midi_music.h"
 
 #include "platform/fs/host_fs.h"
+#include "resources/files/game_media_file.h"
 #include "sound/midi_file.h"
 #include "sound/sound_files.h"
 
@@ -29,6 +30,16 @@ TMidiState& State() {
   return state;
 }
 
+class TMidiMixSource final : public TSampleSource {
+ public:
+  void MixInto(int16_t* samples, int64_t count) override {
+    TMidiPlayer* player = State().player.get();
+    if (!player || count <= 0 || player->Status() == TMidiStatus::kIdle) return;
+    TMixingSink mixer(samples);
+    player->Render(count, &mixer);
+  }
+};
+
 }  // namespace
 
 void SetMidiOnDevice(bool onDevice) {
@@ -43,8 +54,7 @@ bool PlayMidiFile(const std::string& kernelPath, bool loop) {
   TMidiState& state = State();
   if (!state.player) state.player = state.factory(state.onDevice);
   if (!state.player) return false;
-  std::optional<std::string> bytes;
-  if (FileExists(kernelPath)) bytes = ReadFileBytes(kernelPath);
+  std::optional<std::string> bytes = ReadGameMediaOrWarn(kernelPath);
   if (!bytes || !CheckMidiFile(*bytes)) {
     state.player->Stop();
     return false;
@@ -67,6 +77,11 @@ void AdvanceMidi(int64_t count) {
 
 void SetMidiSink(TSampleSink* sink) {
   State().sink = sink;
+}
+
+TSampleSource& MidiMixSource() {
+  static TMidiMixSource source;
+  return source;
 }
 
 TMidiStatus MidiStatus() {

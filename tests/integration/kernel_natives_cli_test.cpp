@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,19 +28,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Standard error after "Ready" and the compile line of the fixture: the
-// messages the program itself caused.
+// The messages on standard error (boot is quiet): of an error report
+// ("FILE:LINE:COLUMN: MESSAGE", the source line, the caret, the "  at" frame
+// lines) only its MESSAGE, other lines as they are.
 std::vector<std::string> MessagesAfterBoot(const std::string& err) {
+  static const std::regex kPosition("^/.*:[0-9]+:[0-9]+: (.*)$");
   std::vector<std::string> lines = Lines(err);
-  size_t i = 0;
-  while (i < lines.size() && lines[i] != "Ready") ++i;
-  if (i < lines.size()) ++i;
-  if (i < lines.size() && lines[i].rfind("Compiling ", 0) == 0) ++i;
-  return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i, lines.size())), lines.end()};
+  std::vector<std::string> messages;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(lines[i], m, kPosition)) {
+      messages.push_back(m[1]);
+      i += 2;  // the source line and the caret
+    } else if (lines[i].rfind("  at ", 0) != 0) {
+      messages.push_back(lines[i]);
+    }
+  }
+  return messages;
 }
 
-TCommandResult RunFixture(const std::string& name, const std::string& home = LUMOV_BUILD_DIR) {
-  return RunLumovDev({"run", "--home", home, Fixture("kernel/" + name + ".lumov")});
+TCommandResult RunFixture(const std::string& name, const std::string& home = LUMOV_BUILD_DIR,
+                          bool verbose = false) {
+  std::vector<std::string> args{"run", "--home", home, Fixture("kernel/" + name + ".lumov")};
+  if (verbose) args.push_back("-v");
+  return RunLumovDev(args);
 }
 
 // Every fixture that carries its expectations (integration/script_expectations.h).
@@ -97,7 +109,7 @@ TEST(KernelScriptExpectations, DirectivesAndTheirTexts) {
 }
 
 TEST(KernelBootCli, PrintsTheBannerAndBindsEveryGroupWithoutAMessage) {
-  TCommandResult r = RunFixture("Print");
+  TCommandResult r = RunFixture("Print", LUMOV_BUILD_DIR, true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines = Lines(r.err);
   const std::vector<std::string> banner = {
@@ -173,6 +185,23 @@ TEST(KernelBootCli, ABrokenKernelLibraryEndsTheBoot) {
     EXPECT_EQ(r.err.find("\nReady\n"), std::string::npos) << r.err;
     for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
   }
+}
+
+TEST(KernelBootCli, RunInitializesTheKernelTreeOnceAsThePlayerDoes) {
+  // A kernel global whose initial expression counts how often it ran.
+  std::string home = MakeScratchDir("kernel-init-once");
+  fs::copy(fs::path(LUMOV_BUILD_DIR) / "Kernel", fs::path(home) / "Kernel",
+           fs::copy_options::recursive);
+  std::string resources = ReadFile(home + "/Kernel/resource.lumovres");
+  const std::string globals = "<resourcelist name=\"usrglobal\">";
+  size_t at = resources.find(globals);
+  ASSERT_NE(at, std::string::npos);
+  resources.insert(at + globals.size(), "<globalvalue name=\"$inits\" value=\"$inits%2B1\"/>");
+  WriteFile(home + "/Kernel/resource.lumovres", resources);
+  WriteFile(home + "/Inits.lumov", "extends Object;\nprint(\"inits \" + $inits);\n");
+  TCommandResult r = RunLumovDev({"run", "--home", home, home + "/Inits.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "inits 1\n");
 }
 
 TEST(KernelBootCli, BadUsageAndMissingFilesFailBeforeRunning) {

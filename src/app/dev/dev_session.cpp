@@ -33,6 +33,8 @@ bool TDevSession::ParseArguments(int argc, char** argv, std::vector<std::string>
     if (std::strcmp(argv[i], "--home") == 0) {
       if (i + 1 >= argc) return false;
       home_ = argv[++i];
+    } else if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--verbose") == 0) {
+      verbose_ = true;
     } else {
       files.emplace_back(argv[i]);
     }
@@ -47,10 +49,8 @@ bool TDevSession::Boot() {
   std::string home = KernelPathFromHost(absoluteHome);
   if (FileExists(ResolvePath("kernel\\resource.lumovres", home))) {
     std::string error;
-    if (!BootKernel(home, error)) {
-      std::fprintf(stderr, "boot failed: %s\n", Cp932ToUtf8(error).c_str());
-      return false;
-    }
+    // The boot has shown its error.
+    if (!BootKernel(home, error)) return false;
     return true;
   }
   InstallKernelHooks();
@@ -72,7 +72,18 @@ TRTTI* TDevSession::AddClassFile(const std::string& hostPath) {
   auto cls = std::make_unique<TRTTI>(Utf8ToCp932(BaseNameWithoutExtension(absolute)));
   cls->SetSrc(KernelPathFromHost(absolute));
   TResource* root = RootResource();
-  return root ? static_cast<TRTTI*>(root->Add(std::move(cls))) : nullptr;
+  if (!root) return nullptr;
+  if (!classes_) {
+    auto list = std::make_unique<TResourceList>();
+    list->SetName("devclasses");
+    classes_ = static_cast<TResourceList*>(root->Add(std::move(list)));
+    if (!classes_) return nullptr;
+  }
+  return static_cast<TRTTI*>(classes_->Add(std::move(cls)));
+}
+
+void TDevSession::InitializeClasses() {
+  if (classes_) classes_->Initialize();
 }
 
 std::optional<std::string> TDevSession::ReadSource(const std::string& hostPath) {

@@ -23,10 +23,10 @@ int RunRun(int argc, char** argv) {
   TDevSession session;
   std::vector<std::string> files;
   if (!session.ParseArguments(argc, argv, files) || files.empty()) {
-    std::fprintf(stderr, "usage: lumov-dev run [--home DIR] MAIN.lumov [MORE.lumov ...]\n");
+    std::fprintf(stderr, "usage: lumov-dev run [--home DIR] [-v] MAIN.lumov [MORE.lumov ...]\n");
     return 1;
   }
-  SplitConsoleOutput();
+  SplitConsoleOutput(session.Verbose());
   if (!session.Boot()) return 1;
   std::vector<TRTTI*> classes;
   for (const std::string& f : files) {
@@ -35,7 +35,7 @@ int RunRun(int argc, char** argv) {
     classes.push_back(cls);
   }
   try {
-    RootResource()->Initialize();
+    session.InitializeClasses();
   } catch (const ERuntimeError& e) {
     WriteKernelLine(stderr, e.Message());
     return 1;
@@ -56,7 +56,7 @@ int RunRun(int argc, char** argv) {
   return status;
 }
 
-TDevCommandRegistration registration{{"run", "run [--home DIR] MAIN.lumov [MORE.lumov ...]",
+TDevCommandRegistration registration{{"run", "run [--home DIR] [-v] MAIN.lumov [MORE.lumov ...]",
                                       "run a class's main program with the kernel library",
                                       RunRun}};
 

@@ -49,6 +49,22 @@ std::optional<std::string> ReadTextFile(std::string_view path) {
   return ReadTextLines(path);
 }
 
+std::string ResourceFileProblem(std::string_view path) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) return {};
+  switch (FindMarkupProblem(*text)) {
+    case TMarkupProblem::kNone:
+      return {};
+    case TMarkupProblem::kEmpty:
+      return std::string(path) + CatalogueText(" is empty: it holds no resources.");
+    case TMarkupProblem::kNoElement:
+      return std::string(path) + CatalogueText(" holds no resource markup.");
+    case TMarkupProblem::kIncomplete:
+      return std::string(path) + CatalogueText(" is cut short: its markup ends inside an element.");
+  }
+  return {};
+}
+
 std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view baseDir) {
   TMarkupCursor cursor{text, 0};
   std::unique_ptr<TSGML> element = ScanElement(cursor);
@@ -63,13 +79,12 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = resolved + CatalogueText(" is linked from itself.");
-    ShowMessage(message);
-    throw EResourceError(message);
+    // The loader's caller shows the error.
+    throw EResourceError(HostPathText(resolved) + CatalogueText(" is linked from itself."));
   }
   std::optional<std::string> text = ReadTextFile(resolved);
   if (!text) {
-    ShowMessage(resolved + CatalogueText(" is not found."));
+    ShowMessage(HostPathText(resolved) + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");
   }
   reading.push_back(resolved);

@@ -689,8 +689,12 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  TTraceList trace = StackTrace(p);
-  ConsoleError(message, &trace, true);
+  bool justReported =
+      message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
+  if (!justReported) {
+    TTraceList trace = StackTrace(p);
+    ConsoleError(message, &trace, true);
+  }
   p->status = 2;
   Kill(p);
 }

@@ -102,6 +102,11 @@ struct TRunState {
   std::string preemptedClassName;
   bool reportPreemption = true;
   std::string lastReported;
+  // Where the last report was made: a missing method is reported, then
+  // raised as the same error at the same instruction when the class has no
+  // _errorHook; that error is not shown a second time.
+  const TProcess* lastReportedProcess = nullptr;
+  const uint32_t* lastReportedPc = nullptr;
   int32_t stackSizeSetting = 1024;
   // Called when the debugger allowance runs out; returns when execution may go
   // on (the allowance is positive again). Without a debugger it is unset and

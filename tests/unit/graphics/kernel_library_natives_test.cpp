@@ -14,6 +14,7 @@
 #include "platform/fs/host_fs.h"
 #include "render/canvas.h"
 #include "resources/classes/class_resource.h"
+#include "resources/files/file_sandbox.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/object_natives.h"
@@ -211,6 +212,7 @@ s.draw();
 TEST_F(KernelLibraryTest, PanelsAreDrawnShownSavedAndLoadedByScripts) {
   const std::string page = ScratchDir("library-panels");
   SetResourceBaseDir(KernelPathFromHost(page));
+  SetCurrentPageFolder(KernelPathFromHost(page));
   SetDrawingFrame(false);  // showing a panel does not need a drawing frame
   ASSERT_EQ(Run("Tiles", R"(
 extends classes.lang.Object;

@@ -90,7 +90,9 @@ TEST_F(ResourceFiles, AWindowsFileWithMixedCaseNamesAndALink) {
 
 TEST_F(ResourceFiles, MissingFilesLoopsAndEmptyTexts) {
   EXPECT_THROW(LoadResourceFile("missing.lumovres"), EResourceError);
-  EXPECT_EQ(rec.shown, std::vector<std::string>{home_ + "\\missing.lumovres is not found."});
+  // Named by its host path, as a person finds it.
+  EXPECT_EQ(rec.shown, std::vector<std::string>{HostPathText(home_ + "\\missing.lumovres") +
+                                                " is not found."});
 
   Put("a.cmml", "<resourcelist name=\"a\"><link src=\"gone.cmml\"/></resourcelist>");
   EXPECT_THROW(LoadResourceFile("a.cmml"), EResourceError);

@@ -226,7 +226,18 @@ TEST_F(Interpreter, MissingMethodsGoToTheErrorHook) {
 
   TTestClass bare("Bare", {});
   bare.AddCode("m", call);
-  EXPECT_EQ(RunToEnd(bare, "m"), "error");  // no hook: the report becomes an error
+  boxes.clear();
+  gRun.lastReported.clear();
+  // No hook: the report becomes an error, which is not shown a second time.
+  EXPECT_EQ(RunToEnd(bare, "m"), "error");
+  EXPECT_EQ(boxes, std::vector<std::string>{"Methodnothing is not defined."});
+  // Any other error is shown as before.
+  TTestClass other("Other", {});
+  TCodeBuilder raise;  // 1 / 0
+  raise.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Ret);
+  other.AddCode("m", raise);
+  EXPECT_EQ(RunToEnd(other, "m"), "error");
+  EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(Interpreter, ForInWalksAnArrayBodyAndRejectsOtherValues) {
