@@ -127,16 +127,22 @@ bool TDisplay::PollKey(int32_t virtualKey) {
     pressedSincePoll_[static_cast<size_t>(k)] = false;
     return was;
   };
+  // Both keys of a pair are read, so that each latch is cleared.
+  auto latchedPair = [&](int32_t left, int32_t right) {
+    bool leftTapped = latched(left);
+    bool rightTapped = latched(right);
+    return leftTapped || rightTapped;
+  };
   bool tapped = latched(virtualKey);
   switch (virtualKey) {
     case kVkShift:
-      tapped = latched(kVkLShift) | latched(kVkRShift) | tapped;
+      tapped = latchedPair(kVkLShift, kVkRShift) || tapped;
       break;
     case kVkControl:
-      tapped = latched(kVkLControl) | latched(kVkRControl) | tapped;
+      tapped = latchedPair(kVkLControl, kVkRControl) || tapped;
       break;
     case kVkMenu:
-      tapped = latched(kVkLMenu) | latched(kVkRMenu) | tapped;
+      tapped = latchedPair(kVkLMenu, kVkRMenu) || tapped;
       break;
     default:
       break;
