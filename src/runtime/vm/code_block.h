@@ -9,6 +9,8 @@
 
 namespace lumov {
 
+std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count);
+
 class TCodeBlock {
  public:
   explicit TCodeBlock(std::vector<uint32_t> words) : words_(std::move(words)) {}
@@ -20,6 +22,17 @@ class TCodeBlock {
   const uint32_t* Code() const { return words_.data(); }
   size_t ByteLength() const { return words_.size() * 4; }
 
+  // The prepared form the interpreter dispatches on (prepared_code.h), made
+  // on first use: the block is complete by the time anything runs it.
+  const uint32_t* Prepared() {
+    if (prepared_.size() != words_.size()) prepared_ = PrepareCode(words_.data(), words_.size());
+    return prepared_.data();
+  }
+  // True when pc points into the block.
+  bool Holds(const uint32_t* pc) const {
+    return pc >= words_.data() && pc < words_.data() + words_.size();
+  }
+
   // The source position of a code address, as "dotted.class.name,offset";
   // empty when the block has no position records. The compiler's compiled
   // info answers from its position records.
@@ -27,6 +40,7 @@ class TCodeBlock {
 
  private:
   std::vector<uint32_t> words_;
+  std::vector<uint32_t> prepared_;
 };
 
 }  // namespace lumov

@@ -97,6 +97,10 @@ struct TRunState {
   bool preempted = false;
   std::string preemptedClassName;
   bool reportPreemption = true;
+  // Run the prepared form of code blocks (superinstructions); off, every
+  // instruction is dispatched on its own opcode word. The two give the same
+  // results and the same instruction counts.
+  bool usePreparedCode = true;
   std::string lastReported;
   int32_t stackSizeSetting = 1024;
   // Called when the debugger allowance runs out; returns when execution may go
