@@ -25,8 +25,17 @@ class TCodeBlock {
   // The prepared form the interpreter dispatches on (prepared_code.h), made
   // on first use: the block is complete by the time anything runs it.
   const uint32_t* Prepared() {
-    if (prepared_.size() != words_.size()) prepared_ = PrepareCode(words_.data(), words_.size());
+    if (prepared_.size() != words_.size()) {
+      prepared_ = PrepareCode(words_.data(), words_.size());
+      preparedDelta_ =
+          reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
+    }
     return prepared_.data();
+  }
+  // The distance in bytes from a code word to its prepared entry.
+  intptr_t PreparedDelta() {
+    Prepared();
+    return preparedDelta_;
   }
   // True when pc points into the block.
   bool Holds(const uint32_t* pc) const {
@@ -41,6 +50,7 @@ class TCodeBlock {
  private:
   std::vector<uint32_t> words_;
   std::vector<uint32_t> prepared_;
+  intptr_t preparedDelta_ = 0;
 };
 
 }  // namespace lumov

@@ -77,6 +77,7 @@ struct TPass {
   uint32_t limit = kOpcodeCount;
 
   void UseBlock(TCodeBlock* block) {
+    p->block = block;
     if (block && gRun.usePreparedCode && block->Holds(pc)) {
       delta =
           reinterpret_cast<intptr_t>(block->Prepared()) - reinterpret_cast<intptr_t>(block->Code());
@@ -90,6 +91,7 @@ struct TPass {
   // The block the current frame runs: its method's, or for a class main
   // program the receiver's class's.
   void UseFrameBlock() {
+    if (p->block && p->block->Holds(pc)) return UseBlock(p->block);
     TFrameRecord* f = p->frame;
     if (!f) return UseBlock(nullptr);
     if (f->method) {
@@ -150,6 +152,7 @@ struct TPass {
     fp = newFp;
     sp = newSp;
     pc = m->code->Code();
+    p->callerBlocks.push_back(p->block);
     UseBlock(m->code.get());
   }
 
@@ -188,6 +191,12 @@ struct TPass {
       p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
       p->thisCell = thisCell = CellAt(p->frame->receiverCell);
       fp = reinterpret_cast<TValue*>(p->frame) - 1;
+      if (p->callerBlocks.empty()) {
+        p->block = nullptr;
+      } else {
+        p->block = p->callerBlocks.back();
+        p->callerBlocks.pop_back();
+      }
       UseFrameBlock();
     } else {
       p->frame = nullptr;

@@ -166,6 +166,8 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
                          0};
   p->frame = record;
   p->thisCell = receiver;
+  p->block = nullptr;
+  p->callerBlocks.clear();
   TValue* fp = reinterpret_cast<TValue*>(record) - 1;
   for (int32_t i = 0; i < localCount; ++i) fp[-i] = NullValue();
   p->sp = localCount > 0 ? fp - (localCount - 1) : reinterpret_cast<TValue*>(record);

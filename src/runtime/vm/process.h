@@ -12,6 +12,7 @@
 
 namespace lumov {
 
+class TCodeBlock;
 class TFunction;
 struct TfObject;
 
@@ -50,6 +51,11 @@ class TProcess : public THostObject {
   TValue* resultCell = nullptr;
   uint32_t pointClass = 0, pointOffset = 0, pointSpare = 0;
   bool running = false;  // a run of this process is executing
+  // The interpreter's note of the code block the current frame runs and of
+  // those its callers run, innermost last; each is checked against pc before
+  // use, so a stale note only costs a lookup.
+  TCodeBlock* block = nullptr;
+  std::vector<TCodeBlock*> callerBlocks;
 
   TValue* StackBase() const { return HeapPtr<TValue>(stackBlock); }
   // Address of local 0 of the current frame.
