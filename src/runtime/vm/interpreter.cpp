@@ -465,6 +465,49 @@ void ExecutePass(TProcess* p) {
 // word at pc (the step for it is already taken).
 #define SINGLE() goto* kLabels[*pc]
 #define ADVANCE(op) pc += OpcodeWords(op)
+// The call sequence of a script method with a code block, on the locals;
+// anything unusual (no code, no room) goes through TPass::EnterCall, which
+// raises the error.
+#define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                 \
+  do {                                                                                          \
+    auto* m_ = static_cast<TNormalFunction*>(fn);                                               \
+    TCodeBlock* code_ = m_->code.get();                                                         \
+    uint32_t count_ = (argCount);                                                               \
+    TValue* receiver_ = sp + count_;                                                            \
+    auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                    \
+    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                    \
+    size_t locals_ = m_->locals.size();                                                         \
+    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_); \
+    if (!code_ || !p->frame ||                                                                  \
+        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {     \
+      SAVE();                                                                                   \
+      x.EnterCall(m_, count_, next);                                                            \
+      LOAD();                                                                                   \
+      break;                                                                                    \
+    }                                                                                           \
+    *record_ = TFrameRecord{m_->Handle(),                                                       \
+                            count_,                                                             \
+                            reinterpret_cast<uint64_t>(next),                                   \
+                            HeapAddrOf(receiver_),                                              \
+                            HeapAddrOf(p->frame),                                               \
+                            p->pointClass,                                                      \
+                            p->pointOffset};                                                    \
+    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                            \
+    p->frame = record_;                                                                         \
+    p->thisCell = thisCell = receiver_;                                                         \
+    fp = newFp_;                                                                                \
+    sp = newSp_;                                                                                \
+    p->callerBlocks.push_back(p->block);                                                        \
+    p->block = code_;                                                                           \
+    pc = code_->Code();                                                                         \
+    if (gRun.usePreparedCode) {                                                                 \
+      delta = code_->PreparedDelta();                                                           \
+      limit = kPreparedCount;                                                                   \
+    } else {                                                                                    \
+      delta = 0;                                                                                \
+      limit = kOpcodeCount;                                                                     \
+    }                                                                                           \
+  } while (0)
 
   try {
     NEXT();
@@ -579,6 +622,16 @@ void ExecutePass(TProcess* p) {
     NEXT();
   op_DCall : {
     uint32_t count = pc[1];
+    // A warm cache: the receiver's class has a script method in the slot the
+    // cache word names.
+    if (sp[count].tag == tvObject) {
+      TScriptClass* cls = ClassById(ObjectAtAddr(sp[count].payload)->classId);
+      TFunction* f = cls ? cls->MethodAt(pc[3]) : nullptr;
+      if (f && f->NameSymbol() == static_cast<int32_t>(pc[2]) && !f->IsNative()) {
+        ENTER_SCRIPT_METHOD(f, count, pc + OpcodeWords(Op_DCall));
+        NEXT();
+      }
+    }
     SAVE();
     TFunction* f = x.FindCallee(count, static_cast<int32_t>(pc[2]), pc[3]);
     if (!x.Invoke(f, count, pc + OpcodeWords(Op_DCall))) return;
@@ -594,6 +647,10 @@ void ExecutePass(TProcess* p) {
     TScriptClass* cls = ClassById(ObjectAtAddr(receiver.payload)->classId);
     TFunction* f = cls ? cls->MethodAt(pc[2]) : nullptr;
     if (!f) RaiseListIndexError(pc[2]);
+    if (!f->IsNative()) {
+      ENTER_SCRIPT_METHOD(f, count, pc + OpcodeWords(Op_SCall));
+      NEXT();
+    }
     SAVE();
     if (!x.Invoke(f, count, pc + OpcodeWords(Op_SCall))) return;
     LOAD();
@@ -755,6 +812,39 @@ void ExecutePass(TProcess* p) {
     NEXT();
   }
   op_Ret:
+    if (p->frame->callerFrame) {
+      // Return to a caller: the frame's cells released, the value moved into
+      // the receiver cell, the caller's state taken up again.
+      TFrameRecord* record = p->frame;
+      TValue v = *sp;
+      for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
+      TValue* receiver = CellAt(record->receiverCell);
+      uint32_t count = record->argCount;
+      Release(*receiver);
+      for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+      *receiver = v;
+      sp = receiver;
+      pc = reinterpret_cast<uint32_t*>(record->returnPc);
+      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
+      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
+      fp = reinterpret_cast<TValue*>(p->frame) - 1;
+      TCodeBlock* caller = nullptr;
+      if (!p->callerBlocks.empty()) {
+        caller = p->callerBlocks.back();
+        p->callerBlocks.pop_back();
+      }
+      p->block = caller;
+      if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+        delta = caller->PreparedDelta();
+        limit = kPreparedCount;
+      } else {
+        x.pc = pc;
+        x.UseFrameBlock();
+        delta = x.delta;
+        limit = x.limit;
+      }
+      NEXT();
+    }
     SAVE();
     x.Return();
     if (!p->frame) {
