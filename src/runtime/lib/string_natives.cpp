@@ -168,6 +168,13 @@ void SetArrayWrapper(TArrayWrapper wrap) {
 }
 
 const TNativeGroup& StringNatives() {
+  static const bool leaves = [] {
+    MarkLeafNative(FreeBody);
+    MarkLeafNative(Length);
+    MarkLeafNative(WideLengthNative);
+    return true;
+  }();
+  (void)leaves;
   static const TNativeGroup group = {
       {"classes.lang.String", "_free_body", FreeBody},
       {"classes.lang.String", "native_init", InitBody},

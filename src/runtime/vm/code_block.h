@@ -11,6 +11,15 @@ namespace lumov {
 
 std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count);
 
+// Blocks that do nothing but hand over to one native:
+//   kForward       PushThis; NativeCall 0, native; Ret (a method such as
+//                  a string's length())
+//   kForwardField  PushThis; PushThis_SMemberValPtr_Deref field;
+//                  NativeCall 1, native; Pop; PushThis; Ret (a destructor
+//                  freeing a body)
+enum class TCodeShape : uint8_t { kPlain, kForward, kForwardField };
+TCodeShape ShapeOfCode(const uint32_t* code, size_t count);
+
 class TCodeBlock {
  public:
   explicit TCodeBlock(std::vector<uint32_t> words) : words_(std::move(words)) {}
@@ -29,8 +38,13 @@ class TCodeBlock {
       prepared_ = PrepareCode(words_.data(), words_.size());
       preparedDelta_ =
           reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
+      shape_ = ShapeOfCode(words_.data(), words_.size());
     }
     return prepared_.data();
+  }
+  TCodeShape Shape() {
+    Prepared();
+    return shape_;
   }
   // The distance in bytes from a code word to its prepared entry.
   intptr_t PreparedDelta() {
@@ -51,6 +65,7 @@ class TCodeBlock {
   std::vector<uint32_t> words_;
   std::vector<uint32_t> prepared_;
   intptr_t preparedDelta_ = 0;
+  TCodeShape shape_ = TCodeShape::kPlain;
 };
 
 }  // namespace lumov

@@ -468,45 +468,63 @@ void ExecutePass(TProcess* p) {
 // The call sequence of a script method with a code block, on the locals;
 // anything unusual (no code, no room) goes through TPass::EnterCall, which
 // raises the error.
-#define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                 \
-  do {                                                                                          \
-    auto* m_ = static_cast<TNormalFunction*>(fn);                                               \
-    TCodeBlock* code_ = m_->code.get();                                                         \
-    uint32_t count_ = (argCount);                                                               \
-    TValue* receiver_ = sp + count_;                                                            \
-    auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                    \
-    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                    \
-    size_t locals_ = m_->locals.size();                                                         \
-    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_); \
-    if (!code_ || !p->frame ||                                                                  \
-        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {     \
-      SAVE();                                                                                   \
-      x.EnterCall(m_, count_, next);                                                            \
-      LOAD();                                                                                   \
-      break;                                                                                    \
-    }                                                                                           \
-    *record_ = TFrameRecord{m_->Handle(),                                                       \
-                            count_,                                                             \
-                            reinterpret_cast<uint64_t>(next),                                   \
-                            HeapAddrOf(receiver_),                                              \
-                            HeapAddrOf(p->frame),                                               \
-                            p->pointClass,                                                      \
-                            p->pointOffset};                                                    \
-    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                            \
-    p->frame = record_;                                                                         \
-    p->thisCell = thisCell = receiver_;                                                         \
-    fp = newFp_;                                                                                \
-    sp = newSp_;                                                                                \
-    p->callerBlocks.push_back(p->block);                                                        \
-    p->block = code_;                                                                           \
-    pc = code_->Code();                                                                         \
-    if (gRun.usePreparedCode) {                                                                 \
-      delta = code_->PreparedDelta();                                                           \
-      limit = kPreparedCount;                                                                   \
-    } else {                                                                                    \
-      delta = 0;                                                                                \
-      limit = kOpcodeCount;                                                                     \
-    }                                                                                           \
+#define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                  \
+  do {                                                                                           \
+    auto* m_ = static_cast<TNormalFunction*>(fn);                                                \
+    TCodeBlock* code_ = m_->code.get();                                                          \
+    uint32_t count_ = (argCount);                                                                \
+    TValue* receiver_ = sp + count_;                                                             \
+    auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
+    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                     \
+    size_t locals_ = m_->locals.size();                                                          \
+    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_);  \
+    if (!code_ || !p->frame ||                                                                   \
+        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {      \
+      SAVE();                                                                                    \
+      x.EnterCall(m_, count_, next);                                                             \
+      LOAD();                                                                                    \
+      break;                                                                                     \
+    }                                                                                            \
+    if (steps >= 3 && code_->Shape() == TCodeShape::kForward) {                                  \
+      if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
+        /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
+        /* goes where PushThis puts it, the answer into the receiver cell. */                    \
+        steps -= 3;                                                                              \
+        TValue* copy_ = newSp_ - 1;                                                              \
+        *copy_ = *receiver_;                                                                     \
+        AddRef(*copy_);                                                                          \
+        leaf_->routine(copy_, 0, 0);                                                             \
+        TValue answer_ = *copy_;                                                                 \
+        Release(*receiver_);                                                                     \
+        for (uint32_t i_ = 1; i_ <= count_; ++i_) Release(receiver_[-static_cast<int32_t>(i_)]); \
+        *receiver_ = answer_;                                                                    \
+        sp = receiver_;                                                                          \
+        pc = next;                                                                               \
+        break;                                                                                   \
+      }                                                                                          \
+    }                                                                                            \
+    *record_ = TFrameRecord{m_->Handle(),                                                        \
+                            count_,                                                              \
+                            reinterpret_cast<uint64_t>(next),                                    \
+                            HeapAddrOf(receiver_),                                               \
+                            HeapAddrOf(p->frame),                                                \
+                            p->pointClass,                                                       \
+                            p->pointOffset};                                                     \
+    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                             \
+    p->frame = record_;                                                                          \
+    p->thisCell = thisCell = receiver_;                                                          \
+    fp = newFp_;                                                                                 \
+    sp = newSp_;                                                                                 \
+    p->callerBlocks.push_back(p->block);                                                         \
+    p->block = code_;                                                                            \
+    pc = code_->Code();                                                                          \
+    if (gRun.usePreparedCode) {                                                                  \
+      delta = code_->PreparedDelta();                                                            \
+      limit = kPreparedCount;                                                                    \
+    } else {                                                                                     \
+      delta = 0;                                                                                 \
+      limit = kOpcodeCount;                                                                      \
+    }                                                                                            \
   } while (0)
 
   try {
@@ -1045,6 +1063,10 @@ constexpr int kMaxNestedRuns = 200;
 int nestedRuns = 0;
 
 }  // namespace
+
+bool NestedRunAllowed() {
+  return nestedRuns < kMaxNestedRuns;
+}
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;

@@ -7,6 +7,10 @@
 // it or a fall-back to single steps dispatches on.
 #include "runtime/vm/prepared_code.h"
 
+#include <initializer_list>
+#include <utility>
+
+#include "runtime/vm/code_block.h"
 #include "runtime/vm/value.h"
 
 namespace lumov {
@@ -108,6 +112,26 @@ static_assert(kCompareJumpTop_GT == kArithWith_L_Add + kAriths * 4);
 static_assert(kCompareJumpTop_NEQ == kCompareJumpTop_GT + 5);
 
 }  // namespace
+
+TCodeShape ShapeOfCode(const uint32_t* code, size_t count) {
+  auto is = [&](std::initializer_list<std::pair<size_t, uint32_t>> words) {
+    for (auto [i, word] : words) {
+      if (i >= count || code[i] != word) return false;
+    }
+    return true;
+  };
+  if (is({{0, Op_PushThis}, {1, Op_NativeCall}, {2, 0}, {4, Op_Ret}})) return TCodeShape::kForward;
+  if (is({{0, Op_PushThis},
+          {1, Op_PushThis_SMemberValPtr_Deref},
+          {5, Op_NativeCall},
+          {6, 1},
+          {8, Op_Pop},
+          {9, Op_PushThis},
+          {10, Op_Ret}})) {
+    return TCodeShape::kForwardField;
+  }
+  return TCodeShape::kPlain;
+}
 
 std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count) {
   std::vector<uint32_t> prepared(count);

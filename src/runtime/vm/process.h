@@ -75,6 +75,8 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
 // (status 2) and are reported; Run itself returns normally. Running a process
 // whose run is already executing raises a run-time error in the caller.
 void Run(TProcess* p, int32_t budget);
+// False when runs are nested as deep as they may be (a Run would raise).
+bool NestedRunAllowed();
 void Halt(TProcess* p);
 void Yield(TProcess* p);
 void Kill(TProcess* p);
