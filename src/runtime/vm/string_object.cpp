@@ -61,9 +61,9 @@ std::vector<TfString*>& SpareBodies() {
 TfString* SpareBody() {
   std::vector<TfString*>& spares = SpareBodies();
   if (spares.empty()) return nullptr;
+  // Its handle was renewed when it was freed.
   TfString* body = spares.back();
   spares.pop_back();
-  body->ReissueHandle();
   ++gCounters.liveStrings;
   return body;
 }
