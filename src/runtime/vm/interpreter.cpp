@@ -1013,6 +1013,45 @@ void ExecutePass(TProcess* p) {
     pc = jumps ? const_cast<uint32_t*>(JumpBy(pc + kEnd)) : pc + kEnd;
     NEXT();
   }
+  fx_StepLocalJumpTest : {
+    // The loop step, its jump back and the loop test at the target in one:
+    // with fewer than all nine steps left, or operands that are no integers,
+    // the parts run on their own.
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];
+    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt || (pc[kPush + 1] & 0xFF) != tvInt) {
+      SINGLE();
+    }
+    steps -= 4;
+    uint32_t k = pc[kPush + 2];
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
+    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));
+    uint32_t a, b = 0;
+    bool ok = steps >= 4 && FetchInt<TFetchKind::L>(pc, fp, thisCell, a);
+    const uint32_t* y = pc + FetchWords(TFetchKind::L);
+    if (ok) {
+      switch (*y) {
+        case Op_LocalValPtr_Deref:
+          ok = FetchInt<TFetchKind::L>(y, fp, thisCell, b);
+          break;
+        case Op_ArgValPtr_Deref:
+          ok = FetchInt<TFetchKind::A>(y, fp, thisCell, b);
+          break;
+        default:
+          ok = FetchInt<TFetchKind::K>(y, fp, thisCell, b);
+          break;
+      }
+    }
+    if (!ok) NEXT();
+    steps -= 4;
+    const uint32_t* compare = y + FetchWords(TFetchKind::L);
+    uint32_t* jump = const_cast<uint32_t*>(compare) + OpcodeWords(Op_LT);
+    pc = IntCompare(static_cast<TOpcode>(*compare), a, b) ? jump + OpcodeWords(Op_JumpZero)
+                                                          : const_cast<uint32_t*>(JumpBy(jump));
+    NEXT();
+  }
   fx_StepField:
   fx_StepFieldJump : {
     constexpr uint32_t kPush = OpcodeWords(Op_PushThis_SMemberValPtr);

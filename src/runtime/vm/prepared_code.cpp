@@ -71,6 +71,15 @@ uint32_t FetchIndex(TFetch f) {
   return static_cast<uint32_t>(f) - 1;
 }
 
+// A loop test the back edge can run itself: a local compared with a local,
+// an argument or a constant, then Op_JumpZero.
+bool IsLoopTest(const TWalker& w, size_t i) {
+  size_t i1 = w.Next(i), i2 = w.Next(i1), i3 = w.Next(i2);
+  TFetch y = w.Fetch(i1);
+  return w.Fetch(i) == TFetch::L && (y == TFetch::L || y == TFetch::A || y == TFetch::K) &&
+         IsCompare(w.Op(i2)) && w.Op(i3) == Op_JumpZero;
+}
+
 // The superinstruction for the sequence at i, or 0 when none fits.
 uint32_t Match(const TWalker& w, size_t i) {
   uint32_t op = w.Op(i);
@@ -78,7 +87,14 @@ uint32_t Match(const TWalker& w, size_t i) {
   uint32_t op1 = w.Op(i1), op2 = w.Op(i2), op3 = w.Op(i3), op4 = w.Op(i4);
   bool stepping = w.Fetch(i1) == TFetch::K && (op2 == Op_AddSubst || op2 == Op_SubSubst) &&
                   op3 == Op_Pop && i4 < w.count;
-  if (op == Op_LocalValPtr && stepping) return op4 == Op_Jump ? kStepLocalJump : kStepLocal;
+  if (op == Op_LocalValPtr && stepping) {
+    if (op4 != Op_Jump) return kStepLocal;
+    int64_t target = static_cast<int64_t>(i4) + static_cast<int32_t>(w.code[i4 + 1]) / 4;
+    return target >= 0 && target < static_cast<int64_t>(w.count) &&
+                   IsLoopTest(w, static_cast<size_t>(target))
+               ? kStepLocalJumpTest
+               : kStepLocalJump;
+  }
   if (op == Op_PushThis_SMemberValPtr && stepping) {
     return op4 == Op_Jump ? kStepFieldJump : kStepField;
   }

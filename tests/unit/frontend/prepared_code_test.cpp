@@ -93,7 +93,7 @@ TEST_F(PreparedCodeTest, EveryBudgetStopsAtTheSameInstruction) {
                        "  return s; }\r\n"
                        "x = 0; $r = f(6);");
   ASSERT_TRUE(cls->compiled) << (boxes().empty() ? "" : boxes().back());
-  for (int32_t budget = 1; budget <= 60; ++budget) {
+  for (int32_t budget = 1; budget <= 120; ++budget) {
     std::vector<std::pair<const uint32_t*, int32_t>> stops[2];
     for (int mode = 0; mode < 2; ++mode) {
       gRun.usePreparedCode = mode == 1;
@@ -134,8 +134,8 @@ TEST_F(PreparedCodeTest, SequencesAreFusedWithoutHidingTheirInstructions) {
   EXPECT_EQ(prepared[test + 6], kCompareJumpTop_LT);
   EXPECT_EQ(prepared[test + 7], Op_JumpZero);
   EXPECT_EQ(prepared[test + 8], code[test + 8]);
-  // The loop step with its jump back.
-  EXPECT_EQ(prepared[test + 9], kStepLocalJump);
+  // The loop step with its jump back onto the loop test.
+  EXPECT_EQ(prepared[test + 9], kStepLocalJumpTest);
   EXPECT_EQ(prepared[0], Op_LocalValPtr);
   EXPECT_EQ(prepared[5], kSubstPop);
 
