@@ -1052,6 +1052,41 @@ void ExecutePass(TProcess* p) {
                                                           : const_cast<uint32_t*>(JumpBy(jump));
     NEXT();
   }
+  // A value and Op_Ret: the first instruction as its own handler does it,
+  // then the return without a dispatch between.
+  fx_LocalRet:
+    if (steps < 1) SINGLE();
+    --steps;
+    PUSH(fp[-static_cast<int32_t>(pc[1])]);
+    AddRef(*sp);
+    ADVANCE(Op_LocalValPtr_Deref);
+    goto op_Ret;
+  fx_ArgRet : {
+    if (steps < 1) SINGLE();
+    --steps;
+    uint32_t i = pc[1];
+    PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+    AddRef(*sp);
+    ADVANCE(Op_ArgValPtr_Deref);
+    goto op_Ret;
+  }
+  fx_FieldRet : {
+    if (steps < 1) SINGLE();
+    --steps;
+    TValue v =
+        thisCell->tag == tvObject ? ObjectAtAddr(thisCell->payload)->Field(pc[2]) : ErrorValue(0);
+    PUSH(v);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis_SMemberValPtr_Deref);
+    goto op_Ret;
+  }
+  fx_ThisRet:
+    if (steps < 1) SINGLE();
+    --steps;
+    PUSH(*thisCell);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis);
+    goto op_Ret;
   fx_StepField:
   fx_StepFieldJump : {
     constexpr uint32_t kPush = OpcodeWords(Op_PushThis_SMemberValPtr);

@@ -114,6 +114,20 @@ uint32_t Match(const TWalker& w, size_t i) {
   }
   if (IsCompare(op) && op1 == Op_JumpZero) return kCompareJumpTop_GT + CompareIndex(op);
   if (op == Op_Subst && op1 == Op_Pop) return kSubstPop;
+  if (op1 == Op_Ret) {
+    switch (op) {
+      case Op_LocalValPtr_Deref:
+        return kLocalRet;
+      case Op_ArgValPtr_Deref:
+        return kArgRet;
+      case Op_PushThis_SMemberValPtr_Deref:
+        return kFieldRet;
+      case Op_PushThis:
+        return kThisRet;
+      default:
+        break;
+    }
+  }
   return 0;
 }
 
