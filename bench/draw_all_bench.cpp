@@ -52,7 +52,7 @@ void BM_DrawAll(benchmark::State& state) {
   TScene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     scene.window->DrawAll();
-    benchmark::DoNotOptimize(scene.display->Picture().Pixels());
+    benchmark::DoNotOptimize(scene.display->Picture().pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -64,7 +64,7 @@ void RunLoop(benchmark::State& state, void (*body)(TCodeBuilder&), int bodyInstr
   int64_t perRun = 4 + int64_t{kIterations} * (9 + bodyInstructions) + 4 + 2;
   for (auto _ : state) {
     TProcess* p = CreateProcessFor(ObjectOf(self), loop);
-    while (!p->halted) Run(p, 1 << 30);
+    RunToEnd(p, 1 << 30);
     Destroy(p);
   }
   state.counters["instructions/s"] =

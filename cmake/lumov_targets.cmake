@@ -14,11 +14,15 @@ function(lumov_library name dir)
   endif()
 endfunction()
 
-# lumov_unit_tests(NAME DIR [DEPS ...]): one GoogleTest executable of every
-# *_test.cpp in DIR, each test registered with ctest.
+# lumov_unit_tests(NAME DIRS [DEPS ...]): one GoogleTest executable of every
+# .cpp in DIRS (a list), each test registered with ctest.
 include(GoogleTest)
-function(lumov_unit_tests name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+function(lumov_unit_tests name dirs)
+  set(sources)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a compiled class file (with the right version and
 // source stamp written over the first eight bytes, so inputs get past the
-// header): a damaged file in Temp must be refused, never trusted.
+// header): a damaged file in Temp must be refused, never trusted. What loads
+// is run for a few slices, so loaded code that passes the checks must also
+// run safely.
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -9,13 +11,17 @@
 #include <string>
 
 #include "frontend/class_file.h"
+#include "frontend/compile_driver.h"
 #include "host/boot.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/instance_pool.h"
+#include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
+#include "runtime/vm/string_object.h"
 
 namespace {
 
@@ -44,6 +50,11 @@ TSetup& Setup() {
                       "</resourcelist>")
                       .release();
     lumov::SetRootResource(setup->root);
+    auto* str =
+        static_cast<lumov::TRTTI*>(setup->root->Add(std::make_unique<lumov::TRTTI>("String")));
+    static const std::string body = "_body;";
+    lumov::CompileClass(*str, body, false);
+    lumov::SetStringClass(str);
     return setup;
   }();
   return *s;
@@ -62,9 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lumov::WriteFileBytes(s.classFile, bytes);
   auto cls = std::make_unique<lumov::TRTTI>("Fuzzed");
   cls->SetSrc(s.source);
+  bool loaded = false;
   try {
-    lumov::ReadClassFile(*cls, s.classFile);
+    loaded = lumov::ReadClassFile(*cls, s.classFile);
   } catch (const lumov::ERuntimeError&) {
+  }
+  if (loaded) {
+    lumov::TValue self = lumov::NullValue();
+    try {
+      lumov::SetObject(self, lumov::NewInstance(cls.get()));
+      lumov::TProcess* p = lumov::CreateProcess(lumov::ObjectOf(self), nullptr);
+      for (int i = 0; i < 4 && !p->halted; ++i) lumov::Run(p, 20000);
+      lumov::Kill(p);
+      lumov::Destroy(p);
+    } catch (const lumov::ERuntimeError&) {
+    }
+    lumov::SetNull(self);
   }
   return 0;
 }

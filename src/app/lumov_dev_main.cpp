@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dev/dev_command.h"
+#include "runtime/vm/script_heap.h"
 
 namespace lumov {
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
     PrintUsage(stdout);
     return 0;
+  }
+  if (!lumov::ReserveScriptHeap()) {
+    std::fputs(lumov::kHeapReserveFailure, stderr);
+    return 1;
   }
   for (const auto& c : lumov::DevCommands()) {
     if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_argument.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
 #include "host/input_script.h"
@@ -13,6 +14,7 @@
 #include "host/main_window_run.h"
 #include "platform/core/executable_folder.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/script_heap.h"
 
 namespace {
 
@@ -30,13 +32,17 @@ int main(int argc, char** argv) {
   auto options = lumov::ParsePlayerOptions(argc, argv, error);
   if (!options) {
     std::fprintf(stderr, "lumov: %s\n%s", error.c_str(), lumov::kPlayerUsage);
-    return 1;
+    return 2;
   }
   if (options->help) {
     std::fputs(lumov::kPlayerUsage, stdout);
     std::fputs("\n", stdout);
     std::fputs(lumov::kInputScriptHelp, stdout);
     return 0;
+  }
+  if (!lumov::ReserveScriptHeap()) {
+    std::fputs(lumov::kHeapReserveFailure, stderr);
+    return 1;
   }
   if (!options->logPath.empty()) {
     if (!lumov::OpenLogOutput(options->logPath, error)) {
@@ -45,15 +51,23 @@ int main(int argc, char** argv) {
     }
   }
   lumov::InstallConsoleOutput();
+  lumov::SetConsoleVerbose(options->verbose);
 
   lumov::TPlayerRun run;
   run.home = Absolute(options->home.empty() ? lumov::ExecutableFolder() : options->home);
   lumov::SetCatalogueHome(run.home);
+  lumov::TGameChoice game;
+  if (!options->page.empty() && !lumov::ChooseGame(options->page, game, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    lumov::CloseLogOutput();
+    return 1;
+  }
   run.headless = options->headless;
   run.virtualClock = options->virtualClock;
   run.fullScreen = options->fullScreen;
   if (options->frames) run.frames = *options->frames;
-  run.page = Absolute(options->page);
+  run.page = game.page;
+  run.project = game.project;
   run.screenshotPath = Absolute(options->screenshotPath);
   run.recordAudioPath = Absolute(options->recordAudioPath);
   run.inputPath = Absolute(options->inputPath);

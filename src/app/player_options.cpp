@@ -6,18 +6,25 @@
 namespace lumov {
 
 const char* const kPlayerUsage =
-    "Usage: lumov [OPTIONS] [FULLSCREEN | PAGE.cmml]\n"
-    "Runs a Lumov game: the page given, or Usr/default.lumovprj below the home folder.\n"
+    "Usage: lumov [OPTIONS] [FULLSCREEN] [GAME]\n"
+    "Runs a Lumov game: GAME is a page (.cmml), a project file (.lumovprj) or a\n"
+    "folder holding default.lumovprj or a single page; without it, the game in\n"
+    "Usr/default.lumovprj below the home folder. Options may stand anywhere.\n"
     "\n"
     "  --home DIR            home folder (default: the folder of this program)\n"
     "  --headless            no window and no audio device\n"
     "  --frames N            stop after N frame periods\n"
     "  --virtual-clock       every idle step advances exactly one frame period\n"
     "  --log FILE|-          write console lines (UTF-8) to FILE or standard output\n"
+    "  -v, --verbose         write console lines to standard error too\n"
     "  --screenshot FILE.png save the last frame\n"
     "  --record-audio FILE.wav  save what the audio output played\n"
     "  --input FILE          scripted key and mouse events by frame number (below)\n"
-    "  --help                show this text\n";
+    "  --help                show this text\n"
+    "\n"
+    "Script prints go to standard output, errors and warnings to standard error.\n"
+    "Exit status: 0 after a normal end, 1 when the game cannot be found, loaded or\n"
+    "compiled (headless), 2 for a malformed command line.\n";
 
 std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::string& error) {
   TPlayerOptions options;
@@ -30,20 +37,37 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
     into = argv[++i];
     return true;
   };
+  auto takeGame = [&](const char* arg) {
+    // FULLSCREEN selects full screen; any other word names the game.
+    if (std::strcmp(arg, "FULLSCREEN") == 0) {
+      options.fullScreen = true;
+      return true;
+    }
+    if (!options.page.empty()) {
+      error = std::string("more than one game given: ") + options.page + ", " + arg;
+      return false;
+    }
+    options.page = arg;
+    return true;
+  };
+  bool optionsEnded = false;
   for (; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--") == 0) {
-      ++i;
-      break;
+    if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
+      if (!takeGame(arg)) return std::nullopt;
+      continue;
     }
-    if (std::strncmp(arg, "--", 2) != 0) break;
     std::string value;
-    if (std::strcmp(arg, "--help") == 0) {
+    if (std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
     } else if (std::strcmp(arg, "--headless") == 0) {
       options.headless = true;
     } else if (std::strcmp(arg, "--virtual-clock") == 0) {
       options.virtualClock = true;
+    } else if (std::strcmp(arg, "--verbose") == 0 || std::strcmp(arg, "-v") == 0) {
+      options.verbose = true;
     } else if (std::strcmp(arg, "--home") == 0) {
       if (!takeValue(arg, options.home)) return std::nullopt;
     } else if (std::strcmp(arg, "--log") == 0) {
@@ -66,14 +90,6 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
     } else {
       error = std::string("unknown option ") + arg;
       return std::nullopt;
-    }
-  }
-  if (i < argc) {
-    // FULLSCREEN as first parameter selects full screen; otherwise it is the page.
-    if (std::strcmp(argv[i], "FULLSCREEN") == 0) {
-      options.fullScreen = true;
-    } else {
-      options.page = argv[i];
     }
   }
   return options;

@@ -12,15 +12,17 @@ struct TPlayerOptions {
   std::optional<long> frames;   // --frames N: stop after N frame periods
   bool virtualClock = false;    // --virtual-clock: one frame period per idle step
   std::string logPath;          // --log FILE|-: console lines as UTF-8
+  bool verbose = false;         // -v, --verbose: console lines to standard error
   std::string screenshotPath;   // --screenshot FILE.png: the last frame
   std::string recordAudioPath;  // --record-audio FILE.wav
   std::string inputPath;        // --input FILE: scripted events by frame number
-  bool fullScreen = false;      // first parameter FULLSCREEN
-  std::string page;             // page file to open
+  bool fullScreen = false;      // the word FULLSCREEN
+  std::string page;             // the game: a page, a project file or a folder
   bool help = false;
 };
 
-// Parses argv; on a malformed command line returns nothing and sets error.
+// Parses argv (options before or after the game); on a malformed command
+// line returns nothing and sets error.
 std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::string& error);
 
 extern const char* const kPlayerUsage;

@@ -1,8 +1,9 @@
 #include "frontend/class_file.h"
 
-#include <unistd.h>
-
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "frontend/byte_encoding.h"
 #include "frontend/compiled_info.h"
@@ -13,8 +14,10 @@
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/code_verifier.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/opcodes.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/symbols.h"
 
@@ -65,6 +68,66 @@ TFunction* NewMethodOfKind(const std::string& kind, TRTTI& cls, int32_t name) {
   RaiseRuntimeError(CatalogueText("Class File") + cls.Name() + CatalogueText(" is broken"));
 }
 
+// Code read back from a file is checked before it can run; a damaged file
+// is refused like any other broken class file (the source is compiled).
+void Verify(const TCompiledInfo& info, const TRTTI& cls, uint32_t localCount) {
+  TCodeFacts facts;
+  facts.fieldCount = static_cast<uint32_t>(cls.fields.size());
+  facts.localCount = localCount;
+  for (const TCInfoElem& e : info.Symbols()) {
+    if (e.kind == Op_Push && !e.text.empty())
+      facts.linkedValueOffsets.insert(facts.linkedValueOffsets.end(), e.offsets.begin(),
+                                      e.offsets.end());
+  }
+  if (!VerifyCodeBlock(info.Code(), info.ByteLength(), facts).empty())
+    RaiseRuntimeError("not a valid Class File");
+}
+
+// After the class's records the file names its source: the path, its length
+// and a mark. Readers of the records stop before it; a file whose source is
+// another one (two sources whose names give the same file name) is never
+// taken for this class.
+constexpr std::string_view kSourceMark = "LSRC";
+
+void PutSourceRecord(std::string& out, const std::string& source) {
+  out += source;
+  PutInt(out, static_cast<uint32_t>(source.size()));
+  out += kSourceMark;
+}
+
+std::optional<std::string> RecordedSource(const std::string& bytes) {
+  const size_t tail = 4 + kSourceMark.size();
+  if (bytes.size() < tail ||
+      bytes.compare(bytes.size() - kSourceMark.size(), kSourceMark.size(), kSourceMark) != 0) {
+    return std::nullopt;
+  }
+  uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + bytes.size() - tail, 4);
+  if (length > bytes.size() - tail) return std::nullopt;
+  return bytes.substr(bytes.size() - tail - length, length);
+}
+
+// Whether the file at kernelPath was written for another source.
+bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& source) {
+  if (!FileExists(kernelPath)) return false;
+  std::optional<std::string> bytes = ReadFileBytes(kernelPath);
+  if (!bytes) return false;
+  std::optional<std::string> recorded = RecordedSource(*bytes);
+  return recorded && !SamePath(*recorded, source);
+}
+
+// A short, stable hash of a path that ignores letter case, as paths do.
+std::string PathHash(std::string_view path) {
+  uint32_t h = 2166136261u;
+  for (char c : path) {
+    const auto b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    h = (h ^ b) * 16777619u;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return text;
+}
+
 }  // namespace
 
 std::string ClassFileName(const TRTTI& cls) {
@@ -84,7 +147,12 @@ std::string ClassFileName(const TRTTI& cls) {
                 (c >= 'A' && c <= 'Z');
     if (keep) name.push_back(c);
   }
-  return ResolvePath("Temp\\" + name, HomeDirectory());
+  std::string path = ResolvePath("Temp\\" + name, HomeDirectory());
+  // The name keeps only some characters of the path (no folder names in
+  // double-byte text, no separators), so two sources can share it; the
+  // second one then takes a name with a hash of its full path.
+  if (BelongsToAnotherSource(path, cls.Src())) path += "_" + PathHash(cls.Src());
+  return path;
 }
 
 bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
@@ -107,16 +175,10 @@ bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
   PutInt(out, static_cast<uint32_t>(own.size()));
   for (const TFunction* m : own) WriteMethod(out, m);
   main->SaveTo(out);
+  PutSourceRecord(out, cls.Src());
 
-  // Written beside and renamed, so a reader never sees half a file.
   MakeDirectories(ParentDir(kernelPath));
-  std::string temporary = kernelPath + "." + std::to_string(getpid());
-  if (!WriteFileBytes(temporary, out)) return false;
-  if (!RenameHostFile(temporary, kernelPath)) {
-    DeleteHostFile(temporary);
-    return false;
-  }
-  return true;
+  return ReplaceFileBytes(kernelPath, out);
 }
 
 bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
@@ -126,6 +188,8 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
   if (FileModifiedNanos(cls.Src()) >= FileModifiedNanos(kernelPath)) return false;
   std::optional<std::string> bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
+  std::optional<std::string> recorded = RecordedSource(*bytes);
+  if (recorded && !SamePath(*recorded, cls.Src())) return false;
   TReader in(*bytes);
   if (in.Int() != kClassFileVersion) return false;
   if (static_cast<int32_t>(in.Int()) != FileAge(cls.Src())) return false;
@@ -152,14 +216,11 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
     TFunction* m = NewMethodOfKind(kind, cls, InternSymbol(name));
     if (!m->IsNative()) {
       auto* normal = static_cast<TNormalFunction*>(m);
-      try {
-        normal->params = in.Strings();
-        normal->locals = in.Strings();
-        normal->code = in.Info();
-      } catch (...) {
-        delete m;
-        throw;
-      }
+      std::unique_ptr<TFunction> unread(m);
+      normal->params = in.Strings();
+      normal->locals = in.Strings();
+      normal->code = in.Info();
+      unread.release();
       scripts.push_back(normal);
     }
     if (m->IsNative()) {
@@ -169,8 +230,13 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
     }
   }
   std::unique_ptr<TCompiledInfo> main = in.Info();
-  for (TNormalFunction* m : scripts) Relink(*static_cast<TCompiledInfo*>(m->code.get()), cls);
+  for (TNormalFunction* m : scripts) {
+    auto& info = *static_cast<TCompiledInfo*>(m->code.get());
+    Relink(info, cls);
+    Verify(info, cls, static_cast<uint32_t>(m->locals.size()));
+  }
   Relink(*main, cls);
+  Verify(*main, cls, 0);
   cls.mainCode = std::move(main);
   cls.compiled = true;
   return true;

@@ -292,6 +292,11 @@ int32_t G_Break::Generate(TContext& c) {
 }
 
 int32_t G_Return::Generate(TContext& c) {
+  // A return marks its own keyword: errors in its expression and the frames
+  // of a stack trace that stop in it then name its line, not the line of
+  // whatever statement was compiled before it.
+  std::vector<TNodeItem> items = NodeItems(*this);  // 'return [Expr] ';
+  MarkStatement(c, items.empty() ? nullptr : items[0].token);
   std::vector<TNodeItem> parts = Lists(*this);
   if (parts.empty()) {
     c.writer->WritePushThis();

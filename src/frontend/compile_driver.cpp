@@ -11,7 +11,7 @@
 #include "resources/tree/resource_paths.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/time_analyzer.h"
+#include "runtime/vm/time_slots.h"
 
 namespace lumov {
 namespace {
@@ -53,7 +53,8 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TimeSlotStop(10);
   if (!tree) {
     cls.failed = true;
-    Report(report, CatalogueText("Syntax Error") + path, path,
+    // The file is named as a person finds it on this host.
+    Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
            static_cast<int32_t>(tokens->LastAcceptedOffset()));
     return 1;
   }

@@ -19,11 +19,12 @@ TCompiledInfo::TCompiledInfo(std::vector<uint32_t> code, TSymInfoList symbols,
 
 std::string TCompiledInfo::SourcePosition(const uint32_t* pc) const {
   if (!owner_) return "none";
+  // Offsets are compared, not addresses: a record read from a damaged file
+  // may lie far outside the block.
   const auto* start = reinterpret_cast<const uint8_t*>(Code());
-  const auto* at = reinterpret_cast<const uint8_t*>(pc);
+  const auto at = static_cast<size_t>(reinterpret_cast<const uint8_t*>(pc) - start);
   for (size_t i = positions_.size(); i-- > 0;) {
-    if (start + positions_[i].codeOffset < at)
-      return owner_->DottedName() + "," + positions_[i].text;
+    if (positions_[i].codeOffset < at) return owner_->DottedName() + "," + positions_[i].text;
   }
   return "none";
 }

@@ -7,7 +7,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
-#include "runtime/vm/time_analyzer.h"
+#include "runtime/vm/time_slots.h"
 
 namespace lumov {
 
@@ -37,9 +37,7 @@ int EvaluateTimed(std::string_view source, bool report) {
     SetObject(self, NewInstance(cls.get()));
     TProcess* p = CreateProcess(ObjectOf(self), nullptr);
     TimeSlotStart(72);
-    bool preempted = gRun.preempted;
-    while (!p->halted) Run(p, kUnlimitedSteps);
-    gRun.preempted = preempted;
+    RunToEnd(p);
     TimeSlotStop(72);
     status = p->status;
     Destroy(p);

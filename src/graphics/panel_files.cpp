@@ -1,7 +1,10 @@
 #include "graphics/panel_files.h"
 
-#include "resources/tree/resource.h"
-#include "resources/tree/resource_paths.h"
+#include "platform/fs/host_fs.h"
+#include "resources/files/file_sandbox.h"
+#include "resources/files/game_media_file.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {
@@ -11,9 +14,11 @@ bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+}  // namespace
+
 // Separators and drive colons go; the second byte of a two-byte character is
 // part of its character (it may be 0x5C, "\"), so it stays.
-std::string CleanName(std::string_view name) {
+std::optional<std::string> PanelFileName(std::string_view name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
@@ -25,22 +30,44 @@ std::string CleanName(std::string_view name) {
     if (c == '\\' || c == ':' || c == '/') continue;
     out += name[i];
   }
-  return out.empty() ? std::string("untitled") : out;
+  if (out.empty()) return std::string("untitled");
+  if (out == "." || out == ".." || out.find('\0') != std::string::npos) return std::nullopt;
+  return out;
 }
 
-}  // namespace
-
-std::string PanelFilesFolder() {
-  return ResolvePath("files", ResourceBaseDir());
+bool WritePanelFile(std::string_view name, std::string_view bytes) {
+  std::optional<std::string> leaf = PanelFileName(name);
+  if (!leaf) return false;
+  std::unique_ptr<THostFile> file = OpenSandboxed(*leaf, TConfinedOpen::kCreate);
+  if (!file) return false;
+  const bool written = file->Write(bytes.data(), bytes.size());
+  return file->Close() && written;
 }
 
-std::string PanelFilePath(std::string_view name) {
-  const std::string folder = PanelFilesFolder();
-  if (folder.empty()) return {};
-  const std::string path = ResolvePath(CleanName(name), folder);
-  // Inside the folder, and not the folder itself ("." or "..").
-  if (path.empty() || !IsUnderDir(path, folder) || SamePath(path, folder)) return {};
-  return path;
+std::optional<std::string> ReadPanelFile(std::string_view name) {
+  std::optional<std::string> leaf = PanelFileName(name);
+  if (!leaf) return std::nullopt;
+  std::unique_ptr<THostFile> file = OpenSandboxed(*leaf, TConfinedOpen::kRead);
+  if (!file) {
+    // Something is there but the confined open refused it: a FIFO, device,
+    // folder or symbolic link.
+    std::optional<std::string> path = SandboxPath(*leaf);
+    if (path && (FileExists(*path) || DirectoryExists(*path)))
+      ConsoleWarning(CatalogueText("warning: ") + HostPathText(*path) +
+                     " is not a regular file (or is a symbolic link) and is not read.");
+    return std::nullopt;
+  }
+  const int64_t size = file->Size();
+  std::string bytes;
+  if (size < 0 || static_cast<uint64_t>(size) > kGameMediaLimit ||
+      !file->ReadAll(bytes, kGameMediaLimit)) {
+    if (std::optional<std::string> path = SandboxPath(*leaf))
+      ConsoleWarning(CatalogueText("warning: ") + HostPathText(*path) +
+                     " cannot be read as a panel file (the limit is " +
+                     std::to_string(kGameMediaLimit >> 20) + " MB).");
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace lumov

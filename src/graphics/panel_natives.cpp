@@ -267,15 +267,11 @@ void Save(TValue* receiver, int32_t count, int32_t) {
   if (count < 6) return;
   TPanel* p = PanelArg(receiver, count, 1);
   if (p == nullptr) return;
-  const std::string path = PanelFilePath(TextArg(receiver, count, 2));
-  if (path.empty() || !MakeDirectories(PanelFilesFolder())) {
-    SetInt(*receiver, 0);
-    return;
-  }
+  const std::string name = TextArg(receiver, count, 2);
   const TRect rect{IntArg(receiver, count, 3), IntArg(receiver, count, 4),
                    IntArg(receiver, count, 5), IntArg(receiver, count, 6)};
   const std::string bmp = EncodeBmp24(*p->surface, rect);
-  SetInt(*receiver, !bmp.empty() && WriteFileBytes(path, bmp) ? 1 : 0);
+  SetInt(*receiver, !bmp.empty() && WritePanelFile(name, bmp) ? 1 : 0);
 }
 
 // _n_load(panel, name): a new panel holding the bitmap file, the old one
@@ -285,9 +281,7 @@ void Load(TValue* receiver, int32_t count, int32_t) {
   if (count < 2) return;
   TPanel* p = PanelArg(receiver, count, 1);
   if (p == nullptr) return;
-  const std::string path = PanelFilePath(TextArg(receiver, count, 2));
-  std::optional<std::string> bytes;
-  if (!path.empty() && FileExists(path)) bytes = ReadFileBytes(path);
+  const std::optional<std::string> bytes = ReadPanelFile(TextArg(receiver, count, 2));
   TImageDecodeResult image;
   if (bytes) image = DecodeBmp(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
   if (!image.surface) {

@@ -47,7 +47,10 @@ void TCPat::InitStep(TInitContext& context) {
   if (TValue* cell = GlobalCell(Name())) SetInt(*cell, PatternList().Count());
   std::string file = Src();
   if (!FileExists(file)) {
-    ShowError(file + CatalogueText(": No such bmp/png file."), true);
+    if (!missingReported_) {
+      ShowError(HostPathText(file) + CatalogueText(": No such bmp/png file."), true);
+    }
+    missingReported_ = true;
     file = MissingPicturePath();
   }
   try {
@@ -95,7 +98,9 @@ bool LoadPagePatterns() {
   PatternList().Truncate(kernelPatternCount);
   bool loaded = false;
   if (TResource* page = Child(Child(RootResource(), "usr"), "patterns")) {
-    loaded = page->Initialize();
+    bool initialized = page->Initialize();
+    auto* list = dynamic_cast<TResourceList*>(page);
+    loaded = initialized && (!list || list->Count() > 0);
   }
   ReloadAllPatterns();
   return loaded;

@@ -29,6 +29,11 @@ class TCPat : public TResource {
   // <cpattern name="NAME" src="REL"/>, REL relative to the resource base
   // directory (the current page's folder), without indent.
   void SaveTo(std::vector<std::string>& lines, const std::string& indent) override;
+
+ private:
+  // A page load initializes its patterns twice (its own list, then every
+  // list again); a missing file is reported the first time only.
+  bool missingReported_ = false;
 };
 
 // Registers the markup tag "cpattern" (InstallGraphicsKernelHooks does it).
@@ -53,7 +58,7 @@ int32_t KernelPatternCount();
 // A page load: cuts the pattern list back to the kernel's patterns,
 // initializes `usr.patterns` when it exists and reloads all patterns. Answers
 // whether the page's patterns were initialized (false when the page has
-// none). Raises EResourceError when an initialization fails.
+// none, or an empty list). Raises EResourceError when an initialization fails.
 bool LoadPagePatterns();
 
 }  // namespace lumov

@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "frontend/compile_driver.h"
+#include "frontend/error_report.h"
 #include "frontend/grammar_messages.h"
 #include "frontend/snippet_eval.h"
 #include "graphics/frame_draw_list.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
 #include "host/native_registration.h"
+#include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
-#include "pages/page_hooks.h"
 #include "pages/ranking.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
@@ -78,16 +79,16 @@ TResource* KernelRoot() {
 }
 
 void InstallKernelHooks() {
+  InstallTimeAnalyzer();
   SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
+  InstallErrorReports();
   InstallSnippetHooks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();
   RegisterModuleResourceKind();
-  PageHooks().destroyDrawList = [] { FrameDrawList().Clear(); };
-  PageHooks().loadPagePatterns = [](TResource*) { return LoadPagePatterns(); };
   SetExtraRootMarker(MarkDrawListOwners);
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);
@@ -140,7 +141,16 @@ bool BootKernel(const std::string& home, std::string& error) {
   TPageFileEnum files;
   kernelRoot->ForEach(files);
   SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
-  LoadModules();
+  // A module that fails (a class that does not compile, a missing linked
+  // file, a resource that never becomes ready) ends the boot like the
+  // kernel library would.
+  try {
+    LoadModules();
+  } catch (const ERuntimeError& e) {
+    error = e.Message();
+    ShowError(error, true);
+    return false;
+  }
   ConsolePrint("Ready");
   return true;
 }

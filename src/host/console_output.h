@@ -1,6 +1,10 @@
-// Where console lines and message boxes go in this host: every line to the
-// --log output, and every message-box text to the log marked as such. A
-// headless host never blocks on a message box.
+// Where console lines, prints, warnings and message boxes go in the player:
+//   - console lines (boot, "Compiling ...", "sweeping ..."): to the --log
+//     output, and to standard error with --verbose;
+//   - a script's print: to standard output (and to a --log file);
+//   - message-box texts (errors) and warnings: to standard error, and to the
+//     log, a message box marked as such; a window shows the box too.
+// A headless host never blocks on a message box.
 #pragma once
 
 #include <string_view>
@@ -13,5 +17,8 @@ inline constexpr std::string_view kMessageBoxMark = "[message box] ";
 // showBox: a message box is shown to the user too (a window is open); it is
 // set by the window layer, headless hosts leave it unset.
 void InstallConsoleOutput(void (*showBox)(std::string_view text) = nullptr);
+
+// Console lines go to standard error too.
+void SetConsoleVerbose(bool verbose);
 
 }  // namespace lumov

@@ -3,6 +3,7 @@
 // onto the window's picture (centred on the display in full-screen mode).
 #include "host/host_globals.h"
 #include "host/main_window.h"
+#include "render/blit.h"
 #include "render/canvas.h"
 
 namespace lumov {
@@ -42,11 +43,11 @@ void TMainWindow::Present() {
   TSurface& frame = *offscreen_;
   if (!display_.FullScreen()) {
     TRect client = ClientRect();
-    display_.Present(frame, client, client);
+    ShowFrame(frame, client, client);
     return;
   }
   TDisplayPoint size = display_.DisplaySize();
-  TSurface& picture = display_.Picture();
+  TSurface& picture = ClientPicture();
   if (borderCounter_ % 8 == 0) {
     // The bands around the game screen, in the background colour.
     uint32_t brush = gHost.booted ? BackgroundPixel() : 0;
@@ -56,7 +57,27 @@ void TMainWindow::Present() {
     FillRect(picture, {offX_, size.y - offY_, size.x, size.y}, brush);
   }
   ++borderCounter_;
-  display_.Present(frame, ClientRect(), {offX_, offY_, size.x - offX_, size.y - offY_});
+  ShowFrame(frame, ClientRect(), {offX_, offY_, size.x - offX_, size.y - offY_});
+}
+
+TSurface& TMainWindow::ClientPicture() {
+  const TPixelBuffer& shown = display_.Picture();
+  if (!picture_ || picture_->Width() != shown.width || picture_->Height() != shown.height) {
+    picture_ = TSurface::Adopt(TPixelBuffer(shown));
+  }
+  return *picture_;
+}
+
+void TMainWindow::ShowFrame(const TSurface& frame, TRect srcRect, TRect dstRect) {
+  TSurface& picture = ClientPicture();
+  bool sameSize = srcRect.right - srcRect.left == dstRect.right - dstRect.left &&
+                  srcRect.bottom - srcRect.top == dstRect.bottom - dstRect.top;
+  if (sameSize) {
+    Blit(picture, dstRect.left, dstRect.top, frame, srcRect, 0);
+  } else {
+    BlitStretched(picture, dstRect, frame, srcRect, 0);
+  }
+  display_.ShowPicture(picture.View());
 }
 
 void TMainWindow::LoadingIndicator(bool force) {

@@ -5,6 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "platform/core/scope_guard.h"
 #include "runtime/vm/process.h"
 
 namespace lumov {
@@ -25,8 +26,8 @@ long double TFrameLoop::MsUntilNextFrame() {
 bool TFrameLoop::IdleFrame() {
   if (host_.SoundCalibrationVisible()) return false;
   bool done = false;
-  bool idle = !gHost.autoRun || gHost.debuggerStopped || !host_.HasRootProcess() || inFrame_ ||
-              (gHost.pauseWhenInactive && !host_.ApplicationActive());
+  bool idle = !Debugger().AutoRun() || Debugger().Stopped() || !host_.HasRootProcess() ||
+              inFrame_ || (gHost.pauseWhenInactive && !host_.ApplicationActive());
   lastDue_ = lastRun_ = 0;
   if (idle) {
     // No burst of catch-up frames follows a pause.
@@ -120,17 +121,11 @@ void TFrameLoop::Resume() {
 void TFrameLoop::DesignStep() {
   gRun.preempted = false;
   if (!host_.HasRootProcess() || designStepRunning_) return;
-  designStepRunning_ = true;
+  TScopedValue running(designStepRunning_, true);
   SetHostDrawingFrame(true);
   host_.ClearDrawList();
-  try {
-    host_.RunRootProcess();
-    host_.DrawAll();
-  } catch (...) {
-    designStepRunning_ = false;
-    throw;
-  }
-  designStepRunning_ = false;
+  host_.RunRootProcess();
+  host_.DrawAll();
 }
 
 }  // namespace lumov

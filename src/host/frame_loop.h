@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/ui/debugger_state.h"
+
 namespace lumov {
 
 // An invalid operation of the window system (a drawing failure): the frame
@@ -52,7 +54,7 @@ class TFrameHost {
   virtual std::string StatisticsLine() { return {}; }
 };
 
-class TFrameLoop {
+class TFrameLoop final : public TDebuggerCaptionSource {
  public:
   static constexpr int32_t kFrameBudget = 123456;
   static constexpr int kHistoryLength = 10;
@@ -81,8 +83,8 @@ class TFrameLoop {
   int64_t LastDueFrames() const { return lastDue_; }
   int64_t LastRunFrames() const { return lastRun_; }
   // The debugger window's caption and preemption label, kept as text.
-  const std::string& DebuggerCaption() const { return debuggerCaption_; }
-  const std::string& PreemptionLabel() const { return preemptionLabel_; }
+  const std::string& DebuggerCaption() const override { return debuggerCaption_; }
+  const std::string& PreemptionLabel() const override { return preemptionLabel_; }
 
  private:
   void RunFrames();

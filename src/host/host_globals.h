@@ -19,8 +19,6 @@ struct THostState {
   // clears it when a page compiles and sets it when one fails).
   bool stopped = true;
   bool designMode = false;         // the page runs Boot.design, not execute
-  bool autoRun = true;             // the frame loop runs frames only while set
-  bool debuggerStopped = false;    // the debugger holds the current process
   bool pauseWhenInactive = false;  // project parameter deactivation_pause
   bool disablePause = false;       // project parameter disable_pause
   bool drawingSuspended = false;   // a drawing failure; the next paint clears it
@@ -45,14 +43,15 @@ struct TPlayerPageHooks {
   // Opens the finished game's project below the home folder and answers its
   // start page (a kernel path), or empty when it has none.
   std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
+  // Opens a game's project file (a kernel path) and answers its start page,
+  // or empty when it names none (or could not be read, which is shown).
+  std::string (*startPageOfProjectFile)(const std::string& projectKernelPath) = nullptr;
   // A script asked for another page during this frame.
   bool (*pageSwitchPending)() = nullptr;
   // Carries out the pending page switch; false when none was pending.
   bool (*performPendingPage)() = nullptr;
   // The text of a project parameter ("title", "version"); empty when unset.
   std::string (*projectParam)(std::string_view name) = nullptr;
-  // The memory statistics line shown in the debugger's caption.
-  std::string (*statisticsLine)() = nullptr;
 };
 TPlayerPageHooks& PlayerPageHooks();
 

@@ -36,6 +36,10 @@ void CloseLogOutput() {
   logIsStdout = false;
 }
 
+bool LogOutputIsStdout() {
+  return logFile != nullptr && logIsStdout;
+}
+
 bool LogOutputOpen() {
   return logFile != nullptr;
 }

@@ -11,6 +11,8 @@ namespace lumov {
 bool OpenLogOutput(const std::string& path, std::string& error);
 void CloseLogOutput();
 bool LogOutputOpen();
+// The log is standard output ("-").
+bool LogOutputIsStdout();
 
 // Writes one line of kernel text (CP932), converted to UTF-8.
 void WriteLogLine(std::string_view text);

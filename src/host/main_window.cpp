@@ -69,10 +69,10 @@ void TMainWindow::GrowFrameSurface() {
 }
 
 void TMainWindow::PaintWhite() {
-  TSurface& picture = display_.Picture();
+  TSurface& picture = ClientPicture();
   FillRect(picture, picture.Bounds(), 0xFFFFFF);
   if (offscreen_) FillRect(*offscreen_, offscreen_->Bounds(), 0xFFFFFF);
-  display_.Show();
+  display_.ShowPicture(picture.View());
 }
 
 void TMainWindow::Paint() {

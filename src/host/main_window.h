@@ -99,6 +99,12 @@ class TMainWindow {
   int32_t GameHeight() const { return display_.ClientSize().y; }
   void GrowFrameSurface();
   void Present();
+  // The picture the window shows, the size of its client area, as a surface
+  // to compose on (made from what the display shows when the size changed).
+  TSurface& ClientPicture();
+  // srcRect of frame onto dstRect of the picture, stretched (nearest pixel)
+  // when the sizes differ; then the display shows it.
+  void ShowFrame(const TSurface& frame, TRect srcRect, TRect dstRect);
   void RunSnippet(const std::string& source);
   void DesignStep();
 
@@ -106,6 +112,7 @@ class TMainWindow {
   TFrameLoop* frameLoop_;
 
   std::unique_ptr<TSurface> offscreen_;
+  std::unique_ptr<TSurface> picture_;
   std::string caption_ = "Lumov System";
 
   bool leftHeld_ = false, rightHeld_ = false;

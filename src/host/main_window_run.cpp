@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -16,15 +17,18 @@
 #include "host/main_window.h"
 #include "host/player_wiring.h"
 #include "host/sound_host.h"
+#include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
+#include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/fs/host_fs.h"
-#include "render/image_codec.h"
+#include "platform/png/png_codec.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
@@ -90,9 +94,7 @@ class TPlayerFrameHost final : public TFrameHost {
   }
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
-  std::string StatisticsLine() override {
-    return PlayerPageHooks().statisticsLine ? PlayerPageHooks().statisticsLine() : std::string();
-  }
+  std::string StatisticsLine() override { return lumov::StatisticsLine(); }
 
  private:
   TMainWindow*& window_;
@@ -153,7 +155,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
       return;
     }
     if (gHost.booting || gHost.designMode || gHost.disablePause) return;
-    gHost.autoRun = !gHost.autoRun;
+    Debugger().SetAutoRun(!Debugger().AutoRun());
   }
 
   TMainWindow& window_;
@@ -199,17 +201,15 @@ std::string ProjectParam(std::string_view name) {
   return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
 }
 
-// The first paint: boot and the start of the game. False when boot failed.
-bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
-             TSoundHost& sound) {
+enum class TStartResult { kStarted, kBootFailed, kGameFailed };
+
+// The first paint: boot and the start of the game.
+TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
+                     TSoundHost& sound) {
   gHost.booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
   gHost.stopped = true;
-  std::string page;
-  if (!run.page.empty() && FileExists(KernelPathFromHost(run.page))) {
-    page = KernelPathFromHost(run.page);
-  }
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
@@ -217,29 +217,50 @@ bool StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window
   std::string error;
   if (!BootKernel(home, error)) {
     gHost.booting = false;
-    return false;
+    return TStartResult::kBootFailed;
   }
   WirePlayer(window);
   ApplyCaptions();
 
-  if (page.empty() && PlayerPageHooks().startPageOfProject)
+  // A game was asked for: the project or page given, or the finished game's
+  // project when it exists. A page that does not exist is reported by the
+  // page load.
+  std::string page;
+  std::string project;
+  bool gameWanted = !run.page.empty() || !run.project.empty();
+  if (!run.project.empty()) {
+    project = KernelPathFromHost(run.project);
+    if (PlayerPageHooks().startPageOfProjectFile)
+      page = PlayerPageHooks().startPageOfProjectFile(project);
+    // The page given stands in for a project that names none.
+    if (page.empty()) page = KernelPathFromHost(run.page);
+  } else if (!run.page.empty()) {
+    page = KernelPathFromHost(run.page);
+  } else if (PlayerPageHooks().startPageOfProject) {
+    project = ResolvePath("Usr\\default.lumovprj", home);
+    gameWanted = FileExists(project);
     page = PlayerPageHooks().startPageOfProject(home);
+  }
+  if (gameWanted && page.empty()) {
+    ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
+  }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
   gHost.booting = false;
   gHost.booted = true;
   window.Resize(false);
-  if (!page.empty() && PlayerPageHooks().openPage) PlayerPageHooks().openPage(page);
+  bool started = false;
+  if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
-  return true;
+  return gameWanted && !started ? TStartResult::kGameFailed : TStartResult::kStarted;
 }
 
-bool SaveScreenshot(const std::string& path, const TSurface& picture) {
-  std::string png = EncodePng(picture);
+bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
+  std::string png = EncodePngPixels(picture.View());
   if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
     std::fprintf(stderr, "lumov: cannot write the screenshot %s\n", path.c_str());
     return false;
@@ -247,67 +268,96 @@ bool SaveScreenshot(const std::string& path, const TSurface& picture) {
   return true;
 }
 
-}  // namespace
+// Every process-wide hook the run installs, each set beside what gives it
+// back: the members are restored in reverse order when the run ends, by a
+// return or by an exception, so wiring and unwiring cannot drift apart.
+class TRunWiring {
+ public:
+  TRunWiring(TDisplay& display, TMainWindow& window, TPlayerEvents& events, TFrameLoop& loop,
+             bool withWindow)
+      : display_(runDisplay, &display),
+        window_(runWindow, &window),
+        events_(runEvents, &events),
+        closeRequested_(closeRequested, false),
+        keyDown_(gKeyInput.keyDown, KeyDownOnDisplay),
+        graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
+        mainWindow_(SetMainWindowFor(window)),
+        consoleHooks_(SetConsoleHooksFor()),
+        windowServices_(SetWindowServicesFor(withWindow)),
+        debugger_(InstallDebuggerFor(loop)) {
+    gKeyInput.applicationActive = display.Active();
+  }
 
-int RunPlayer(const TPlayerRun& run) {
-  TInputScript script;
-  if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
-  if (run.virtualClock) SetVirtualClock(true);
+ private:
+  using TUndo = TScopeGuard<std::function<void()>>;
 
-  TDisplayOptions displayOptions;
-  displayOptions.fullScreen = run.fullScreen;
-  std::unique_ptr<TDisplay> display;
-  if (run.headless) {
-    display = CreateHeadlessDisplay(displayOptions);
-  } else {
-    std::string error;
-    display = CreateWindowDisplay(displayOptions, error);
-    if (!display) {
-      std::fprintf(stderr, "lumov: cannot open the window: %s\n", error.c_str());
-      return 1;
-    }
+  static TUndo SetMainWindowFor(TMainWindow& window) {
+    SetMainWindow(&window);
+    return TUndo([] { SetMainWindow(nullptr); });
+  }
+  static TUndo SetConsoleHooksFor() {
+    TConsoleHooks hooks = ConsoleHooks();
+    hooks.tickSequencer = TickKernelSequencer;
+    hooks.pumpMessagesWhileBooting = PumpWhileBooting;
+    hooks.refreshLoadingIndicator = RefreshIndicator;
+    SetConsoleHooks(hooks);
+    return TUndo([] {
+      TConsoleHooks hooks = ConsoleHooks();
+      hooks.tickSequencer = nullptr;
+      hooks.pumpMessagesWhileBooting = nullptr;
+      hooks.refreshLoadingIndicator = nullptr;
+      SetConsoleHooks(hooks);
+    });
+  }
+  // With a window, message boxes show on it and ranking opens the browser;
+  // the log takes the boxes again after.
+  static TUndo SetWindowServicesFor(bool onWindow) {
+    if (!onWindow) return TUndo([] {});
     InstallConsoleOutput(BoxOnWindow);
+    InstallBrowserOpening();
+    return TUndo([] {
+      UninstallBrowserOpening();
+      InstallConsoleOutput();
+    });
   }
-  runDisplay = display.get();
-  closeRequested = false;
-  gKeyInput.keyDown = KeyDownOnDisplay;
-  gKeyInput.applicationActive = display->Active();
+  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
+    InstallDebugger(&loop);
+    return TUndo([] { UninstallDebugger(); });
+  }
 
-  TSoundHost sound;
+  TScopedValue<TDisplay*> display_;
+  TScopedValue<TMainWindow*> window_;
+  TScopedValue<TPlayerEvents*> events_;
+  TScopedValue<bool> closeRequested_;
+  TScopedValue<bool (*)(int32_t)> keyDown_;
+  TScopedValue<void (*)()> graphicsTick_;
+  TUndo mainWindow_;
+  TUndo consoleHooks_;
+  TUndo windowServices_;
+  TUndo debugger_;
+};
+
+std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
+  TDisplayOptions options;
+  options.fullScreen = run.fullScreen;
+  if (run.headless) return CreateHeadlessDisplay(options);
   std::string error;
-  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
-    std::fprintf(stderr, "lumov: %s\n", error.c_str());
-    return 1;
-  }
+  std::unique_ptr<TDisplay> display = CreateWindowDisplay(options, error);
+  if (!display) std::fprintf(stderr, "lumov: cannot open the window: %s\n", error.c_str());
+  return display;
+}
 
-  TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost(windowRef, sound, *display);
-  TFrameLoop frameLoop(frameHost);
-  TMainWindow window(*display, &frameLoop);
-  windowRef = &window;
-  SetMainWindow(&window);
-  TPlayerEvents events(window, *display);
-  runWindow = &window;
-  runEvents = &events;
-
-  TConsoleHooks hooks = ConsoleHooks();
-  hooks.tickSequencer = TickKernelSequencer;
-  hooks.pumpMessagesWhileBooting = PumpWhileBooting;
-  hooks.refreshLoadingIndicator = RefreshIndicator;
-  SetConsoleHooks(hooks);
-  GraphicsHooks().tickSequencer = TickKernelSequencer;
-  frameLoop.Install();
-  InstallDebugger(&frameLoop);
-
-  int status = 0;
-  if (!StartUp(run, KernelPathFromHost(run.home), window, sound)) status = 1;
-
+// The event loop with the frame loop as its idle step, until the window
+// closes, a script exits, the frame count has run, or (headless) nothing can
+// happen any more.
+void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
+               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound) {
   int64_t frameNumber = 0;
   int64_t periodNs = 0;
   int64_t pastNs = ClockCounter();
   int64_t sinceFrameNs = 0;
   uint32_t lastWindowTimer = ClockMilliseconds();
-  while (status == 0) {
+  for (;;) {
     if (run.frames && frameNumber >= *run.frames) break;
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
@@ -324,10 +374,10 @@ int RunPlayer(const TPlayerRun& run) {
       sinceFrameNs -= periodNs;
     }
     sound.AdvanceDevice();
-    script.Deliver(frameNumber, *display);
+    script.Deliver(frameNumber, display);
     bool done = false;
     try {
-      display->DispatchEvents(events);
+      display.DispatchEvents(events);
       if (closeRequested || gKernelSettings.exitRequested) break;
       done = frameLoop.IdleFrame();
     } catch (const std::exception& e) {
@@ -347,32 +397,62 @@ int RunPlayer(const TPlayerRun& run) {
         if (run.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         } else {
-          display->WaitForEvent(wait);
+          display.WaitForEvent(wait);
         }
       }
     }
   }
-  gHost.closing = true;
+}
 
-  if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display->Picture())) {
-    status = 1;
+// The outputs of the run; false when one of them failed.
+bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) {
+  bool ok = true;
+  if (!run.screenshotPath.empty() && !SaveScreenshot(run.screenshotPath, display.Picture())) {
+    ok = false;
   }
+  std::string error;
   if (!sound.Close(error)) {
     std::fprintf(stderr, "lumov: %s\n", error.c_str());
-    status = 1;
+    ok = false;
   }
-  hooks = ConsoleHooks();
-  hooks.tickSequencer = nullptr;
-  hooks.pumpMessagesWhileBooting = nullptr;
-  hooks.refreshLoadingIndicator = nullptr;
-  SetConsoleHooks(hooks);
-  GraphicsHooks().tickSequencer = nullptr;
-  gKeyInput.keyDown = nullptr;
-  runWindow = nullptr;
-  runEvents = nullptr;
-  runDisplay = nullptr;
-  SetMainWindow(nullptr);
-  return status;
+  return ok;
+}
+
+}  // namespace
+
+int RunPlayer(const TPlayerRun& run) {
+  TInputScript script;
+  if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
+  if (run.virtualClock) SetVirtualClock(true);
+  std::unique_ptr<TDisplay> display = OpenDisplay(run);
+  if (!display) return 1;
+
+  TSoundHost sound;
+  std::string error;
+  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
+    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+    return 1;
+  }
+
+  TMainWindow* windowRef = nullptr;
+  TPlayerFrameHost frameHost(windowRef, sound, *display);
+  TFrameLoop frameLoop(frameHost);
+  TMainWindow window(*display, &frameLoop);
+  windowRef = &window;
+  TPlayerEvents events(window, *display);
+  TRunWiring wiring(*display, window, events, frameLoop, !run.headless);
+  frameLoop.Install();
+
+  TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
+  // A game that did not start ends a headless run (its reason has been
+  // shown); a window stays open with the reason until it is closed. Either
+  // way the run has failed.
+  bool running =
+      start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
+  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  gHost.closing = true;
+  bool finished = FinishOutputs(run, *display, sound);
+  return start == TStartResult::kStarted && finished ? 0 : 1;
 }
 
 }  // namespace lumov

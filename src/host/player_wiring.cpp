@@ -13,6 +13,9 @@
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/lib/key_state.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
+#include "runtime/vm/runtime_error.h"
 
 namespace lumov {
 namespace {
@@ -50,6 +53,19 @@ void WirePlayer(TMainWindow& w) {
   if (!player.startPageOfProject) {
     player.startPageOfProject = [](const std::string& home) {
       std::string page = PrjManager().OpenFinishedGame(home);
+      SyncPageState();
+      return page;
+    };
+  }
+  if (!player.startPageOfProjectFile) {
+    player.startPageOfProjectFile = [](const std::string& projectFile) {
+      std::string page;
+      try {
+        page = PrjManager().OpenGameProject(projectFile, HomeDirectory());
+      } catch (const ERuntimeError& e) {
+        ShowError(e.Message(), true);
+        return std::string();
+      }
       SyncPageState();
       return page;
     };

@@ -48,7 +48,7 @@ void TSoundHost::LoadToneTable(const std::string& hostPath) {
 
 void TSoundHost::StartUp() {
   if (!sequencer_) return;
-  timerEnabled_ = true;
+  StartKernelSequencerTimer();
   lastTimerTick_ = ClockMilliseconds();
   sequencer_->Play();
   sequencer_->Enable(false);
@@ -64,7 +64,7 @@ void TSoundHost::Tick() {
 }
 
 void TSoundHost::Timer() {
-  if (!sequencer_ || !timerEnabled_) return;
+  if (!sequencer_ || !KernelSequencerTimerRunning()) return;
   uint32_t now = ClockMilliseconds();
   if (now - lastTimerTick_ < static_cast<uint32_t>(sequencer_->Interval())) return;
   lastTimerTick_ = now;

@@ -50,7 +50,6 @@ class TSoundHost {
   std::unique_ptr<TWaveFileWriter> recording_;
   int64_t startNs_ = 0;
   uint32_t lastTimerTick_ = 0;
-  bool timerEnabled_ = false;
 };
 
 }  // namespace lumov

@@ -3,6 +3,7 @@
 #include "frontend/compile_driver.h"
 #include "pages/generator.h"
 #include "pages/page_loader.h"
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
@@ -61,19 +62,13 @@ void RunConstruction(TRTTI& cls) {
   TfObject* o = NewInstance(&cls);
   TValue self = NullValue();
   SetObject(self, o);
-  try {
-    TProcess* p = CreateProcess(o, nullptr);
-    bool preempted = gRun.preempted;
-    while (!p->halted) Run(p, kUnlimitedSteps);
-    gRun.preempted = preempted;
-    Destroy(p);
-  } catch (...) {
+  TScopeGuard dispose([&] {
     SetNull(self);
     if (o->refcount >= 0) DestroyInstance(o);
-    throw;
-  }
-  SetNull(self);
-  if (o->refcount >= 0) DestroyInstance(o);
+  });
+  TProcess* p = CreateProcess(o, nullptr);
+  RunToEnd(p);
+  Destroy(p);
 }
 
 void Generate(TValue*, int32_t, int32_t) {
@@ -137,7 +132,7 @@ void BuildPage() {
       usr->ForEach(iterator);
     }
     if (!program.SaveToFile(file)) {
-      ShowError(file + CatalogueText(" cannot be written."), true);
+      ShowError(HostPathText(file) + CatalogueText(" cannot be written."), true);
       return;
     }
   }

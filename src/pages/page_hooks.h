@@ -1,8 +1,8 @@
-// What loading, running and stopping a page asks of the layers above the
-// resource tree: the draw list and the patterns (graphics), the main window's
-// loading indicator and stopped flag, the debugger window, the sequencer.
-// The host installs the routines at start-up; every hook may be absent, and
-// then that step is left out (headless tools run pages without any of them).
+// What loading, running and stopping a page asks of the host above it: the
+// main window's loading indicator and flags, and the debugger window. The
+// host installs the routines in one place at start-up (host/player_wiring);
+// every hook may be absent, and then that step is left out (headless tools
+// run pages without any of them).
 #pragma once
 
 #include <string>
@@ -10,16 +10,7 @@
 
 namespace lumov {
 
-class TResource;
-
 struct TPageHooks {
-  // Destroys every sprite of the draw list.
-  void (*destroyDrawList)() = nullptr;
-  // Cuts the pattern list back to the kernel's own patterns, initializes the
-  // page's pattern list (nullptr when the page has none) and refreshes the
-  // patterns; answers whether the page's patterns were initialized. Without
-  // the hook the page's list is initialized as any subtree is.
-  bool (*loadPagePatterns)(TResource* pagePatterns) = nullptr;
   // The main window: the loading indicator (forced on / hidden), the stopped
   // flag, showing the window, and whether the screen size follows the window.
   void (*loadingIndicator)(bool on) = nullptr;
@@ -36,8 +27,6 @@ struct TPageHooks {
   void (*clearDebuggerObjects)() = nullptr;
   void (*setDebuggerFiles)(const std::vector<std::string>& lines) = nullptr;
   void (*refreshDebugger)() = nullptr;
-  // The music sequencer's timer, started when a page opens for design.
-  void (*startSequencerTimer)() = nullptr;
 };
 
 TPageHooks& PageHooks();

@@ -1,6 +1,8 @@
 #include "pages/page_loader.h"
 
+#include "graphics/pattern_resource.h"
 #include "pages/generator.h"
+#include "pages/program_stop.h"
 #include "pages/project_manager.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_alias.h"
@@ -15,6 +17,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
+#include "sound/kernel_sequencer.h"
 
 namespace lumov {
 namespace {
@@ -41,14 +44,6 @@ void IndicatorOn(bool on) {
 
 void SetStopped(bool stopped) {
   if (PageHooks().setStopped) PageHooks().setStopped(stopped);
-}
-
-bool LoadPatterns() {
-  TResource* patterns = AtRoot("usr.patterns");
-  if (PageHooks().loadPagePatterns) return PageHooks().loadPagePatterns(patterns);
-  auto* list = dynamic_cast<TResourceList*>(patterns);
-  if (!list || list->Count() == 0) return false;
-  return list->Initialize();
 }
 
 // The root process on a new object of Boot calling the method; answers
@@ -95,16 +90,11 @@ TPageHooks& PageHooks() {
   return hooks;
 }
 
-TPageState& PageState() {
-  static TPageState state;
-  return state;
-}
-
 bool LoadPage(std::string_view fileArg) {
   IndicatorOn(true);
   std::string file = ResolvePath(fileArg, ResourceBaseDir());
   if (file.empty() || !FileExists(file)) {
-    ShowMessage(std::string(fileArg) + CatalogueText(" does not exist."));
+    ShowMessage(HostPathText(fileArg) + CatalogueText(" does not exist."));
     SetStopped(true);
     return false;
   }
@@ -144,7 +134,7 @@ bool LoadPage(std::string_view fileArg) {
   }
   state.pageCompiled = false;
   if (TResource* classes = project.GetClassList()) state.pageCompiled = classes->Initialize();
-  bool patterns = LoadPatterns();
+  bool patterns = LoadPagePatterns();
   DeclareGlobal("$screenWidth", true);
   DeclareGlobal("$screenHeight", true);
   if (state.pageCompiled) SetStopped(false);
@@ -175,28 +165,12 @@ void DesignPage() {
   try {
     if (StartBoot("design")) {
       PageState().designMode = true;
-      if (PageHooks().startSequencerTimer) PageHooks().startSequencerTimer();
+      StartKernelSequencerTimer();
       if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(true);
     }
   } catch (const ERuntimeError& e) {
     ShowError(e.Message(), true);
   }
-}
-
-void StopProgram() {
-  if (PageHooks().destroyDrawList) PageHooks().destroyDrawList();
-  if (TProcess* root = gRun.rootProcess) {
-    gRun.rootProcess = nullptr;
-    Destroy(root);
-  }
-  if (PageHooks().clearDebuggerObjects) PageHooks().clearDebuggerObjects();
-  Collect(true);
-  Collect(false);
-}
-
-void StopAll() {
-  StopProgram();
-  if (TResource* root = RootResource()) root->ForgetScriptRefs();
 }
 
 void ReloadPage() {

@@ -10,19 +10,10 @@
 #include <string_view>
 
 #include "pages/page_hooks.h"
+#include "pages/page_state.h"
+#include "pages/program_stop.h"
 
 namespace lumov {
-
-struct TPageState {
-  std::string currentPageFile;  // absolute path of the page last loaded
-  bool pageCompiled = false;    // its classes compiled without failure
-  bool projectJustOpened = false;
-  bool designMode = false;  // the root process runs Boot.design
-  // Where relative project paths resolve (the folder of the page last
-  // loaded; the home folder before).
-  std::string currentDirectory;
-};
-TPageState& PageState();
 
 // Loads the page; answers whether its patterns were initialized. A missing
 // file shows FILE + " does not exist." and changes nothing. Errors of the
@@ -33,11 +24,6 @@ bool LoadPage(std::string_view file);
 void RunPage(std::string_view file);
 // The loaded page's root process on a new Boot object's design.
 void DesignPage();
-// Destroys the draw list and the root process, then collects memory (a
-// checking collection, then a normal one).
-void StopProgram();
-// StopProgram, then every script reference the tree holds is forgotten.
-void StopAll();
 // RunPage of the src of `usr`, when there is one.
 void ReloadPage();
 

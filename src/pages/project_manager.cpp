@@ -1,12 +1,16 @@
 #include "pages/project_manager.h"
 
-#include "pages/page_loader.h"
+#include "pages/page_hooks.h"
+#include "pages/page_state.h"
+#include "pages/program_stop.h"
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
+#include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
@@ -105,6 +109,7 @@ const std::vector<std::string>& NewProjectFileLines() {
 
 void TPrjManager::Reset() {
   projectFile_.clear();
+  SetCurrentProjectFolder("");
   currentPageName_.clear();
   requestedPage_.clear();
   requestedInDesign_ = false;
@@ -120,15 +125,12 @@ void TPrjManager::OpenProject(std::string_view file) {
     RemoveAt("project");
   }
   projectFile_ = path;
-  std::string savedBase = ResourceBaseDir();
-  SetResourceBaseDir(FolderOf(path));
-  try {
+  SetCurrentProjectFolder(FolderOf(path));
+  {
+    TScopeGuard restoreBase([savedBase = ResourceBaseDir()] { SetResourceBaseDir(savedBase); });
+    SetResourceBaseDir(FolderOf(path));
     AttachNew(path, "project", TAttachKind::kLink);
-  } catch (...) {
-    SetResourceBaseDir(savedBase);
-    throw;
   }
-  SetResourceBaseDir(savedBase);
 
   std::vector<std::string> files = ProjectFiles();
   if (PageHooks().setDebuggerFiles) {
@@ -259,8 +261,12 @@ std::vector<std::string> TPrjManager::ProjectFiles() {
 }
 
 std::string TPrjManager::OpenFinishedGame(const std::string& home) {
-  std::string usr = ResolvePath("Usr", home);
-  OpenProject(ResolvePath("Usr\\default.lumovprj", home));
+  return OpenGameProject(ResolvePath("Usr\\default.lumovprj", home), home);
+}
+
+std::string TPrjManager::OpenGameProject(const std::string& projectFile, const std::string& home) {
+  std::string usr = FolderOf(projectFile);
+  OpenProject(projectFile);
   if (projectFile_.empty()) return std::string();
   std::string help = GetParam("helpfile");
   helpFile_ =

@@ -64,6 +64,8 @@ class TPrjManager {
   // page (the page entry named by mainPage, else the first entry), empty when
   // there is none. The help file is taken from `helpfile`.
   std::string OpenFinishedGame(const std::string& home);
+  // The same for a game's project file anywhere: its pages lie in its folder.
+  std::string OpenGameProject(const std::string& projectFile, const std::string& home);
   const std::string& HelpFile() const { return helpFile_; }
 
   // Back to no project and no request, for a fresh run (tests).

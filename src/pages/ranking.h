@@ -10,8 +10,8 @@
 // identification value covers the lines KEY=VALUE as the script gave them.
 //
 // The browser is opened through an opener hook: unset (headless runs, tests)
-// the address is only written to the console; a host with a window installs
-// OpenInBrowser (platform/shell/shell_open.h).
+// the address is only written to the console; a player with a window installs
+// one (host/ui/browser_opening.h).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/pixel_buffer.h"
+
 namespace lumov {
 
 // Left, top, right, bottom; right and bottom exclusive.
@@ -45,13 +47,18 @@ struct TCanvasFont {
 
 // Largest surface we create: absurd sizes from files or scripts are refused
 // before anything is allocated.
-constexpr int32_t kMaxSurfaceSide = 16384;
-constexpr int64_t kMaxSurfacePixels = int64_t{1} << 26;
+constexpr int32_t kMaxSurfaceSide = kMaxPictureSide;
+constexpr int64_t kMaxSurfacePixels = kMaxPicturePixels;
 
 class TSurface {
  public:
   // A black surface; nullptr when width or height is below 1 or too large.
   static std::unique_ptr<TSurface> Create(int32_t width, int32_t height);
+  // A surface of the buffer's pixels (taken over, not copied); nullptr when
+  // its size is out of range or does not match its pixels.
+  static std::unique_ptr<TSurface> Adopt(TPixelBuffer&& buffer);
+  // The pixels as the platform layer takes them.
+  TPixelView View() const { return {pixels_.data(), width_, height_}; }
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

@@ -6,6 +6,7 @@ namespace lumov {
 namespace {
 
 TVaronel* kernelSequencer = nullptr;
+bool timerRunning = false;
 
 }  // namespace
 
@@ -18,6 +19,13 @@ void SetKernelSequencer(TVaronel* sequencer) {
 
 void TickKernelSequencer() {
   if (kernelSequencer) kernelSequencer->Tick();
+}
+
+void StartKernelSequencerTimer() {
+  timerRunning = true;
+}
+bool KernelSequencerTimerRunning() {
+  return timerRunning;
 }
 
 }  // namespace lumov

@@ -14,4 +14,10 @@ void SetKernelSequencer(TVaronel* sequencer);
 // One tick of the kernel sequencer, when there is one.
 void TickKernelSequencer();
 
+// The sequencer's own timer (the host ticks the sequencer on it once its
+// interval has passed): off until start-up or a page opening for design
+// starts it; it then runs for the rest of the program.
+void StartKernelSequencerTimer();
+bool KernelSequencerTimerRunning();
+
 }  // namespace lumov

@@ -1,6 +1,7 @@
 #include "sound/midi_music.h"
 
 #include "platform/fs/host_fs.h"
+#include "resources/files/game_media_file.h"
 #include "sound/midi_file.h"
 #include "sound/sound_files.h"
 
@@ -43,8 +44,7 @@ bool PlayMidiFile(const std::string& kernelPath, bool loop) {
   TMidiState& state = State();
   if (!state.player) state.player = state.factory(state.onDevice);
   if (!state.player) return false;
-  std::optional<std::string> bytes;
-  if (FileExists(kernelPath)) bytes = ReadFileBytes(kernelPath);
+  std::optional<std::string> bytes = ReadGameMediaOrWarn(kernelPath);
   if (!bytes || !CheckMidiFile(*bytes)) {
     state.player->Stop();
     return false;

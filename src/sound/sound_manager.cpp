@@ -4,8 +4,11 @@
 #include <set>
 
 #include "platform/fs/host_fs.h"
+#include "resources/files/game_media_file.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/midi_music.h"
 #include "sound/varonel.h"
@@ -22,6 +25,8 @@ struct TSoundManager {
   // made-up handle does not open the device.
   TVaronel* effectsOwner = nullptr;
   std::set<int32_t> effects;
+  // The missing files already warned about (use and path), each warned once.
+  std::set<std::string> warned;
 };
 
 TSoundManager& Manager() {
@@ -54,6 +59,14 @@ std::string LowerExtension(const std::string& file) {
   return ext;
 }
 
+// One warning line for a file a script wants that is not there; the sound
+// just does not play.
+void WarnMissing(const char* use, const std::string& path) {
+  if (!Manager().warned.insert(std::string(use) + "\n" + path).second) return;
+  ConsoleWarning(CatalogueText("warning: ") + CatalogueText(use) + " " + HostPathText(path) +
+                 CatalogueText(" does not exist."));
+}
+
 }  // namespace
 
 TMusicPlayer CurrentMusicPlayer() {
@@ -78,6 +91,7 @@ void ResetSoundManager() {
   m.enabled = true;
   m.effectsOwner = nullptr;
   m.effects.clear();
+  m.warned.clear();
 }
 
 std::string SoundFilePath(const std::string& name) {
@@ -88,9 +102,7 @@ std::string SoundFilePath(const std::string& name) {
 }
 
 std::optional<std::string> ReadKernelSoundFile(const std::string& name) {
-  std::string path = SoundFilePath(name);
-  if (!FileExists(path)) return std::nullopt;
-  return ReadFileBytes(path);
+  return ReadGameMediaOrWarn(SoundFilePath(name));
 }
 
 void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
@@ -98,8 +110,12 @@ void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
   if (!m.enabled) return;
   if (loop) m.loop = *loop;
   std::string path = SoundFilePath(file);
-  if (path.empty() || !FileExists(path)) return;
   std::string ext = LowerExtension(path);
+  if (!GameMediaNamed(path)) {
+    if (ext == ".vnl") WarnMissing("background music", path);
+    if (ext == ".mid" || ext == ".midi") WarnMissing("MIDI music", path);
+    return;
+  }
   if (ext == ".vnl") {
     TVaronel* sequencer = Sequencer();
     if (sequencer == nullptr) return;
@@ -132,7 +148,9 @@ void StopCurrentMusic() {
 int32_t LoadSoundEffectFile(const std::string& file) {
   TVaronel* sequencer = Sequencer();
   std::string path = SoundFilePath(file);
-  if (sequencer == nullptr || path.empty() || !FileExists(path)) return 0;
+  const bool named = GameMediaNamed(path);
+  if (!path.empty() && !named) WarnMissing("sound effect", path);
+  if (sequencer == nullptr || !named) return 0;
   int32_t handle = sequencer->LoadSoundEffect(path);
   if (handle != 0) Manager().effects.insert(handle);
   return handle;

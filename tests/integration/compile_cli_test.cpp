@@ -43,17 +43,38 @@ TEST(CompileCli, ListsTheMainProgramThenEachOwnMethodWithItsRecords) {
             "op=Op_Push ,addr=12 ,info=\n");
 }
 
-TEST(CompileCli, ErrorsGiveTheirOffsetAndExitOne) {
+TEST(CompileCli, ErrorsGiveTheirPositionAndExitOne) {
   std::string dir = MakeScratchDir("compile-errors");
+  // An expression statement is placed at its ";".
   WriteFile(dir + "/Bad.lumov", "x = 1;\r\na.b() = 3;\r\n");
   auto r = RunLumovDev({"compile", "--home", dir, dir + "/Bad.lumov"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "error at 17: Bad:Left side of assertion cannot be a method invocation.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, dir +
+                       "/Bad.lumov:2:10: Bad:Left side of assertion cannot be a method "
+                       "invocation.\na.b() = 3;\n         ^\n");
   WriteFile(dir + "/Syntax.lumov", "x = ;\r\n");
   r = RunLumovDev({"compile", "--home", dir, dir + "/Syntax.lumov"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out.rfind("error at 2: Syntax Error", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, dir + "/Syntax.lumov:1:3: Syntax Error" + dir + "/Syntax.lumov\nx = ;\n  ^\n");
   EXPECT_EQ(RunLumovDev({"compile", "--home", dir, dir + "/Missing.lumov"}).exitCode, 1);
+}
+
+// The two tools read a source alike, so one mistake has one position in
+// both, whatever the file's line ends.
+TEST(CompileCli, CompileAndParseAgreeOnThePosition) {
+  std::string dir = MakeScratchDir("compile-parse-agree");
+  for (const char* ends : {"\n", "\r\n", "\r"}) {
+    std::string e = ends;
+    WriteFile(dir + "/Gap.lumov", "x = 1;" + e + "y = 2" + e + "z = 3;" + e);
+    auto compiled = RunLumovDev({"compile", "--home", dir, dir + "/Gap.lumov"});
+    auto parsed = RunLumovDev({"parse", dir + "/Gap.lumov"});
+    EXPECT_EQ(compiled.exitCode, 1);
+    EXPECT_EQ(parsed.exitCode, 1);
+    std::string place = dir + "/Gap.lumov:2:5: ";
+    EXPECT_EQ(compiled.err.rfind(place, 0), 0u) << compiled.err;
+    EXPECT_EQ(parsed.err, place + "syntax error\ny = 2\n    ^\n");
+  }
 }
 
 TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
@@ -62,6 +83,31 @@ TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
   auto r = RunLumovDev({"compile", "--home", LUMOV_BUILD_DIR, dir + "/Child.lumov"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("NativeCall 1,print"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+// One broken class: compile, run and page all name the same place.
+TEST(CompileCli, RunAndPageReportACompileErrorAsCompileDoes) {
+  std::string dir = MakeScratchDir("compile-run-page");
+  WriteFile(dir + "/Bad.lumov", "extends Object;\nx = 1\ny = 2;\n");
+  WriteFile(dir + "/bad.cmml",
+            "<resourcelist name=\"bad\"><resourcelist name=\"classes\">"
+            "<class name=\"Bad\" src=\"Bad.lumov\"/></resourcelist></resourcelist>\n");
+  std::string report = dir + "/Bad.lumov:2:5: Syntax Error" + dir + "/Bad.lumov\nx = 1\n    ^\n";
+  auto compiled = RunLumovDev({"compile", "--home", LUMOV_BUILD_DIR, dir + "/Bad.lumov"});
+  EXPECT_EQ(compiled.exitCode, 1);
+  EXPECT_EQ(compiled.err, report);
+  auto ran = RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, dir + "/Bad.lumov"});
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_EQ(ran.err, report + "Initialization Failed\n");
+  auto paged = RunLumovDev({"page", "--home", LUMOV_BUILD_DIR, dir + "/bad.cmml"});
+  EXPECT_EQ(paged.exitCode, 1);
+  EXPECT_EQ(paged.err.rfind(report, 0), 0u) << paged.err;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ TEST(GraphicsNativesCli, TheMissingPictureIsStagedAndCutsIntoOnePattern) {
 }
 
 TEST(GraphicsNativesCli, TheScreenClassesCompileWithTheKernelLibrary) {
-  auto r =
-      RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, Fixture("graphics_natives/Controls.lumov")});
+  auto r = RunLumovDev(
+      {"run", "-v", "--home", LUMOV_BUILD_DIR, Fixture("graphics_natives/Controls.lumov")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "1,0\nJoyStick\n");
   for (const char* cls : {"Sprite", "Panel", "JoyStick", "MouseManager"}) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,19 +25,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Standard error after "Ready" and the compile line of the fixture: the
-// messages the program itself caused.
+// The messages on standard error (boot is quiet): of an error report
+// ("FILE:LINE:COLUMN: MESSAGE", the source line, the caret, the "  at" frame
+// lines) only its MESSAGE, other lines as they are.
 std::vector<std::string> MessagesAfterBoot(const std::string& err) {
+  static const std::regex kPosition("^/.*:[0-9]+:[0-9]+: (.*)$");
   std::vector<std::string> lines = Lines(err);
-  size_t i = 0;
-  while (i < lines.size() && lines[i] != "Ready") ++i;
-  if (i < lines.size()) ++i;
-  if (i < lines.size() && lines[i].rfind("Compiling ", 0) == 0) ++i;
-  return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i, lines.size())), lines.end()};
+  std::vector<std::string> messages;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(lines[i], m, kPosition)) {
+      messages.push_back(m[1]);
+      i += 2;  // the source line and the caret
+    } else if (lines[i].rfind("  at ", 0) != 0) {
+      messages.push_back(lines[i]);
+    }
+  }
+  return messages;
 }
 
-TCommandResult RunFixture(const std::string& name, const std::string& home = LUMOV_BUILD_DIR) {
-  return RunLumovDev({"run", "--home", home, Fixture("kernel/" + name + ".lumov")});
+TCommandResult RunFixture(const std::string& name, const std::string& home = LUMOV_BUILD_DIR,
+                          bool verbose = false) {
+  std::vector<std::string> args{"run", "--home", home, Fixture("kernel/" + name + ".lumov")};
+  if (verbose) args.push_back("-v");
+  return RunLumovDev(args);
 }
 
 struct TKernelCase {
@@ -150,7 +162,11 @@ const TKernelCase kCases[] = {
      "main before suspend\nmain after suspend\n",
      {"ゼロによる除算", "Methodnosuch is undefined.", "Methodnull is undefined.",
       "Process needs an object."}},
-    {"SystemNatives", 0, "1220 float 0\n1\n1\n1\n1\nframe rate set\n", {"Stack Overflow."}, false},
+    {"SystemNatives",
+     0,
+     "1220 float 0\n1\n1\n1\n1\n1\n1\nframe rate set\n",
+     {"Stack Overflow."},
+     false},
     {"Print", 0, "first\none\n1.5\nnull\nlast\n", {}},
     {"NestedRuns", 0, "survived 199\n", {"Too many nested runs."}},
     {"MathHashReflection",
@@ -174,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KernelNativesCli, ::testing::ValuesIn(kCases)
                          });
 
 TEST(KernelBootCli, PrintsTheBannerAndBindsEveryGroupWithoutAMessage) {
-  TCommandResult r = RunFixture("Print");
+  TCommandResult r = RunFixture("Print", LUMOV_BUILD_DIR, true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines = Lines(r.err);
   const std::vector<std::string> banner = {

@@ -31,10 +31,11 @@ TEST(LexParseCli, ParseRemovesCommentsFirst) {
   EXPECT_EQ(r.out, "G_Program[G_Extends[], G_Err[]]\n");
 }
 
-TEST(LexParseCli, SyntaxErrorGivesTheOffsetOfTheTokenAcceptedLast) {
+TEST(LexParseCli, SyntaxErrorGivesThePositionOfTheTokenAcceptedLast) {
   auto r = RunLumovDev({"parse", Fixture("frontend/stray_brace.lumov")});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "syntax error at 5\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, Fixture("frontend/stray_brace.lumov") + ":1:6: syntax error\nx = 1;\n     ^\n");
 }
 
 TEST(LexParseCli, UnreadableFilesAndMissingArgumentsFail) {

@@ -22,7 +22,7 @@ std::string MakePageHome(const std::string& name) {
 
 TCommandResult RunPage(const std::string& home, const std::string& page, int frames) {
   return RunLumovDev(
-      {"page", home + "/" + page, "--frames", std::to_string(frames), "--home", home});
+      {"page", home + "/" + page, "--frames", std::to_string(frames), "--home", home, "-v"});
 }
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -39,9 +39,8 @@ TEST(PlayerCli, HeadlessLogToStandardOutputShowsTheBootLines) {
 
 TEST(PlayerCli, WithoutAPageTheScreenStaysWhite) {
   std::string dir = MakeScratchDir("player-white");
-  // A page file that does not exist is ignored.
-  auto r = RunLumov({"--headless", "--virtual-clock", "--frames", "3", "--screenshot",
-                     dir + "/shot.png", dir + "/missing.cmml"});
+  auto r = RunLumov(
+      {"--headless", "--virtual-clock", "--frames", "3", "--screenshot", dir + "/shot.png"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto shot = ReadPng(dir + "/shot.png");
   ASSERT_TRUE(shot);
@@ -115,9 +114,16 @@ TEST(PlayerCli, ABootFailureEndsTheRunWithItsMessage) {
 }
 
 TEST(PlayerCli, RejectsUnknownOptionsAndMalformedFrameCounts) {
-  EXPECT_EQ(RunLumov({"--no-such-option"}).exitCode, 1);
-  EXPECT_EQ(RunLumov({"--frames", "many"}).exitCode, 1);
-  EXPECT_EQ(RunLumov({"--log"}).exitCode, 1);
+  for (std::vector<std::string> args : {std::vector<std::string>{"--no-such-option"},
+                                        {"--frames", "many"},
+                                        {"--log"},
+                                        {"-x", "--headless"},
+                                        {"a.cmml", "b.cmml"}}) {
+    auto r = RunLumov(args);
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err.find("Usage: lumov"), std::string::npos) << r.err;
+  }
 }
 
 TEST(PlayerCli, BothProgramsAnswerHelp) {

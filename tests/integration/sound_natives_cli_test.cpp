@@ -11,7 +11,7 @@ namespace {
 TEST(SoundNativesCli, TheKernelLibraryCompilesTheSoundClasses) {
   std::string dir = MakeScratchDir("sound-natives-boot");
   WriteFile(dir + "/Empty.lumov", "extends classes.lang.Object;\r\n");
-  auto r = RunLumovDev({"run", dir + "/Empty.lumov"});
+  auto r = RunLumovDev({"run", "-v", dir + "/Empty.lumov"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* name : {"SoundEffect", "BGM", "MediaPlayer"}) {
     std::string line = std::string("Compiling kernel\\classes\\sound\\") + name + ".lumov\n";

@@ -1,13 +1,16 @@
 // lumov-dev compile FILE: compiles one class and prints its code — the main
 // program, then each of its own methods in slot order — as listings with
-// their compiled-info records.
+// their compiled-info records. An error is reported on standard error as
+// FILE:LINE:COLUMN: MESSAGE with the source line and a caret (exit 1).
 #include <cstdio>
 #include <string>
 
 #include "app/dev/dev_command.h"
+#include "app/dev/dev_output.h"
 #include "app/dev/dev_session.h"
 #include "frontend/compile_driver.h"
 #include "frontend/compiled_info.h"
+#include "frontend/error_report.h"
 #include "platform/core/text_codec.h"
 #include "resources/classes/class_resource.h"
 #include "runtime/vm/function.h"
@@ -40,9 +43,10 @@ int RunCompile(int argc, char** argv) {
   TDevSession session;
   std::vector<std::string> files;
   if (!session.ParseArguments(argc, argv, files) || files.size() != 1) {
-    std::fprintf(stderr, "usage: lumov-dev compile [--home DIR] FILE.lumov\n");
+    std::fprintf(stderr, "usage: lumov-dev compile [--home DIR] [-v] FILE.lumov\n");
     return 1;
   }
+  SplitConsoleOutput(session.Verbose());
   if (!session.Boot()) return 1;
   TRTTI* cls = session.AddClassFile(files[0]);
   if (!cls) return 1;
@@ -52,7 +56,8 @@ int RunCompile(int argc, char** argv) {
     const TCompileErrorInfo& error = LastCompileError();
     std::string message =
         cls->compiled || cls->failed ? error.message : "superclass is not compiled";
-    std::printf("error at %d: %s\n", error.offset, Cp932ToUtf8(message).c_str());
+    TTraceList at{{cls->Src(), error.offset, "", ""}};
+    WriteKernelLine(stderr, FormatErrorReport(message, at));
     return 1;
   }
   PrintBlock("main", cls->mainCode.get());
@@ -63,7 +68,7 @@ int RunCompile(int argc, char** argv) {
   return 0;
 }
 
-TDevCommandRegistration registration{{"compile", "compile [--home DIR] FILE.lumov",
+TDevCommandRegistration registration{{"compile", "compile [--home DIR] [-v] FILE.lumov",
                                       "compile a class and list its code", RunCompile}};
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
+namespace {
+
+void DropLine(std::string_view) {}
+
+}  // namespace
 
 void WriteKernelLine(FILE* out, std::string_view kernelText) {
   std::string line = Cp932ToUtf8(kernelText);
@@ -21,9 +26,13 @@ void LineToStderr(std::string_view text) {
   WriteKernelLine(stderr, text);
 }
 
-void SplitConsoleOutput() {
-  SetConsoleHandler(LineToStderr);
+void SplitConsoleOutput(bool verbose) {
+  SetConsoleHandler(verbose ? LineToStderr : DropLine);
   SetPrintHandler(PrintToStdout);
+  SetWarningHandler(LineToStderr);
+  TConsoleHooks hooks = ConsoleHooks();
+  hooks.messageBox = LineToStderr;
+  SetConsoleHooks(hooks);
 }
 
 }  // namespace lumov

@@ -1,5 +1,6 @@
-// How lumov-dev's commands write kernel text: as UTF-8 lines, prints to
-// standard output and every other console line to standard error.
+// How lumov-dev's commands write kernel text: as UTF-8 lines. Script prints
+// go to standard output; errors (message boxes) and warnings to standard
+// error; the other console lines (boot, "Compiling ...") only with -v.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace lumov {
 void WriteKernelLine(FILE* out, std::string_view kernelText);
 void PrintToStdout(std::string_view text);
 void LineToStderr(std::string_view text);
-// Console lines to standard error, script prints to standard output.
-void SplitConsoleOutput();
+// Installs the routing above; verbose: console lines to standard error.
+void SplitConsoleOutput(bool verbose);
 
 }  // namespace lumov

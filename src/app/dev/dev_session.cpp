@@ -33,6 +33,8 @@ bool TDevSession::ParseArguments(int argc, char** argv, std::vector<std::string>
     if (std::strcmp(argv[i], "--home") == 0) {
       if (i + 1 >= argc) return false;
       home_ = argv[++i];
+    } else if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--verbose") == 0) {
+      verbose_ = true;
     } else {
       files.emplace_back(argv[i]);
     }

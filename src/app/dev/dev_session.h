@@ -17,8 +17,11 @@ class TDevSession {
   TDevSession();
   ~TDevSession();
 
-  // argv[0] is the command; fills files with the remaining arguments.
+  // argv[0] is the command; takes --home DIR and -v (--verbose), fills files
+  // with the remaining arguments.
   bool ParseArguments(int argc, char** argv, std::vector<std::string>& files);
+  // -v was given: boot and progress lines go to standard error.
+  bool Verbose() const { return verbose_; }
   // Boots Kernel/resource.lumovres below the home folder when it exists, else
   // a bare tree (usrglobal and classes) for sources that extend nothing.
   bool Boot();
@@ -29,6 +32,7 @@ class TDevSession {
 
  private:
   std::string home_;
+  bool verbose_ = false;
   std::unique_ptr<TResource> bareRoot_;
 };
 

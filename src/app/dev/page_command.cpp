@@ -37,7 +37,7 @@ void SetGlobalInt(const char* name, int32_t value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: lumov-dev page PAGE.cmml [--frames N] [--home DIR]\n");
+  std::fprintf(stderr, "usage: lumov-dev page PAGE.cmml [--frames N] [--home DIR] [-v]\n");
   return 1;
 }
 
@@ -60,7 +60,7 @@ int RunPageCommand(int argc, char** argv) {
       files.size() != 1) {
     return Usage();
   }
-  SplitConsoleOutput();
+  SplitConsoleOutput(session.Verbose());
   if (!session.Boot()) return 1;
   std::string home = ResourceBaseDir();
   InstallPageConstruction();
@@ -89,7 +89,7 @@ int RunPageCommand(int argc, char** argv) {
   return 0;
 }
 
-TDevCommandRegistration registration{{"page", "page PAGE.cmml [--frames N] [--home DIR]",
+TDevCommandRegistration registration{{"page", "page PAGE.cmml [--frames N] [--home DIR] [-v]",
                                       "open a page and run its root process frame by frame",
                                       RunPageCommand}};
 

@@ -1,11 +1,15 @@
 // lumov-dev parse FILE: the result tree of a class source on one line, or
-// "syntax error at OFFSET" (the start of the token accepted last) and exit 1.
+// FILE:LINE:COLUMN: syntax error (at the token accepted last) on standard
+// error and exit 1.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/dev/dev_command.h"
+#include "app/dev/dev_output.h"
+#include "frontend/error_report.h"
 #include "frontend/grammar_component.h"
-#include "platform/core/host_file_read.h"
+#include "platform/fs/host_fs.h"
 
 namespace lumov {
 namespace {
@@ -15,7 +19,11 @@ int RunParse(int argc, char** argv) {
     std::fprintf(stderr, "Usage: lumov-dev parse FILE\n");
     return 1;
   }
-  const auto source = ReadHostFile(argv[1]);
+  // The source is read as the compiler reads it (lines joined with CR LF),
+  // so that both give the same position for one error.
+  std::string path =
+      KernelPathFromHost(std::filesystem::absolute(argv[1]).lexically_normal().string());
+  const auto source = FileExists(path) ? ReadTextLines(path) : std::nullopt;
   if (!source) {
     std::fprintf(stderr, "lumov-dev parse: cannot read %s\n", argv[1]);
     return 1;
@@ -25,7 +33,8 @@ int RunParse(int argc, char** argv) {
   tokens->RemoveRule("COMM");
   auto tree = grammar.Parse(*tokens);
   if (!tree) {
-    std::printf("syntax error at %zu\n", tokens->LastAcceptedOffset());
+    TTraceList at{{path, static_cast<int32_t>(tokens->LastAcceptedOffset()), "", ""}};
+    WriteKernelLine(stderr, FormatErrorReport("syntax error", at));
     return 1;
   }
   std::string out = ResultTreeText(*tree);

@@ -23,10 +23,10 @@ int RunRun(int argc, char** argv) {
   TDevSession session;
   std::vector<std::string> files;
   if (!session.ParseArguments(argc, argv, files) || files.empty()) {
-    std::fprintf(stderr, "usage: lumov-dev run [--home DIR] MAIN.lumov [MORE.lumov ...]\n");
+    std::fprintf(stderr, "usage: lumov-dev run [--home DIR] [-v] MAIN.lumov [MORE.lumov ...]\n");
     return 1;
   }
-  SplitConsoleOutput();
+  SplitConsoleOutput(session.Verbose());
   if (!session.Boot()) return 1;
   std::vector<TRTTI*> classes;
   for (const std::string& f : files) {
@@ -49,18 +49,14 @@ int RunRun(int argc, char** argv) {
     WriteKernelLine(stderr, e.Message());
     return 2;
   }
-  // A suspend ends a slice; the program runs until it halts.
-  while (!p->halted) {
-    gRun.preempted = false;
-    Run(p, kUnlimitedSteps);
-  }
+  RunToEnd(p);
   int status = p->status == 2 ? 2 : 0;
   Destroy(p);
   SetNull(self);
   return status;
 }
 
-TDevCommandRegistration registration{{"run", "run [--home DIR] MAIN.lumov [MORE.lumov ...]",
+TDevCommandRegistration registration{{"run", "run [--home DIR] [-v] MAIN.lumov [MORE.lumov ...]",
                                       "run a class's main program with the kernel library",
                                       RunRun}};
 

@@ -6,8 +6,6 @@
 #include "frontend/compiled_info.h"
 #include "frontend/lexer.h"
 #include "frontend/result_list.h"
-#include "host/frame_loop.h"
-#include "host/host_globals.h"
 #include "resources/classes/class_alias.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
@@ -20,7 +18,6 @@
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
-#include "runtime/vm/statistics.h"
 
 namespace lumov {
 namespace {
@@ -67,18 +64,8 @@ TDebugger& Debugger() {
   return debugger;
 }
 
-bool TDebugger::Stopped() const {
-  return gHost.debuggerStopped;
-}
-bool TDebugger::AutoRun() const {
-  return gHost.autoRun;
-}
-void TDebugger::SetAutoRun(bool on) {
-  gHost.autoRun = on;
-}
-
 void TDebugger::Break() {
-  gHost.debuggerStopped = true;
+  stopped_ = true;
   ShowWindow();
   Refresh(true);
   gRun.debuggerAllowance = 0;
@@ -91,14 +78,14 @@ void TDebugger::Break() {
     }
     if (!hooks_.handleMessage()) {
       // The application is closing: the process is not continued.
-      gHost.closing = true;
+      closing_ = true;
       if (gRun.current) Halt(gRun.current);
       gRun.debuggerAllowance = kUnlimitedSteps;
       break;
     }
   }
   caption_.clear();
-  gHost.debuggerStopped = false;
+  stopped_ = false;
 }
 
 void TDebugger::Refresh(bool forced) {
@@ -211,12 +198,16 @@ int64_t ParseBreakAddress(std::string_view text) {
   return value;
 }
 
-void InstallDebugger(const TFrameLoop* loop) {
+void InstallDebugger(const TDebuggerCaptionSource* loop) {
   Debugger().SetFrameLoop(loop);
   gRun.stopInDebugger = [] { Debugger().Break(); };
   SetCheckReportHook(ReportCheckLine);
-  SetStatisticsSources({LiveTokenCount, LiveResultListCount});
-  PlayerPageHooks().statisticsLine = StatisticsLine;
+}
+
+void UninstallDebugger() {
+  SetCheckReportHook(nullptr);
+  gRun.stopInDebugger = nullptr;
+  Debugger().SetFrameLoop(nullptr);
 }
 
 }  // namespace lumov

@@ -13,8 +13,16 @@
 
 namespace lumov {
 
-class TFrameLoop;
 class TProcess;
+
+// Where the window's caption and preemption label come from while the
+// debugger is not stopped: the frame loop.
+class TDebuggerCaptionSource {
+ public:
+  virtual ~TDebuggerCaptionSource() = default;
+  virtual const std::string& DebuggerCaption() const = 0;
+  virtual const std::string& PreemptionLabel() const = 0;
+};
 
 // What the break loop needs from the window system. Unset (headless runs,
 // and a player without the tool window) the break loop never waits: the
@@ -33,7 +41,7 @@ class TDebugger {
 
   void SetHooks(const TDebuggerHooks& hooks) { hooks_ = hooks; }
   // The frame loop whose caption and preemption label the window shows.
-  void SetFrameLoop(const TFrameLoop* loop) { frameLoop_ = loop; }
+  void SetFrameLoop(const TDebuggerCaptionSource* loop) { frameLoop_ = loop; }
   void ShowWindow() {
     if (hooks_.show) hooks_.show();
   }
@@ -56,7 +64,10 @@ class TDebugger {
   // The window was activated: the resource list is refilled.
   void Activated();
 
-  bool Stopped() const;
+  // The break loop holds the current process.
+  bool Stopped() const { return stopped_; }
+  // The application closed while the break loop held a process.
+  bool ApplicationClosing() const { return closing_; }
   int64_t BreakAddress() const { return breakAddress_; }
   // The window's caption: "Stopping" while stopped, otherwise the frame
   // loop's caption (history and the statistics line).
@@ -65,8 +76,8 @@ class TDebugger {
 
   // Automatic execution ("自動実行"): the frame loop runs frames only while
   // it is checked.
-  bool AutoRun() const;
-  void SetAutoRun(bool on);
+  bool AutoRun() const { return autoRun_; }
+  void SetAutoRun(bool on) { autoRun_ = on; }
 
   std::vector<std::string> funcList;
   std::vector<std::string> listing;     // ListOpr
@@ -82,7 +93,10 @@ class TDebugger {
   void RunCurrent();
 
   TDebuggerHooks hooks_;
-  const TFrameLoop* frameLoop_ = nullptr;
+  const TDebuggerCaptionSource* frameLoop_ = nullptr;
+  bool stopped_ = false;
+  bool autoRun_ = true;
+  bool closing_ = false;
   int64_t breakAddress_ = 0;
   std::string caption_;
 };
@@ -91,9 +105,11 @@ class TDebugger {
 TDebugger& Debugger();
 
 // Installs the debugger: the interpreter's stop hook, the checking
-// collection's report into the object list, the statistics line (with the
-// front end's counts) for the frame loop's caption.
-void InstallDebugger(const TFrameLoop* loop);
+// collection's report into the object list, and the frame loop whose caption
+// the window shows.
+void InstallDebugger(const TDebuggerCaptionSource* loop);
+// Takes the hooks back out (the frame loop is about to go).
+void UninstallDebugger();
 
 // "$" followed by hex digits, or decimal digits; 0 for anything else.
 int64_t ParseBreakAddress(std::string_view text);

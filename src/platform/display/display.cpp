@@ -3,17 +3,22 @@
 #include <algorithm>
 
 #include "platform/display/virtual_keys.h"
-#include "render/blit.h"
 
 namespace lumov {
 namespace {
 
 int32_t ClampSide(int32_t n) {
-  return std::clamp(n, 1, kMaxSurfaceSide);
+  return std::clamp(n, 1, kMaxPictureSide);
 }
 
-bool SameSize(TRect a, TRect b) {
-  return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+// The top left part of from that fits into to.
+void CopyOverlap(TPixelBuffer& to, TPixelView from) {
+  const int32_t width = std::min(to.width, from.width);
+  const int32_t height = std::min(to.height, from.height);
+  if (width <= 0 || from.pixels == nullptr) return;
+  for (int32_t y = 0; y < height; ++y) {
+    std::copy_n(from.Row(y), width, to.pixels.data() + static_cast<size_t>(y) * to.width);
+  }
 }
 
 int32_t ButtonKey(uint32_t button) {
@@ -50,7 +55,9 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
   } else {
     clientSize_ = {ClampSide(options.clientWidth), ClampSide(options.clientHeight)};
   }
-  picture_ = TSurface::Create(clientSize_.x, clientSize_.y);
+  picture_.width = clientSize_.x;
+  picture_.height = clientSize_.y;
+  picture_.pixels.assign(static_cast<size_t>(clientSize_.x) * clientSize_.y, 0);
 }
 
 TDisplay::~TDisplay() = default;
@@ -64,7 +71,7 @@ void TDisplay::SetClientSize(int32_t width, int32_t height) {
   width = ClampSide(width);
   height = ClampSide(height);
   int64_t pixels = int64_t{width} * height;
-  if (pixels > kMaxSurfacePixels) return;
+  if (pixels > kMaxPicturePixels) return;
   ResizePicture(width, height);
 }
 
@@ -77,20 +84,19 @@ void TDisplay::MoveCursor(int32_t x, int32_t y) {
 }
 
 void TDisplay::ResizePicture(int32_t width, int32_t height) {
-  if (width == clientSize_.x && height == clientSize_.y && picture_) return;
-  auto fresh = TSurface::Create(width, height);
-  if (!fresh) return;
-  if (picture_) Blit(*fresh, 0, 0, *picture_, picture_->Bounds(), 0);
+  if (width == clientSize_.x && height == clientSize_.y) return;
+  if (int64_t{width} * height > kMaxPicturePixels) return;
+  TPixelBuffer fresh;
+  fresh.width = width;
+  fresh.height = height;
+  fresh.pixels.assign(static_cast<size_t>(width) * height, 0);
+  CopyOverlap(fresh, picture_.View());
   picture_ = std::move(fresh);
   clientSize_ = {width, height};
 }
 
-void TDisplay::Present(const TSurface& frame, TRect srcRect, TRect dstRect) {
-  if (SameSize(srcRect, dstRect)) {
-    Blit(*picture_, dstRect.left, dstRect.top, frame, srcRect, 0);
-  } else {
-    BlitStretched(*picture_, dstRect, frame, srcRect, 0);
-  }
+void TDisplay::ShowPicture(TPixelView picture) {
+  CopyOverlap(picture_, picture);
   Show();
 }
 

@@ -1,5 +1,5 @@
 // The game window as the kernel sees it: a title, a client area of a size, a
-// picture (an XRGB8888 surface the size of the client area, or of the whole
+// picture (XRGB8888 pixels the size of the client area, or of the whole
 // display in full-screen mode) that Show puts on the screen, the mouse cursor,
 // the window's events and the keyboard state by virtual-key code.
 //
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/surface.h"
+#include "platform/core/pixel_buffer.h"
 
 namespace lumov {
 
@@ -106,13 +106,12 @@ class TDisplay {
   virtual TDisplayPoint CursorPosition() const { return cursor_; }
 
   // ---- The picture ----
-  // What the window shows; its size follows the client area. Drawing on it
-  // shows nothing until Show.
-  TSurface& Picture() { return *picture_; }
-  const TSurface& Picture() const { return *picture_; }
-  // srcRect of frame onto dstRect of the picture, stretched (nearest pixel)
-  // when the sizes differ; then Show.
-  void Present(const TSurface& frame, TRect srcRect, TRect dstRect);
+  // What the window shows; its size follows the client area (the contents
+  // are kept where they fit).
+  const TPixelBuffer& Picture() const { return picture_; }
+  // Takes a new picture (the part of it that fits the client area; the rest
+  // of the area keeps what it showed), then Show.
+  void ShowPicture(TPixelView picture);
   // Puts the picture on the screen.
   virtual void Show() { ++shownCount_; }
   int64_t ShownCount() const { return shownCount_; }
@@ -157,7 +156,7 @@ class TDisplay {
   bool active_ = true;
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
-  std::unique_ptr<TSurface> picture_;
+  TPixelBuffer picture_;
   int64_t shownCount_ = 0;
   std::deque<TDisplayEvent> injected_;
 };

@@ -113,13 +113,13 @@ class TSdlDisplay final : public TDisplay {
 
   void Show() override {
     TDisplay::Show();
-    const TSurface& picture = Picture();
-    if (!texture_ || textureWidth_ != picture.Width() || textureHeight_ != picture.Height()) {
+    const TPixelBuffer& picture = Picture();
+    if (!texture_ || textureWidth_ != picture.width || textureHeight_ != picture.height) {
       std::string error;
       if (!MakeTexture(error)) return;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.Pixels(),
-                      picture.Width() * static_cast<int>(sizeof(uint32_t)));
+    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(),
+                      picture.width * static_cast<int>(sizeof(uint32_t)));
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -142,16 +142,16 @@ class TSdlDisplay final : public TDisplay {
 
  private:
   bool MakeTexture(std::string& error) {
-    const TSurface& picture = Picture();
+    const TPixelBuffer& picture = Picture();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture.Width(), picture.Height());
+                                 picture.width, picture.height);
     if (!texture_) {
       error = SDL_GetError();
       return false;
     }
-    textureWidth_ = picture.Width();
-    textureHeight_ = picture.Height();
+    textureWidth_ = picture.width;
+    textureHeight_ = picture.height;
     return true;
   }
 

@@ -1,5 +1,5 @@
-// Text on a canvas: SDL2_ttf renders the glyphs, we blend them onto the
-// surface in the font colour.
+#include "platform/fonts/text_render.h"
+
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -8,11 +8,10 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/text_codec.h"
 #include "platform/fonts/font_match.h"
-#include "render/blit.h"
-#include "render/canvas.h"
 
 namespace lumov {
 
@@ -26,9 +25,9 @@ int PixelSize(int32_t points) {
   return static_cast<int>(std::clamp<int64_t>((p * 96 + 36) / 72, 1, 512));
 }
 
+// Initialised on first use, and again after CloseFonts.
 bool TtfReady() {
-  static bool ready = TTF_Init() == 0;
-  return ready;
+  return TTF_WasInit() != 0 || TTF_Init() == 0;
 }
 
 // Rendered coverage of recent texts, so text drawn every frame is rasterised
@@ -52,19 +51,27 @@ std::unordered_map<TRenderKey, TRendered, TRenderKeyHash>& RenderCache() {
 
 // Open fonts by file, index, pixel size and style. Kept small: a game uses a
 // handful of faces and sizes.
+using TOpenFonts = std::map<std::tuple<std::string, int, int, int>, TTF_Font*>;
+TOpenFonts& OpenFonts() {
+  static TOpenFonts fonts;
+  return fonts;
+}
+
+void CloseOpenFonts() {
+  for (auto& [k, f] : OpenFonts()) {
+    if (f != nullptr) TTF_CloseFont(f);
+  }
+  OpenFonts().clear();
+  RenderCache().clear();
+}
+
 TTF_Font* OpenFont(const TFontFace& face, int pixels, int style) {
-  static std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts;
+  TOpenFonts& fonts = OpenFonts();
   if (face.file.empty() || !TtfReady()) return nullptr;
   auto key = std::make_tuple(face.file, face.index, pixels, style);
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
-  if (fonts.size() >= 64) {
-    for (auto& [k, f] : fonts) {
-      if (f != nullptr) TTF_CloseFont(f);
-    }
-    fonts.clear();
-    RenderCache().clear();
-  }
+  if (fonts.size() >= 64) CloseOpenFonts();
   TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
   if (font != nullptr) TTF_SetFontStyle(font, style);
   fonts.emplace(key, font);
@@ -95,20 +102,20 @@ bool ProvidesAll(TTF_Font* font, const std::string& utf8) {
   return true;
 }
 
-// The font for a canvas state and a text: the canvas's face, or the fallback
-// face when the canvas's face lacks one of the text's glyphs.
-TTF_Font* FontFor(const TCanvasFont& state, const std::string& utf8) {
-  const bool bold = state.style & kFontBold;
-  const bool italic = state.style & kFontItalic;
-  const int pixels = PixelSize(state.size);
+// The font for a request and a text: the requested face, or the fallback
+// face when that face lacks one of the text's glyphs.
+TTF_Font* FontFor(const TFontRequest& request, const std::string& utf8) {
+  const bool bold = request.bold;
+  const bool italic = request.italic;
+  const int pixels = PixelSize(request.points);
   auto styleFor = [&](const TFontFace& f) {
     int style = 0;
     if (bold && !f.hasBold) style |= TTF_STYLE_BOLD;
     if (italic && !f.hasItalic) style |= TTF_STYLE_ITALIC;
-    if (state.style & kFontUnderline) style |= TTF_STYLE_UNDERLINE;
+    if (request.underline) style |= TTF_STYLE_UNDERLINE;
     return style;
   };
-  const TFontFace& face = MatchFontFace(Cp932ToUtf8(state.face), bold, italic);
+  const TFontFace& face = MatchFontFace(Cp932ToUtf8(request.face), bold, italic);
   TTF_Font* font = OpenFont(face, pixels, styleFor(face));
   if (font != nullptr && ProvidesAll(font, utf8)) return font;
   const TFontFace& fallback = MatchFontFace(kFallbackFontFamily, bold, italic);
@@ -151,43 +158,36 @@ const TRendered* Render(TTF_Font* font, const std::string& utf8) {
 
 }  // namespace
 
-TTextSize TextExtent(const TSurface& surface, std::string_view text) {
+bool MeasureText(const TFontRequest& request, std::string_view text, int32_t& width,
+                 int32_t& height) {
   const std::string utf8 = Cp932ToUtf8(text);
-  TTF_Font* font = FontFor(surface.Font(), utf8);
-  if (font == nullptr) return {};
-  if (utf8.empty()) return {0, TTF_FontHeight(font)};
+  TTF_Font* font = FontFor(request, utf8);
+  if (font == nullptr) return false;
+  if (utf8.empty()) {
+    width = 0;
+    height = TTF_FontHeight(font);
+    return true;
+  }
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return {};
-  return {w, h};
+  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
-void DrawText(TSurface& surface, int32_t x, int32_t y, std::string_view text) {
-  if (text.empty()) return;
+TTextCoverage RenderTextCoverage(const TFontRequest& request, std::string_view text) {
+  if (text.empty()) return {};
   const std::string utf8 = Cp932ToUtf8(text);
-  const TCanvasFont& state = surface.Font();
-  TTF_Font* font = FontFor(state, utf8);
-  if (font == nullptr) return;
+  TTF_Font* font = FontFor(request, utf8);
+  if (font == nullptr) return {};
   const TRendered* r = Render(font, utf8);
-  if (r == nullptr || r->width == 0) return;
-  if (!state.brushClear) {
-    FillRect(surface, {x, y, x + r->width, y + r->height}, state.brushColor);
-  }
-  const int32_t x0 = std::max(x, 0);
-  const int32_t y0 = std::max(y, 0);
-  const int32_t x1 =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{x} + r->width, surface.Width()));
-  const int32_t y1 =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{y} + r->height, surface.Height()));
-  const uint32_t color = state.color & 0xFFFFFF;
-  for (int32_t py = y0; py < y1; ++py) {
-    const uint8_t* cov = r->coverage.data() + static_cast<size_t>(py - y) * r->width;
-    uint32_t* d = surface.Row(py);
-    for (int32_t px = x0; px < x1; ++px) {
-      const uint32_t a = cov[px - x];
-      if (a == 0) continue;
-      d[px] = a == 255 ? color : BlendPixel(color, d[px], a);
-    }
-  }
+  if (r == nullptr || r->width == 0) return {};
+  return {r->width, r->height, r->coverage.data()};
+}
+
+void CloseFonts() {
+  CloseOpenFonts();
+  if (TTF_WasInit() != 0) TTF_Quit();
 }
 
 }  // namespace lumov

@@ -153,6 +153,23 @@ bool THostFile::Close() {
   return result == 0;
 }
 
+int64_t THostFile::Size() const {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool THostFile::ReadAll(std::string& out, uint64_t limit) {
+  char buffer[65536];
+  for (;;) {
+    int64_t got = Read(buffer, sizeof buffer);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (out.size() + static_cast<uint64_t>(got) > limit) return false;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
                                         const std::vector<std::string>& components,
                                         TConfinedOpen mode) {
@@ -184,6 +201,17 @@ std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
     if (!file->Truncate()) return nullptr;
   }
   return file;
+}
+
+TConfinedEntry ConfinedEntryKind(const TConfinedFolder& folder,
+                                 const std::vector<std::string>& components) {
+  TParent parent;
+  if (!WalkToParent(folder, components, parent) || !parent.exists) return TConfinedEntry::kMissing;
+  struct stat st;
+  if (fstatat(parent.fd, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return TConfinedEntry::kMissing;
+  if (S_ISREG(st.st_mode)) return TConfinedEntry::kRegular;
+  return S_ISDIR(st.st_mode) ? TConfinedEntry::kFolder : TConfinedEntry::kOther;
 }
 
 bool ConfinedFileExists(const TConfinedFolder& folder, const std::vector<std::string>& components) {

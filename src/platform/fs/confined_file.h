@@ -37,6 +37,11 @@ class THostFile {
   bool Rewind();
   // Closes the file; false when the system reports a failure (lost data).
   bool Close();
+  // The file's size in bytes, or -1.
+  int64_t Size() const;
+  // The rest of the file into out; false on a read error. A file that grows
+  // past limit bytes while it is read stops there and answers false too.
+  bool ReadAll(std::string& out, uint64_t limit);
 
  private:
   int fd_;
@@ -59,6 +64,15 @@ struct TConfinedFolder {
 std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
                                         const std::vector<std::string>& components,
                                         TConfinedOpen mode);
+// What a name below the folder is, without opening it.
+enum class TConfinedEntry {
+  kMissing,  // nothing of that name (or a component is unacceptable)
+  kRegular,  // a regular file
+  kFolder,   // a folder
+  kOther,    // a FIFO, device, socket or symbolic link
+};
+TConfinedEntry ConfinedEntryKind(const TConfinedFolder& folder,
+                                 const std::vector<std::string>& components);
 // A regular file (a symbolic link counts as none).
 bool ConfinedFileExists(const TConfinedFolder& folder, const std::vector<std::string>& components);
 // Deletes a regular file.

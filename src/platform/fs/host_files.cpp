@@ -1,4 +1,5 @@
 // Reading, writing and inspecting host files by kernel path.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,11 +56,49 @@ int64_t FileModifiedNanos(std::string_view kernelPath) {
 }
 
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
+  // Kernel files (sources, markup, class files) are never FIFOs or devices;
+  // refusing them keeps a planted one from stalling the kernel.
+  std::string bytes;
+  if (ReadRegularFile(kernelPath, kKernelFileLimit, bytes) != TRegularRead::kOk)
+    return std::nullopt;
+  return bytes;
+}
+
+TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::string& out) {
+  out.clear();
   std::string host = HostPathFor(kernelPath);
-  if (host.empty()) return std::nullopt;
+  if (host.empty()) return TRegularRead::kMissing;
+  // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? TRegularRead::kMissing : TRegularRead::kReadError;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-  return ReadHostFile(host);
+  TRegularRead status = TRegularRead::kOk;
+  if (fstat(fd, &st) != 0) {
+    status = TRegularRead::kReadError;
+  } else if (!S_ISREG(st.st_mode)) {
+    status = TRegularRead::kNotRegular;
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    status = TRegularRead::kTooLarge;
+  } else {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) status = TRegularRead::kReadError;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    while (status == TRegularRead::kOk) {
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) status = TRegularRead::kReadError;
+      if (got <= 0) break;
+      if (out.size() + static_cast<uint64_t>(got) > limit)
+        status = TRegularRead::kTooLarge;
+      else
+        out.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  if (status != TRegularRead::kOk) out.clear();
+  return status;
 }
 
 std::optional<std::string> ReadTextLines(std::string_view kernelPath) {
@@ -145,6 +184,16 @@ bool RenameHostFile(std::string_view fromKernelPath, std::string_view toKernelPa
 
 void ClearDirectoryCache() {
   fs_detail::ForgetAllDirectories();
+}
+
+bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes) {
+  std::string temporary = std::string(kernelPath) + "." + std::to_string(getpid());
+  if (!WriteFileBytes(temporary, bytes)) return false;
+  if (!RenameHostFile(temporary, kernelPath)) {
+    DeleteHostFile(temporary);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace lumov

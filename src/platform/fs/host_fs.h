@@ -28,8 +28,19 @@ namespace lumov {
 // path or an empty one.
 std::string HostPathFor(std::string_view kernelPath);
 
+// The host path of a kernel path as kernel text, for messages a person reads
+// ("\home\a\Ship.lumov" gives "/home/a/Ship.lumov"); a path that names
+// nothing on this host (a drive letter) is kept as it is.
+std::string HostPathText(std::string_view kernelPath);
+
 // The kernel path of a host path: "/home/a" gives "\home\a".
 std::string KernelPathFromHost(std::string_view hostPath);
+
+// Reads a whole file that must be a regular file (a FIFO or device is refused
+// without waiting on it) of at most limit bytes.
+enum class TRegularRead { kOk, kMissing, kNotRegular, kTooLarge, kReadError };
+inline constexpr uint64_t kKernelFileLimit = 1ull << 30;
+TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::string& out);
 
 bool FileExists(std::string_view kernelPath);       // a file (not a folder)
 bool DirectoryExists(std::string_view kernelPath);  // a folder
@@ -50,6 +61,9 @@ std::optional<std::string> ReadTextLines(std::string_view kernelPath);
 
 // Creates or replaces the file. False when it cannot be written.
 bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes);
+// Writes the bytes beside the file and renames them into its place, so that a
+// reader sees the old file or the whole new one, never half of it.
+bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes);
 // Writes each line followed by CR LF.
 bool WriteTextLines(std::string_view kernelPath, const std::vector<std::string>& lines);
 

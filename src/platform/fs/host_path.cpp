@@ -61,6 +61,12 @@ std::string HostPathFor(std::string_view kernelPath) {
   return host;
 }
 
+std::string HostPathText(std::string_view kernelPath) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return std::string(kernelPath);
+  return IsAscii(host) ? host : Utf8ToCp932(host);
+}
+
 std::string KernelPathFromHost(std::string_view hostPath) {
   std::string text = IsAscii(hostPath) ? std::string(hostPath) : Utf8ToCp932(hostPath);
   for (char& c : text) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/image_codec.h"
+#include "platform/png/png_codec.h"
 
 namespace lumov {
 
@@ -18,7 +18,7 @@ struct TPngReadJob {
   const uint8_t* data = nullptr;
   size_t size = 0;
   size_t pos = 0;
-  std::unique_ptr<TSurface> surface;
+  TPixelBuffer picture;
   std::vector<png_bytep> rows;
   char error[200] = {};
 };
@@ -57,13 +57,13 @@ bool ReadPng(TPngReadJob* job) {
     return false;
   }
   png_set_read_fn(png, job, ReadCallback);
-  png_set_user_limits(png, kMaxSurfaceSide, kMaxSurfaceSide);
+  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
   png_set_chunk_malloc_max(png, 16u << 20);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
-      int64_t{width} * height > kMaxSurfacePixels) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      int64_t{width} * height > kMaxPicturePixels) {
     png_error(png, "the picture is too large");
   }
   const int colorType = png_get_color_type(png, info);
@@ -85,16 +85,17 @@ bool ReadPng(TPngReadJob* job) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t{width} * 4) png_error(png, "unexpected row layout");
-  job->surface = TSurface::Create(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  if (!job->surface) png_error(png, "cannot allocate the picture");
+  job->picture.width = static_cast<int32_t>(width);
+  job->picture.height = static_cast<int32_t>(height);
+  job->picture.pixels.assign(size_t{width} * height, 0);
   job->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) {
-    job->rows[y] = reinterpret_cast<png_bytep>(job->surface->Row(static_cast<int32_t>(y)));
+    job->rows[y] = reinterpret_cast<png_bytep>(job->picture.pixels.data() + size_t{y} * width);
   }
   png_read_image(png, job->rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  uint32_t* p = job->surface->Pixels();
+  uint32_t* p = job->picture.pixels.data();
   for (size_t i = 0, n = size_t{width} * height; i < n; ++i) p[i] &= 0xFFFFFF;
   return true;
 }
@@ -113,7 +114,7 @@ void WriteErrorCallback(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 
-bool WritePng(TPngWriteJob* job, const TSurface* surface, png_bytep* rows) {
+bool WritePng(TPngWriteJob* job, TPixelView picture, png_bytep* rows) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, job, WriteErrorCallback, WarningCallback);
   if (png == nullptr) return false;
@@ -127,8 +128,8 @@ bool WritePng(TPngWriteJob* job, const TSurface* surface, png_bytep* rows) {
     return false;
   }
   png_set_write_fn(png, job, WriteCallback, FlushCallback);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(surface->Width()),
-               static_cast<png_uint_32>(surface->Height()), 8, PNG_COLOR_TYPE_RGB,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_set_bgr(png);
@@ -141,40 +142,36 @@ bool WritePng(TPngWriteJob* job, const TSurface* surface, png_bytep* rows) {
 
 }  // namespace
 
-TImageDecodeResult DecodePng(const uint8_t* data, size_t size) {
-  TImageDecodeResult result;
-  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-    result.error = "PNG: the file is not a PNG picture";
+bool HasPngSignature(const uint8_t* data, size_t size) {
+  return data != nullptr && size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
+TPngDecodeResult DecodePngPixels(const uint8_t* data, size_t size) {
+  TPngDecodeResult result;
+  if (!HasPngSignature(data, size)) {
+    result.error = "the file is not a PNG picture";
     return result;
   }
   TPngReadJob job;
   job.data = data;
   job.size = size;
   if (!ReadPng(&job)) {
-    result.error = std::string("PNG: ") + job.error;
+    result.error = job.error;
     return result;
   }
-  result.surface = std::move(job.surface);
+  result.ok = true;
+  result.picture = std::move(job.picture);
   return result;
 }
 
-TImageDecodeResult DecodeImage(const uint8_t* data, size_t size) {
-  if (data != nullptr && size >= 8 && png_sig_cmp(data, 0, 8) == 0) return DecodePng(data, size);
-  if (data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M') {
-    return DecodeBmp(data, size);
-  }
-  TImageDecodeResult result;
-  result.error = "the file is neither a bitmap nor a PNG picture";
-  return result;
-}
-
-std::string EncodePng(const TSurface& surface) {
-  std::vector<png_bytep> rows(static_cast<size_t>(surface.Height()));
-  for (int32_t y = 0; y < surface.Height(); ++y) {
-    rows[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(surface.Row(y)));
+std::string EncodePngPixels(TPixelView picture) {
+  if (picture.pixels == nullptr || picture.width < 1 || picture.height < 1) return {};
+  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
+  for (int32_t y = 0; y < picture.height; ++y) {
+    rows[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(picture.Row(y)));
   }
   TPngWriteJob job;
-  if (!WritePng(&job, &surface, rows.data())) return {};
+  if (!WritePng(&job, picture, rows.data())) return {};
   return std::move(job.out);
 }
 

@@ -146,7 +146,7 @@ void TRTTI::InitStep(TInitContext& context) {
     superclass = nullptr;
     std::optional<std::string> source = ReadTextFile(Src());
     if (!source) {
-      ShowMessage(Src() + CatalogueText(" is not found."));
+      ShowMessage(HostPathText(Src()) + CatalogueText(" is not found."));
       failed = true;
     } else if (classCompiler) {
       classCompiler(*this, *source, true);

@@ -2,6 +2,7 @@
 // base directory.
 #include <algorithm>
 
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
@@ -62,24 +63,21 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = resolved + CatalogueText(" is linked from itself.");
+    std::string message = HostPathText(resolved) + CatalogueText(" is linked from itself.");
     ShowMessage(message);
     throw EResourceError(message);
   }
   std::optional<std::string> text = ReadTextFile(resolved);
   if (!text) {
-    ShowMessage(resolved + CatalogueText(" is not found."));
+    ShowMessage(HostPathText(resolved) + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");
   }
   reading.push_back(resolved);
   std::unique_ptr<TResource> resource;
-  try {
+  {
+    TScopeGuard done([&reading] { reading.pop_back(); });
     resource = ParseResource(*text, ParentDir(resolved));
-  } catch (...) {
-    reading.pop_back();
-    throw;
   }
-  reading.pop_back();
   if (resource) resource->SetSrc(resolved);
   return resource;
 }

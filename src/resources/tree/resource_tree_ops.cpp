@@ -108,7 +108,7 @@ void SaveAt(std::string_view path) {
   TResource* resource = AtRoot(path);
   if (!resource) return;
   if (resource->Src().empty()) {
-    ShowMessage(std::string(path) + CatalogueText(" Cannot be saved."));
+    ShowMessage(HostPathText(path) + CatalogueText(" Cannot be saved."));
     return;
   }
   std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #include "runtime/lib/hash_natives.h"
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "runtime/lib/hash_table.h"
@@ -92,15 +93,8 @@ void NextKey(TValue* receiver, int32_t count, int32_t) {
 
 void Destroy(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  TAbstractHashtable* t = HashtableOf(*NativeArg(receiver, 1));
-  if (!t) return;
-  try {
-    t->Clear();
-  } catch (...) {
-    delete t;
-    throw;
-  }
-  delete t;
+  std::unique_ptr<TAbstractHashtable> t(HashtableOf(*NativeArg(receiver, 1)));
+  if (t) t->Clear();
 }
 
 void GcMark(TValue* receiver, int32_t count, int32_t) {

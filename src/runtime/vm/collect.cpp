@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/core/scope_guard.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
@@ -116,19 +117,14 @@ void Collect(bool checkMode) {
   if (collecting) return;
   collecting = true;
   SetCollectorCheckMode(checkMode);
-  try {
-    if (collectRoots.markTree) collectRoots.markTree();
-    if (extraRootMarker) extraRootMarker();
-    if (gRun.rootProcess) MarkStack(gRun.rootProcess, MarkValue);
-    if (!checkMode && collectRoots.treeClasses && collectRoots.sweepTree) {
-      RunDestructorsAhead(collectRoots.treeClasses());
-    }
-    if (collectRoots.sweepTree) collectRoots.sweepTree();
-  } catch (...) {
-    EndCollection();
-    throw;
+  TScopeGuard end([] { EndCollection(); });
+  if (collectRoots.markTree) collectRoots.markTree();
+  if (extraRootMarker) extraRootMarker();
+  if (gRun.rootProcess) MarkStack(gRun.rootProcess, MarkValue);
+  if (!checkMode && collectRoots.treeClasses && collectRoots.sweepTree) {
+    RunDestructorsAhead(collectRoots.treeClasses());
   }
-  EndCollection();
+  if (collectRoots.sweepTree) collectRoots.sweepTree();
 }
 
 void SetExtraRootMarker(void (*marker)()) {

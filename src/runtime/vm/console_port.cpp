@@ -16,6 +16,8 @@ void PrintToStandardError(std::string_view text) {
 
 TConsoleHandler consoleHandler = PrintToStandardError;
 TConsoleHandler printHandler = nullptr;
+TConsoleHandler warningHandler = nullptr;
+TErrorReportFormatter reportFormatter = nullptr;
 TConsoleHooks consoleHooks;
 
 }  // namespace
@@ -51,20 +53,39 @@ void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
   (printHandler ? printHandler : consoleHandler)(text);
 }
 
-void ConsoleError(std::string_view text, const TTraceList* /*trace*/, bool show) {
+void SetWarningHandler(TConsoleHandler handler) {
+  warningHandler = handler;
+}
+
+void ConsoleWarning(std::string_view text) {
+  KeepResponsive();
+  (warningHandler ? warningHandler : consoleHandler)(text);
+}
+
+void SetErrorReportFormatter(TErrorReportFormatter formatter) {
+  reportFormatter = formatter;
+}
+
+std::string ErrorReportText(std::string_view text, const TTraceList* trace) {
+  if (!reportFormatter || !trace || trace->empty()) return std::string(text);
+  return reportFormatter(text, *trace);
+}
+
+void ConsoleError(std::string_view text, const TTraceList* trace, bool show) {
   KeepResponsive();
   // A shown text goes to the message box (which logs it as such); other
   // lines go to the line handler.
-  if (show && consoleHooks.messageBox) {
-    consoleHooks.messageBox(text);
-  } else {
+  if (!show) {
     consoleHandler(text);
+    return;
   }
+  std::string report = ErrorReportText(text, trace);
+  (consoleHooks.messageBox ? consoleHooks.messageBox : consoleHandler)(report);
 }
 
 void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,
                     bool show) {
-  TTraceList trace{{sourceFile, offset}};
+  TTraceList trace{{sourceFile, offset, "", ""}};
   ConsoleError(text, &trace, show);
 }
 

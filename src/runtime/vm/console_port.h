@@ -12,15 +12,23 @@
 
 namespace lumov {
 
-// One entry of a stack trace: a class source file and an offset in it.
+// One entry of a stack trace: a class source file and an offset in it. A
+// frame of a running process also names its class (dotted name) and method
+// (empty for a class's main program); a compile error's entry leaves both
+// empty.
 struct TTracePoint {
   std::string sourcePath;
   int32_t offset = 0;
+  std::string className;
+  std::string methodName;
   bool operator==(const TTracePoint&) const = default;
 };
 using TTraceList = std::vector<TTracePoint>;
 
 using TConsoleHandler = void (*)(std::string_view text);
+// Turns an error text and its trace into the text a person reads (the
+// position, the source line, the call stack); installed by the front end.
+using TErrorReportFormatter = std::string (*)(std::string_view text, const TTraceList& trace);
 
 struct TConsoleHooks {
   void (*tickSequencer)() = nullptr;
@@ -37,7 +45,12 @@ void SetConsoleHandler(TConsoleHandler handler);
 void SetConsoleHooks(const TConsoleHooks& hooks);
 const TConsoleHooks& ConsoleHooks();
 
+// An error call with show set hands the text, made into an error report by
+// the installed formatter when it has a trace, to the message box.
 void ConsoleError(std::string_view text, const TTraceList* trace, bool show);
+void SetErrorReportFormatter(TErrorReportFormatter formatter);
+// The text ConsoleError shows for text and trace.
+std::string ErrorReportText(std::string_view text, const TTraceList* trace);
 inline void ConsolePrint(std::string_view text) {
   ConsoleError(text, nullptr, false);
 }
@@ -54,6 +67,10 @@ void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_
 // standard output), else to the line handler like any console line.
 void ConsoleScriptPrint(std::string_view text, const TTraceList& trace);
 void SetPrintHandler(TConsoleHandler handler);
+// A warning (a missing sound or music file): one line, to the warning
+// handler when one is installed, else to the line handler.
+void ConsoleWarning(std::string_view text);
+void SetWarningHandler(TConsoleHandler handler);
 // Start-up and loading report their stage here; it has no effect.
 inline void StatusText(std::string_view) {}
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/scope_guard.h"
 #include "runtime/vm/arithmetic.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/function.h"
@@ -1108,6 +1109,9 @@ void ExecutePass(TProcess* p) {
 
   passEnd:;
   } catch (...) {
+    // The pass's registers go back to the process before the error travels
+    // on. A catch rather than a guard: a guard would take the addresses of sp
+    // and pc and keep them out of registers on the hot path.
     x.sp = sp;
     x.pc = pc;
     p->stepsLeft = steps;
@@ -1124,8 +1128,12 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  TTraceList trace = StackTrace(p);
-  ConsoleError(message, &trace, true);
+  bool justReported =
+      message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
+  if (!justReported) {
+    TTraceList trace = StackTrace(p);
+    ConsoleError(message, &trace, true);
+  }
   p->status = 2;
   Kill(p);
 }
@@ -1184,6 +1192,11 @@ void Run(TProcess* p, int32_t budget) {
   p->running = false;
   gRun.current = saved;
   --nestedRuns;
+}
+
+void RunToEnd(TProcess* p, int32_t slice) {
+  TScopedValue keepPreempted(gRun.preempted, gRun.preempted);
+  while (p->frame && !p->halted) Run(p, slice);
 }
 
 }  // namespace lumov

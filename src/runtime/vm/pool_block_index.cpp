@@ -1,6 +1,7 @@
 // One bit per 8-byte granule of the script heap marks the start of an object
-// pool block. The bitmap (64 MiB of address space for the 4 GiB heap) is
-// reserved once; the OS commits only the pages that hold set bits.
+// pool block. The bitmap (64 MiB of address space for a 4 GiB heap, less for
+// a smaller one) is reserved once; the OS commits only the pages that hold
+// set bits.
 #include <cstdint>
 #include <new>
 
@@ -13,7 +14,8 @@ namespace {
 
 uint64_t* Bitmap() {
   static uint64_t* bits = [] {
-    void* p = ReserveAddressSpace((uint64_t{1} << 32) / 8 / 8);
+    HeapBase();  // the heap's size decides the bitmap's
+    void* p = ReserveAddressSpace(ScriptHeapSize() / 8 / 8);
     if (!p) throw std::bad_alloc();
     return static_cast<uint64_t*>(p);
   }();
@@ -33,7 +35,7 @@ void UnindexPoolBlock(THeapAddr block) {
 }
 
 TfObject* ValidatedObject(uint32_t handle) {
-  if (handle == 0 || (handle & 7) != 0) return nullptr;
+  if (handle == 0 || (handle & 7) != 0 || handle >= ScriptHeapSize()) return nullptr;
   uint32_t granule = handle >> 3;
   if (!(Bitmap()[granule >> 6] & (uint64_t{1} << (granule & 63)))) return nullptr;
   TfObject* o = ObjectAtAddr(handle);

@@ -144,7 +144,9 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
                       CatalogueText(" cannot be invoked."));
   }
   int32_t localCount = normal ? static_cast<int32_t>(normal->locals.size()) : 0;
-  int32_t size = std::max(gRun.stackSizeSetting, 64);
+  // Stacks hold 8-byte cells: an odd size is rounded up to the next cell.
+  const int64_t wanted = (int64_t{std::max(gRun.stackSizeSetting, 64)} + 7) & ~int64_t{7};
+  const int32_t size = static_cast<int32_t>(std::min<int64_t>(wanted, 0x7FFFFFF8));
   int64_t needed = 8 * (1 + int64_t{argCount} + localCount) + 32 + 100;
   if (argCount < 0 || needed > size) RaiseRuntimeError(CatalogueText("Stack Overflow."));
 
@@ -240,13 +242,18 @@ void MarkStack(TProcess* p, void (*mark)(const TValue& cell)) {
 
 TTraceList StackTrace(TProcess* p) {
   TTraceList trace;
-  const uint32_t* pc = p->pc;
+  // The innermost frame stops at the start of the instruction it runs, which
+  // belongs to the statement whose position record stands at that very
+  // address; a return address lies past its call instruction already.
+  const uint32_t* pc = p->pc ? p->pc + 1 : nullptr;
   for (TFrameRecord* f = p->frame; f;
        f = f->callerFrame ? HeapPtr<TFrameRecord>(f->callerFrame) : nullptr) {
     const TCodeBlock* code = nullptr;
+    std::string methodName;
     if (auto* m = static_cast<TNormalFunction*>(FunctionFromHandle(f->method));
         m && !m->IsNative()) {
       code = m->code.get();
+      methodName = m->GetName();
     } else if (TfObject* o = ObjectOf(*CellAt(f->receiverCell)); o && o->Class()) {
       code = o->Class()->mainCode.get();
     }
@@ -254,8 +261,11 @@ TTraceList StackTrace(TProcess* p) {
       std::string position = code->SourcePosition(pc);
       size_t comma = position.find(',');
       if (comma != std::string::npos) {
-        std::string path = gRun.classSourcePath(position.substr(0, comma));
-        if (!path.empty()) trace.push_back({path, std::atoi(position.c_str() + comma + 1)});
+        std::string className = position.substr(0, comma);
+        std::string path = gRun.classSourcePath(className);
+        if (!path.empty()) {
+          trace.push_back({path, std::atoi(position.c_str() + comma + 1), className, methodName});
+        }
       }
     }
     pc = reinterpret_cast<const uint32_t*>(f->returnPc);
@@ -286,6 +296,8 @@ void StackDump(TProcess* p, std::vector<std::string>& lines) {
 void ReportError(TProcess* p, const std::string& text) {
   if (text == gRun.lastReported) return;
   gRun.lastReported = text;
+  gRun.lastReportedProcess = p;
+  gRun.lastReportedPc = p ? p->pc : nullptr;
   TTraceList trace = p ? StackTrace(p) : TTraceList{};
   ConsoleError(text, &trace, true);
 }

@@ -77,6 +77,10 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
 void Run(TProcess* p, int32_t budget);
 // False when runs are nested as deep as they may be (a Run would raise).
 bool NestedRunAllowed();
+// Runs the process slice after slice until it halts (a suspend ends only a
+// slice). The preemption flag is left as the caller's slice had it: a program
+// run to its end is never a preempted frame.
+void RunToEnd(TProcess* p, int32_t slice = kUnlimitedSteps);
 void Halt(TProcess* p);
 void Yield(TProcess* p);
 void Kill(TProcess* p);
@@ -110,6 +114,11 @@ struct TRunState {
   // results and the same instruction counts.
   bool usePreparedCode = true;
   std::string lastReported;
+  // Where the last report was made: a missing method is reported, then
+  // raised as the same error at the same instruction when the class has no
+  // _errorHook; that error is not shown a second time.
+  const TProcess* lastReportedProcess = nullptr;
+  const uint32_t* lastReportedPc = nullptr;
   int32_t stackSizeSetting = 1024;
   // Called when the debugger allowance runs out; returns when execution may go
   // on (the allowance is positive again). Without a debugger it is unset and

@@ -11,11 +11,13 @@
 namespace lumov {
 namespace heap_detail {
 uint8_t* base = nullptr;
-}
+uint64_t regionSize = 0;
+}  // namespace heap_detail
 
 namespace {
 
-constexpr uint64_t kRegionSize = uint64_t{1} << 32;
+constexpr uint64_t kLargestRegion = uint64_t{1} << 32;
+constexpr uint64_t kSmallestRegion = uint64_t{1} << 26;
 // Blocks up to this size have one free list per 8-byte size class; larger
 // blocks are kept in lists by exact size.
 constexpr size_t kSmallLimit = 4096;
@@ -41,9 +43,24 @@ size_t RoundUp(size_t size) {
 }  // namespace
 
 void heap_detail::Reserve() {
-  if (base) return;
-  base = static_cast<uint8_t*>(ReserveAddressSpace(kRegionSize));
-  if (!base) throw std::bad_alloc();
+  if (!ReserveScriptHeap()) throw std::bad_alloc();
+}
+
+bool ReserveScriptHeap() {
+  using heap_detail::base;
+  if (base) return true;
+  for (uint64_t size = kLargestRegion; size >= kSmallestRegion; size /= 2) {
+    base = static_cast<uint8_t*>(ReserveAddressSpace(size));
+    if (base) {
+      heap_detail::regionSize = size;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint64_t ScriptHeapSize() {
+  return heap_detail::regionSize;
 }
 
 bool HeapRangeValid(THeapAddr addr, size_t size) {
@@ -71,7 +88,7 @@ THeapAddr HeapAlloc(size_t size) {
     }
   }
   if (!addr) {
-    if (s.bump + size > kRegionSize) throw std::bad_alloc();
+    if (s.bump + size > heap_detail::regionSize) throw std::bad_alloc();
     addr = static_cast<THeapAddr>(s.bump);  // fresh pages are already zero
     s.bump += size;
   }

@@ -10,6 +10,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/tree/home_directory.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/runtime_error.h"
 #include "unit/frontend/compiler_fixture.h"
 
 namespace lumov::testing {
@@ -108,6 +109,94 @@ TEST_F(ClassFileTest, EmptySuperclassAndNativeOnlyRecords) {
                        std::string("\x10\x00\x00\x00TNativeFunction\0", 20) +
                        std::string("\x05\x00\x00\x00only\0", 9);
   EXPECT_EQ(bytes->substr(13, record.size()), record);
+}
+
+// Folder names in double-byte text leave no trace in the file name, so two
+// games' classes of one name share it; each still runs its own code.
+TEST_F(ClassFileTest, SourcesThatShareAFileNameKeepTheirOwnCode) {
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+  std::vector<TRTTI*> classes;
+  for (const char* folder : {"\xE3\x81\x82\xE3\x81\x84", "\xE3\x81\x86\xE3\x81\x88"}) {
+    fs::create_directories(home_ / folder);
+    const fs::path src = home_ / folder / "Foo.lumov";
+    std::ofstream(src, std::ios::binary)
+        << (classes.empty() ? "$which = \"first\";" : "$which = \"second\";");
+    fs::last_write_time(src, stamp);
+    auto cls = std::make_unique<TRTTI>("Foo" + std::to_string(classes.size()));
+    cls->SetSrc(KernelPathFromHost(src.string()));
+    classes.push_back(static_cast<TRTTI*>(classes_->Add(std::move(cls))));
+  }
+  const std::string plain = ClassFileName(*classes[0]);
+  ASSERT_EQ(plain, ClassFileName(*classes[1]));  // before either file exists
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < classes.size(); ++i) {
+      sources_.push_back(*ReadFileBytes(classes[i]->Src()));
+      ASSERT_EQ(CompileClass(*classes[i], sources_.back(), true), 0);
+      ASSERT_EQ(RunMain(classes[i]), 0);
+      EXPECT_EQ(Global("$which"), i == 0 ? "first" : "second") << "round " << round;
+    }
+  }
+  EXPECT_NE(ClassFileName(*classes[0]), ClassFileName(*classes[1]));
+  EXPECT_TRUE(FileExists(ClassFileName(*classes[0])));
+  EXPECT_TRUE(FileExists(ClassFileName(*classes[1])));
+}
+
+// A damaged cache file must never crash the kernel: every single-byte change
+// of a class file either is refused (and the source is compiled instead) or
+// loads code that checks out and runs to an ordinary end or error.
+TEST_F(ClassFileTest, EveryDamagedByteIsRefusedOrRunsSafely) {
+  TRTTI* cls = CompileFile("Damaged", R"(
+function add(a, b) { var s, t; s = a + b; t = "sum " + s; return s; }
+function loop(n) {
+  var i, total;
+  total = 0;
+  for (i = 0; i < n; i++) { if (i % 2 == 0 && i > 1 || i == 3) total += i; else total -= 1; }
+  while (total > 100) total = total - 7;
+  return total;
+}
+function each(list) { var e, n; n = 0; for (e in list) n += 1; return n; }
+count = 0;
+$damagedTotal = add(2, 3) + loop(9);
+other = new Damaged();
+if (other is Damaged) count = other.loop(4);
+count = each(null);
+)");
+  ASSERT_TRUE(cls->compiled);
+  const std::string file = ClassFileName(*cls);
+  const std::optional<std::string> original = ReadFileBytes(file);
+  ASSERT_TRUE(original);
+  int loaded = 0;
+  for (size_t at = 8; at < original->size(); ++at) {
+    const auto byte = static_cast<unsigned char>((*original)[at]);
+    for (unsigned char value :
+         {static_cast<unsigned char>(byte ^ 0x01), static_cast<unsigned char>(byte ^ 0x80),
+          uint8_t{0x00}, uint8_t{0xFF}}) {
+      if (value == byte) continue;
+      std::string damaged = *original;
+      damaged[at] = static_cast<char>(value);
+      WriteFileBytes(file, damaged);
+      auto copy = std::make_unique<TRTTI>("Damaged");
+      copy->SetSrc(cls->Src());
+      bool ok = false;
+      try {
+        ok = ReadClassFile(*copy, file);
+      } catch (const ERuntimeError&) {
+      }
+      if (!ok) continue;
+      ++loaded;
+      TValue self = NullValue();
+      SetObject(self, NewInstance(copy.get()));
+      TProcess* p = CreateProcess(ObjectOf(self), nullptr);
+      // A damaged jump may loop for ever: a few slices are enough.
+      for (int slice = 0; slice < 20 && !p->halted; ++slice) lumov::Run(p, 0);
+      if (!p->halted) Kill(p);
+      Destroy(p);
+      SetNull(self);
+    }
+  }
+  // Most changes hit texts and numbers that still make a sound class.
+  EXPECT_GT(loaded, 0);
+  WriteFileBytes(file, *original);
 }
 
 }  // namespace

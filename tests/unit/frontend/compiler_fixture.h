@@ -78,7 +78,7 @@ class CompilerTest : public ::testing::Test {
     TValue self = NullValue();
     SetObject(self, NewInstance(cls));
     TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    while (!p->halted) lumov::Run(p, 0);
+    RunToEnd(p);
     int status = p->status;
     Destroy(p);
     SetNull(self);

@@ -15,7 +15,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {
@@ -195,7 +195,9 @@ TEST_F(CPatternTest, AMissingPictureIsReportedAndReplacedByThe404Picture) {
            "<cpattern name=\"$pat_gone\" src=\"gone.png\"/>"
            "<cpattern name=\"$pat_one\" src=\"one.bmp\"/>");
   root_->Initialize();
-  const std::string message = base_ + "\\gone.png" + CatalogueText(": No such bmp/png file.");
+  // The file is named by its host path, as a person finds it.
+  const std::string message =
+      HostPathText(base_ + "\\gone.png") + CatalogueText(": No such bmp/png file.");
   EXPECT_EQ(gBoxes, std::vector<std::string>{message});  // the box also logs it
   // The kernel's 404 picture is one pattern, and no "fail to q".
   EXPECT_EQ(Global("$pat_gone"), "0");

@@ -14,6 +14,7 @@
 #include "platform/fs/host_fs.h"
 #include "render/canvas.h"
 #include "resources/classes/class_resource.h"
+#include "resources/files/file_sandbox.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/object_natives.h"
@@ -22,7 +23,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {
@@ -109,7 +110,7 @@ class KernelLibraryTest : public ::testing::Test {
     }
     SetObject(self_, NewInstance(cls));
     TProcess* p = CreateProcess(ObjectOf(self_), nullptr);
-    while (!p->halted) lumov::Run(p, 0);
+    RunToEnd(p);
     const int status = p->status;
     Destroy(p);
     return status;
@@ -211,6 +212,7 @@ s.draw();
 TEST_F(KernelLibraryTest, PanelsAreDrawnShownSavedAndLoadedByScripts) {
   const std::string page = ScratchDir("library-panels");
   SetResourceBaseDir(KernelPathFromHost(page));
+  SetCurrentPageFolder(KernelPathFromHost(page));
   SetDrawingFrame(false);  // showing a panel does not need a drawing frame
   ASSERT_EQ(Run("Tiles", R"(
 extends classes.lang.Object;

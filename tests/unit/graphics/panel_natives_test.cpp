@@ -12,12 +12,13 @@
 #include "platform/fs/host_fs.h"
 #include "render/canvas.h"
 #include "render/image_codec.h"
+#include "resources/files/file_sandbox.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/symbols.h"
-#include "unit/graphics/graphics_test_support.h"
-#include "unit/runtime/test_classes.h"
+#include "unit/render/render_test_support.h"
+#include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
 namespace {
@@ -88,6 +89,7 @@ class PanelNativesTest : public ::testing::Test {
   }
   void UseFilesUnder(const std::string& hostDir) {
     SetResourceBaseDir(KernelPathFromHost(hostDir));
+    SetCurrentPageFolder(KernelPathFromHost(hostDir));
   }
 
   TStringClassScope strings_;

@@ -9,7 +9,7 @@
 #include "render/canvas.h"
 #include "render/image_codec.h"
 #include "runtime/vm/console_port.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {

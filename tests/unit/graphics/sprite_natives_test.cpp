@@ -14,8 +14,8 @@
 #include "runtime/vm/collector.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
-#include "unit/graphics/graphics_test_support.h"
-#include "unit/runtime/test_classes.h"
+#include "unit/render/render_test_support.h"
+#include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
 namespace {

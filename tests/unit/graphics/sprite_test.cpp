@@ -10,7 +10,7 @@
 #include "platform/core/text_codec.h"
 #include "render/blit.h"
 #include "render/canvas.h"
-#include "unit/graphics/graphics_test_support.h"
+#include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
 namespace {
@@ -375,7 +375,7 @@ TEST_F(SpriteTest, SceneOfEveryKindMatchesGolden) {
   list.Append(std::make_unique<TTxtSprite>(0, 2, 34, -5, Utf8ToCp932("スプライト"), 0xFFFFFF, 9));
   auto t = Target(96, 48);
   list.DrawAll(*t);
-  ExpectMatchesGolden(*t, "sprite_scene");
+  ExpectMatchesGolden(*t, "sprite_scene", "graphics");
 }
 
 }  // namespace

@@ -174,12 +174,12 @@ TEST_F(FrameLoop, AnInvalidOperationSuspendsDrawingAndOnlyPrints) {
 
 TEST_F(FrameLoop, TurningAutoRunOffPausesOnceAndBackOnResumesOnceWithoutABurst) {
   IdleAfter(17);
-  gHost.autoRun = false;
+  Debugger().SetAutoRun(false);
   EXPECT_TRUE(IdleAfter(100));
   EXPECT_TRUE(IdleAfter(1000));
   EXPECT_EQ(host.Count(kPause), 1);
   EXPECT_TRUE(loop.Paused());
-  gHost.autoRun = true;
+  Debugger().SetAutoRun(true);
   host.runs.clear();
   host.now += 5;  // the clock was reset by the paused calls
   EXPECT_FALSE(loop.IdleFrame());
@@ -208,7 +208,7 @@ TEST_F(FrameLoop, NothingRunsWithoutARootProcessOrWhileInactiveWithPauseWhenInac
 
 TEST_F(FrameLoop, DesignModeNeverPausesThroughTheFrameManager) {
   gHost.designMode = true;
-  gHost.autoRun = false;
+  Debugger().SetAutoRun(false);
   IdleAfter(17);
   EXPECT_EQ(host.Count(kPause), 0);
 }

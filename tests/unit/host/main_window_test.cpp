@@ -73,7 +73,7 @@ class MainWindow : public ::testing::Test {
   void Rect(int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color, int32_t depth) {
     window->DrawList().Append(std::make_unique<TRectSprite>(0, x, y, x2, y2, color, depth));
   }
-  uint32_t Shown(int32_t x, int32_t y) { return display->Picture().GetPixel(x, y); }
+  uint32_t Shown(int32_t x, int32_t y) { return display->Picture().Pixel(x, y); }
 
   // Calls a native of a group with integer arguments.
   void CallNative(const TNativeGroup& group, const char* name, std::vector<int32_t> args) {
@@ -135,7 +135,7 @@ TEST_F(MainWindow, FullScreenCentresTheGameAndTakesMouseOffsetsOff) {
   window->DrawAll();
   EXPECT_EQ(window->OffsetX(), 192);
   EXPECT_EQ(window->OffsetY(), 144);
-  EXPECT_EQ(display->Picture().Width(), 1024);
+  EXPECT_EQ(display->Picture().width, 1024);
   EXPECT_EQ(Shown(192, 144), 0xFF0000u);  // the game's (0, 0)
   EXPECT_EQ(Shown(191, 143), 0x0000FFu);  // a band in the background colour
   EXPECT_EQ(Shown(1023, 767), 0x0000FFu);

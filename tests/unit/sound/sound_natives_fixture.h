@@ -188,10 +188,7 @@ class SoundNativesTest : public ::testing::Test {
     TValue self = NullValue();
     SetObject(self, NewInstance(raw));
     TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    while (!p->halted) {
-      gRun.preempted = false;
-      lumov::Run(p, kUnlimitedSteps);
-    }
+    RunToEnd(p);
     int status = p->status;
     Destroy(p);
     SetNull(self);

@@ -1,0 +1,27 @@
+#include "pages/program_stop.h"
+
+#include "graphics/frame_draw_list.h"
+#include "pages/page_hooks.h"
+#include "resources/tree/resource.h"
+#include "runtime/vm/collector.h"
+#include "runtime/vm/process.h"
+
+namespace lumov {
+
+void StopProgram() {
+  FrameDrawList().Clear();
+  if (TProcess* root = gRun.rootProcess) {
+    gRun.rootProcess = nullptr;
+    Destroy(root);
+  }
+  if (PageHooks().clearDebuggerObjects) PageHooks().clearDebuggerObjects();
+  Collect(true);
+  Collect(false);
+}
+
+void StopAll() {
+  StopProgram();
+  if (TResource* root = RootResource()) root->ForgetScriptRefs();
+}
+
+}  // namespace lumov
