@@ -330,6 +330,8 @@ struct TPass {
 // when the operand holds no integer, and the superinstruction then runs its
 // first instruction alone.
 enum class TFetchKind { L, A, K, F };
+// The variable an assignment superinstruction writes.
+enum class TTarget { Local, Field };
 
 constexpr uint32_t FetchWords(TFetchKind k) {
   return k == TFetchKind::F ? OpcodeWords(Op_PushThis_SMemberValPtr_Deref)
@@ -420,12 +422,14 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_ARITH_WITH(Y, OP) &&aw_##Y##_##OP,
 #define LUMOV_COMPARE_JUMP_TOP(CMP) &&ct_##CMP,
 #define LUMOV_FIXED(Name, count) &&fx_##Name,
+#define LUMOV_ASSIGN_ARITH(T, X, Y, OP) &&as_##T##_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
 #undef LUMOV_ARITH_WITH
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
+#undef LUMOV_ASSIGN_ARITH
       &&op_invalid,
   };
 
@@ -974,12 +978,36 @@ void ExecutePass(TProcess* p) {
     NEXT();                                                                             \
   }
 #define LUMOV_FIXED(Name, count)
+#define LUMOV_ASSIGN_ARITH(T, X, Y, OP)                                                            \
+  as_##T##_##X##_##Y##_##OP : {                                                                    \
+    constexpr bool kLocal = TTarget::T == TTarget::Local;                                          \
+    constexpr uint32_t kX =                                                                        \
+        kLocal ? OpcodeWords(Op_LocalValPtr) : OpcodeWords(Op_PushThis_SMemberValPtr);             \
+    constexpr uint32_t kY = kX + FetchWords(TFetchKind::X);                                        \
+    constexpr uint32_t kEnd = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP) +              \
+                              OpcodeWords(Op_Subst) + OpcodeWords(Op_Pop);                         \
+    uint32_t a, b;                                                                                 \
+    if (steps < 5 || sp - 3 < stackBase || (!kLocal && thisCell->tag != tvObject) ||               \
+        !FetchInt<TFetchKind::X>(pc + kX, fp, thisCell, a) ||                                      \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                      \
+      SINGLE();                                                                                    \
+    }                                                                                              \
+    steps -= 5;                                                                                    \
+    TValue& t =                                                                                    \
+        kLocal ? fp[-static_cast<int32_t>(pc[1])] : ObjectAtAddr(thisCell->payload)->Field(pc[2]); \
+    TValue old = t;                                                                                \
+    t = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                            \
+    Release(old);                                                                                  \
+    pc += kEnd;                                                                                    \
+    NEXT();                                                                                        \
+  }
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
 #undef LUMOV_ARITH_WITH
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
+#undef LUMOV_ASSIGN_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the

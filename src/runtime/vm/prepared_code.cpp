@@ -98,6 +98,16 @@ uint32_t Match(const TWalker& w, size_t i) {
   if (op == Op_PushThis_SMemberValPtr && stepping) {
     return op4 == Op_Jump ? kStepFieldJump : kStepField;
   }
+  if (op == Op_LocalValPtr || op == Op_PushThis_SMemberValPtr) {
+    TFetch ax = w.Fetch(i1), ay = w.Fetch(i2);
+    size_t i5 = w.Next(i4);
+    if (ax != TFetch::None && ay != TFetch::None && IsArith(op3) && op4 == Op_Subst &&
+        w.Op(i5) == Op_Pop) {
+      uint32_t base = op == Op_LocalValPtr ? kAssign_Local_L_L_Add : kAssign_Field_L_L_Add;
+      return base + ArithIndex(op3) * kFetchKinds * kFetchKinds + FetchIndex(ax) * kFetchKinds +
+             FetchIndex(ay);
+    }
+  }
   TFetch x = w.Fetch(i), y = w.Fetch(i1);
   if (x != TFetch::None && y != TFetch::None) {
     uint32_t pair = FetchIndex(x) * kFetchKinds + FetchIndex(y);
@@ -140,6 +150,9 @@ static_assert(kArithWith_L_Add == kArith_L_L_Add + kAriths * 16);
 static_assert(kArithWith_K_Mul == kArithWith_L_Add + 2 * 4 + 2);
 static_assert(kCompareJumpTop_GT == kArithWith_L_Add + kAriths * 4);
 static_assert(kCompareJumpTop_NEQ == kCompareJumpTop_GT + 5);
+static_assert(kAssign_Local_A_K_Sub == kAssign_Local_L_L_Add + 16 + 1 * 4 + 2);
+static_assert(kAssign_Field_L_L_Add == kAssign_Local_L_L_Add + kAriths * 16);
+static_assert(kAssign_Field_F_F_Mul == kAssign_Field_L_L_Add + 2 * 16 + 3 * 4 + 3);
 
 }  // namespace
 

@@ -21,12 +21,14 @@ enum TPreparedOp : uint32_t {
 #define LUMOV_ARITH_WITH(Y, OP) kArithWith_##Y##_##OP,
 #define LUMOV_COMPARE_JUMP_TOP(CMP) kCompareJumpTop_##CMP,
 #define LUMOV_FIXED(Name, count) k##Name,
+#define LUMOV_ASSIGN_ARITH(T, X, Y, OP) kAssign_##T##_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
 #undef LUMOV_ARITH_WITH
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
+#undef LUMOV_ASSIGN_ARITH
   // Any word that is no opcode: the interpreter reports it from the block.
   kPreparedInvalid,
   kPreparedCount
