@@ -423,6 +423,7 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_COMPARE_JUMP_TOP(CMP) &&ct_##CMP,
 #define LUMOV_FIXED(Name, count) &&fx_##Name,
 #define LUMOV_ASSIGN_ARITH(T, X, Y, OP) &&as_##T##_##X##_##Y##_##OP,
+#define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -430,6 +431,7 @@ void ExecutePass(TProcess* p) {
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
+#undef LUMOV_STEP_TEST
       &&op_invalid,
   };
 
@@ -1001,6 +1003,34 @@ void ExecutePass(TProcess* p) {
     pc += kEnd;                                                                                    \
     NEXT();                                                                                        \
   }
+// The loop step, its jump back and the loop test at the target in one: with
+// fewer than all nine steps left, or operands that are no integers, the parts
+// run on their own.
+#define LUMOV_STEP_TEST(Y, CMP)                                                                 \
+  st_##Y##_##CMP : {                                                                            \
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                                     \
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                                    \
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);           \
+    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                          \
+    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP);          \
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                               \
+    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt || (pc[kPush + 1] & 0xFF) != tvInt) { \
+      SINGLE();                                                                                 \
+    }                                                                                           \
+    uint32_t k = pc[kPush + 2];                                                                 \
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;                       \
+    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                              \
+    uint32_t a, b;                                                                              \
+    if (steps < 8 || !FetchInt<TFetchKind::L>(pc, fp, thisCell, a) ||                           \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                   \
+      steps -= 4;                                                                               \
+      NEXT();                                                                                   \
+    }                                                                                           \
+    steps -= 8;                                                                                 \
+    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)                     \
+                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));                \
+    NEXT();                                                                                     \
+  }
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -1008,6 +1038,7 @@ void ExecutePass(TProcess* p) {
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
+#undef LUMOV_STEP_TEST
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the
@@ -1040,45 +1071,6 @@ void ExecutePass(TProcess* p) {
     uint32_t k = pc[kPush + 2];
     t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
     pc = jumps ? const_cast<uint32_t*>(JumpBy(pc + kEnd)) : pc + kEnd;
-    NEXT();
-  }
-  fx_StepLocalJumpTest : {
-    // The loop step, its jump back and the loop test at the target in one:
-    // with fewer than all nine steps left, or operands that are no integers,
-    // the parts run on their own.
-    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);
-    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);
-    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
-    TValue& t = fp[-static_cast<int32_t>(pc[1])];
-    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt || (pc[kPush + 1] & 0xFF) != tvInt) {
-      SINGLE();
-    }
-    steps -= 4;
-    uint32_t k = pc[kPush + 2];
-    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
-    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));
-    uint32_t a, b = 0;
-    bool ok = steps >= 4 && FetchInt<TFetchKind::L>(pc, fp, thisCell, a);
-    const uint32_t* y = pc + FetchWords(TFetchKind::L);
-    if (ok) {
-      switch (*y) {
-        case Op_LocalValPtr_Deref:
-          ok = FetchInt<TFetchKind::L>(y, fp, thisCell, b);
-          break;
-        case Op_ArgValPtr_Deref:
-          ok = FetchInt<TFetchKind::A>(y, fp, thisCell, b);
-          break;
-        default:
-          ok = FetchInt<TFetchKind::K>(y, fp, thisCell, b);
-          break;
-      }
-    }
-    if (!ok) NEXT();
-    steps -= 4;
-    const uint32_t* compare = y + FetchWords(TFetchKind::L);
-    uint32_t* jump = const_cast<uint32_t*>(compare) + OpcodeWords(Op_LT);
-    pc = IntCompare(static_cast<TOpcode>(*compare), a, b) ? jump + OpcodeWords(Op_JumpZero)
-                                                          : const_cast<uint32_t*>(JumpBy(jump));
     NEXT();
   }
   // A value and Op_Ret: the first instruction as its own handler does it,

@@ -71,13 +71,17 @@ uint32_t FetchIndex(TFetch f) {
   return static_cast<uint32_t>(f) - 1;
 }
 
-// A loop test the back edge can run itself: a local compared with a local,
-// an argument or a constant, then Op_JumpZero.
-bool IsLoopTest(const TWalker& w, size_t i) {
+// The superinstruction of a loop step whose jump lands on a test the back
+// edge can run itself (a local compared with a local, an argument or a
+// constant, then Op_JumpZero), or 0.
+uint32_t LoopTest(const TWalker& w, size_t i) {
   size_t i1 = w.Next(i), i2 = w.Next(i1), i3 = w.Next(i2);
   TFetch y = w.Fetch(i1);
-  return w.Fetch(i) == TFetch::L && (y == TFetch::L || y == TFetch::A || y == TFetch::K) &&
-         IsCompare(w.Op(i2)) && w.Op(i3) == Op_JumpZero;
+  if (w.Fetch(i) != TFetch::L || y == TFetch::None || y == TFetch::F || !IsCompare(w.Op(i2)) ||
+      w.Op(i3) != Op_JumpZero) {
+    return 0;
+  }
+  return kStepTest_L_GT + FetchIndex(y) * kCompares + CompareIndex(w.Op(i2));
 }
 
 // The superinstruction for the sequence at i, or 0 when none fits.
@@ -90,10 +94,10 @@ uint32_t Match(const TWalker& w, size_t i) {
   if (op == Op_LocalValPtr && stepping) {
     if (op4 != Op_Jump) return kStepLocal;
     int64_t target = static_cast<int64_t>(i4) + static_cast<int32_t>(w.code[i4 + 1]) / 4;
-    return target >= 0 && target < static_cast<int64_t>(w.count) &&
-                   IsLoopTest(w, static_cast<size_t>(target))
-               ? kStepLocalJumpTest
-               : kStepLocalJump;
+    uint32_t test = target >= 0 && target < static_cast<int64_t>(w.count)
+                        ? LoopTest(w, static_cast<size_t>(target))
+                        : 0;
+    return test ? test : uint32_t{kStepLocalJump};
   }
   if (op == Op_PushThis_SMemberValPtr && stepping) {
     return op4 == Op_Jump ? kStepFieldJump : kStepField;
@@ -150,6 +154,8 @@ static_assert(kArithWith_L_Add == kArith_L_L_Add + kAriths * 16);
 static_assert(kArithWith_K_Mul == kArithWith_L_Add + 2 * 4 + 2);
 static_assert(kCompareJumpTop_GT == kArithWith_L_Add + kAriths * 4);
 static_assert(kCompareJumpTop_NEQ == kCompareJumpTop_GT + 5);
+static_assert(kStepTest_A_LT == kStepTest_L_GT + 1 * kCompares + 2);
+static_assert(kStepTest_K_NEQ == kStepTest_L_GT + 2 * kCompares + 5);
 static_assert(kAssign_Local_A_K_Sub == kAssign_Local_L_L_Add + 16 + 1 * 4 + 2);
 static_assert(kAssign_Field_L_L_Add == kAssign_Local_L_L_Add + kAriths * 16);
 static_assert(kAssign_Field_F_F_Mul == kAssign_Field_L_L_Add + 2 * 16 + 3 * 4 + 3);

@@ -22,6 +22,7 @@ enum TPreparedOp : uint32_t {
 #define LUMOV_COMPARE_JUMP_TOP(CMP) kCompareJumpTop_##CMP,
 #define LUMOV_FIXED(Name, count) k##Name,
 #define LUMOV_ASSIGN_ARITH(T, X, Y, OP) kAssign_##T##_##X##_##Y##_##OP,
+#define LUMOV_STEP_TEST(Y, CMP) kStepTest_##Y##_##CMP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -29,6 +30,7 @@ enum TPreparedOp : uint32_t {
 #undef LUMOV_COMPARE_JUMP_TOP
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
+#undef LUMOV_STEP_TEST
   // Any word that is no opcode: the interpreter reports it from the block.
   kPreparedInvalid,
   kPreparedCount

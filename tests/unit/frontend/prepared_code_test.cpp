@@ -135,7 +135,7 @@ TEST_F(PreparedCodeTest, SequencesAreFusedWithoutHidingTheirInstructions) {
   EXPECT_EQ(prepared[test + 7], Op_JumpZero);
   EXPECT_EQ(prepared[test + 8], code[test + 8]);
   // The loop step with its jump back onto the loop test.
-  EXPECT_EQ(prepared[test + 9], kStepLocalJumpTest);
+  EXPECT_EQ(prepared[test + 9], kStepTest_A_LT);
   EXPECT_EQ(prepared[0], Op_LocalValPtr);
   EXPECT_EQ(prepared[5], kSubstPop);
 
