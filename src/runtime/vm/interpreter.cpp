@@ -424,6 +424,7 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_FIXED(Name, count) &&fx_##Name,
 #define LUMOV_ASSIGN_ARITH(T, X, Y, OP) &&as_##T##_##X##_##Y##_##OP,
 #define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
+#define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -432,6 +433,7 @@ void ExecutePass(TProcess* p) {
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
 #undef LUMOV_STEP_TEST
+#undef LUMOV_THIS_ARITH
       &&op_invalid,
   };
 
@@ -1031,6 +1033,23 @@ void ExecutePass(TProcess* p) {
                                     : const_cast<uint32_t*>(JumpBy(pc + kJump));                \
     NEXT();                                                                                     \
   }
+#define LUMOV_THIS_ARITH(X, Y, OP)                                                               \
+  ta_##X##_##Y##_##OP : {                                                                        \
+    constexpr uint32_t kX = OpcodeWords(Op_PushThis);                                            \
+    constexpr uint32_t kY = kX + FetchWords(TFetchKind::X);                                      \
+    uint32_t a, b;                                                                               \
+    if (steps < 3 || sp - 3 < stackBase || !FetchInt<TFetchKind::X>(pc + kX, fp, thisCell, a) || \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                    \
+      SINGLE();                                                                                  \
+    }                                                                                            \
+    steps -= 3;                                                                                  \
+    sp -= 2;                                                                                     \
+    sp[1] = *thisCell;                                                                           \
+    AddRef(sp[1]);                                                                               \
+    sp[0] = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                      \
+    pc += kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP);                                 \
+    NEXT();                                                                                      \
+  }
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -1039,6 +1058,7 @@ void ExecutePass(TProcess* p) {
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
 #undef LUMOV_STEP_TEST
+#undef LUMOV_THIS_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the

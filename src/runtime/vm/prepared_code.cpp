@@ -112,6 +112,11 @@ uint32_t Match(const TWalker& w, size_t i) {
              FetchIndex(ay);
     }
   }
+  if (op == Op_PushThis && w.Fetch(i1) != TFetch::None && w.Fetch(i2) != TFetch::None &&
+      IsArith(op3)) {
+    return kThisArith_L_L_Add + ArithIndex(op3) * kFetchKinds * kFetchKinds +
+           FetchIndex(w.Fetch(i1)) * kFetchKinds + FetchIndex(w.Fetch(i2));
+  }
   TFetch x = w.Fetch(i), y = w.Fetch(i1);
   if (x != TFetch::None && y != TFetch::None) {
     uint32_t pair = FetchIndex(x) * kFetchKinds + FetchIndex(y);
@@ -156,6 +161,7 @@ static_assert(kCompareJumpTop_GT == kArithWith_L_Add + kAriths * 4);
 static_assert(kCompareJumpTop_NEQ == kCompareJumpTop_GT + 5);
 static_assert(kStepTest_A_LT == kStepTest_L_GT + 1 * kCompares + 2);
 static_assert(kStepTest_K_NEQ == kStepTest_L_GT + 2 * kCompares + 5);
+static_assert(kThisArith_A_K_Sub == kThisArith_L_L_Add + 16 + 1 * 4 + 2);
 static_assert(kAssign_Local_A_K_Sub == kAssign_Local_L_L_Add + 16 + 1 * 4 + 2);
 static_assert(kAssign_Field_L_L_Add == kAssign_Local_L_L_Add + kAriths * 16);
 static_assert(kAssign_Field_F_F_Mul == kAssign_Field_L_L_Add + 2 * 16 + 3 * 4 + 3);

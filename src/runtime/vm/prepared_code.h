@@ -23,6 +23,7 @@ enum TPreparedOp : uint32_t {
 #define LUMOV_FIXED(Name, count) k##Name,
 #define LUMOV_ASSIGN_ARITH(T, X, Y, OP) kAssign_##T##_##X##_##Y##_##OP,
 #define LUMOV_STEP_TEST(Y, CMP) kStepTest_##Y##_##CMP,
+#define LUMOV_THIS_ARITH(X, Y, OP) kThisArith_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
 #undef LUMOV_COMPARE_JUMP
 #undef LUMOV_ARITH
@@ -31,6 +32,7 @@ enum TPreparedOp : uint32_t {
 #undef LUMOV_FIXED
 #undef LUMOV_ASSIGN_ARITH
 #undef LUMOV_STEP_TEST
+#undef LUMOV_THIS_ARITH
   // Any word that is no opcode: the interpreter reports it from the block.
   kPreparedInvalid,
   kPreparedCount
