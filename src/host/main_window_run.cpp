@@ -8,14 +8,18 @@
 
 #include "frontend/snippet_eval.h"
 #include "graphics/graphics_hooks.h"
+#include "graphics/graphics_natives.h"
 #include "host/boot.h"
+#include "host/capture.h"
 #include "host/console_output.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
+#include "host/hot_reload.h"
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
 #include "host/player_wiring.h"
+#include "host/scripted_joysticks.h"
 #include "host/sound_host.h"
 #include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
@@ -48,6 +52,7 @@ constexpr uint32_t kWindowTimerMs = 200;
 // The parts of a run that hooks without a context reach.
 TDisplay* runDisplay = nullptr;
 bool closeRequested = false;
+TCapture* runCapture = nullptr;
 
 long double FrameClockNow() {
   // Virtual time is read in whole milliseconds, so that one frame period
@@ -148,9 +153,19 @@ class TPlayerEvents final : public TDisplayEventHandler {
   }
 
  private:
-  // F3 (Pause/Resume) turns automatic execution on and off; the window's
-  // other shortcuts have no effect in the player.
+  // F3 (Pause/Resume) turns automatic execution on and off; F6 saves a
+  // screenshot and F8 starts and stops a GIF recording. The key state is
+  // kept as for every key, so scripts still see them. The window's other
+  // shortcuts have no effect in the player.
   void Shortcut(int32_t key) {
+    if (runCapture && (key == kVkF1 + 5 || key == kVkF1 + 7)) {
+      if (key == kVkF1 + 5) {
+        runCapture->Screenshot(display_.Picture().View());
+      } else {
+        runCapture->ToggleGif();
+      }
+      return;
+    }
     if (key != kVkF1 + 2) return;
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
@@ -351,8 +366,16 @@ std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
 // The event loop with the frame loop as its idle step, until the window
 // closes, a script exits, the frame count has run, or (headless) nothing can
 // happen any more.
+struct TRunExtras {
+  TCapture& capture;
+  THotReload& hotReload;
+  TScriptedJoysticks* joysticks;
+};
+
 void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
-               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound) {
+               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound,
+               TRunExtras& extras) {
+  int64_t shown = display.ShownCount();
   int64_t frameNumber = 0;
   int64_t periodNs = 0;
   int64_t pastNs = ClockCounter();
@@ -375,7 +398,7 @@ void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, T
       sinceFrameNs -= periodNs;
     }
     sound.AdvanceDevice();
-    script.Deliver(frameNumber, display);
+    script.Deliver(frameNumber, display, extras.joysticks);
     bool done = false;
     try {
       display.DispatchEvents(events);
@@ -385,6 +408,15 @@ void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, T
       frameLoop.AppException(e);
     }
     if (closeRequested || gKernelSettings.exitRequested) break;
+    if (display.ShownCount() != shown) {
+      shown = display.ShownCount();
+      extras.capture.FrameShown(display.Picture().View(), frameLoop.FrameClock());
+    }
+    try {
+      extras.hotReload.Poll();
+    } catch (const std::exception& e) {
+      frameLoop.AppException(e);
+    }
     uint32_t nowMs = ClockMilliseconds();
     if (nowMs - lastWindowTimer >= kWindowTimerMs) {
       lastWindowTimer = nowMs;
@@ -444,15 +476,39 @@ int RunPlayer(const TPlayerRun& run) {
   TRunWiring wiring(*display, window, events, frameLoop, !run.headless);
   frameLoop.Install();
 
+  // Joysticks: played by the input script headless or when it has joystick
+  // lines, the host's controllers otherwise.
+  TScriptedJoysticks scriptedJoysticks;
+  std::unique_ptr<TJoystickSource> padJoysticks;
+  bool scripted = run.headless || script.HasJoystickEvents();
+  if (scripted) {
+    SetJoystickSource(&scriptedJoysticks);
+  } else {
+    padJoysticks = MakeSdlJoystickSource();
+    SetJoystickSource(padJoysticks.get());
+  }
+  TScopeGuard joysticksBack([] { SetJoystickSource(nullptr); });
+  TCapture capture(run.captureFolder.empty() ? "." : run.captureFolder, run.virtualClock,
+                   [](const std::string& line, bool failed) {
+                     ConsolePrint(Utf8ToCp932(line));
+                     if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
+                   });
+  TScopedValue captureRef(runCapture, &capture);
+  if (!run.recordGifPath.empty()) capture.StartGif(run.recordGifPath, run.gifSeconds);
+  THotReload hotReload;
+  hotReload.SetOn(run.watch);
+  TRunExtras extras{capture, hotReload, scripted ? &scriptedJoysticks : nullptr};
+
   TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
   // A game that did not start ends a headless run (its reason has been
   // shown); a window stays open with the reason until it is closed. Either
   // way the run has failed.
   bool running =
       start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
-  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound, extras);
   gHost.closing = true;
   bool finished = FinishOutputs(run, *display, sound);
+  if (!capture.StopGif()) finished = false;
   return start == TStartResult::kStarted && finished ? 0 : 1;
 }
 
