@@ -1,5 +1,6 @@
 #include "host/sound_host.h"
 
+#include "host/audio_output.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/virtual_audio_device.h"
 #include "platform/audio/wave_file_writer.h"
@@ -24,7 +25,7 @@ bool TSoundHost::Open(const TSoundHostOptions& options, std::string& error) {
     virtualDevice_ = virtualDevice.get();
     device = std::move(virtualDevice);
   } else {
-    device = CreateSdlAudioDevice();
+    device = CreateAudioOutput(CreateSdlAudioDevice());
   }
   if (!options.recordPath.empty()) {
     recording_ = std::make_unique<TWaveFileWriter>();
