@@ -30,8 +30,8 @@ bool TCapture::StopGif() {
   bool ok = gif_->Finish(error);
   lastEncodeMicros_ = gif_->EncodeMicrosPerFrame();
   if (ok) {
-    std::string line = "GIF saved " + gif_->Path() + " (" + std::to_string(gif_->WrittenFrames()) +
-                       " frames";
+    std::string line =
+        "GIF saved " + gif_->Path() + " (" + std::to_string(gif_->WrittenFrames()) + " frames";
     if (gif_->DroppedFrames() > 0) {
       line += ", " + std::to_string(gif_->DroppedFrames()) + " dropped";
     }

@@ -19,7 +19,8 @@ class TCapture {
  public:
   // notice: where the file names and counts go (log and status bar); its
   // flag marks a failure, which goes to standard error too.
-  TCapture(std::string folder, bool virtualClock, std::function<void(const std::string&, bool)> notice);
+  TCapture(std::string folder, bool virtualClock,
+           std::function<void(const std::string&, bool)> notice);
   ~TCapture();
 
   // Starts a recording into hostPath (maxSeconds <= 0: until stopped).

@@ -83,9 +83,9 @@ void TGifRecording::Encode(const TQueued& frame, int32_t delayCs) {
     if (!writer_) return;
   }
   if (writer_->AddFrame(frame.picture.View(), delayCs, error_)) ++written_;
-  encodeNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now() - start)
-                   .count();
+  encodeNs_ +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
 }
 
 bool TGifRecording::Finish(std::string& error) {

@@ -103,9 +103,8 @@ bool THotReload::Poll() {
   PageState().projectJustOpened = true;
   RunPage(watchedPage_);
   WatchPage();
-  lastReloadMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            start)
-                      .count();
+  lastReloadMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ConsolePrint("Reloaded in " + std::to_string(static_cast<int>(lastReloadMs_ + 0.5)) + " ms");
   return true;
 }

@@ -12,6 +12,7 @@
 #include "host/boot.h"
 #include "host/capture.h"
 #include "host/console_output.h"
+#include "host/extras_menu.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
@@ -485,6 +486,7 @@ class TRunWiring {
 std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
   TDisplayOptions options;
   options.fullScreen = run.fullScreen;
+  options.scale = run.scale;
   if (run.headless) return CreateHeadlessDisplay(options);
   std::string error;
   std::unique_ptr<TDisplay> display = CreateWindowDisplay(options, error);
@@ -631,9 +633,11 @@ int RunPlayer(const TPlayerRun& run) {
     SetJoystickSource(padJoysticks.get());
   }
   TScopeGuard joysticksBack([] { SetJoystickSource(nullptr); });
+  TPlayerUi* uiRef = ui.get();
   TCapture capture(run.captureFolder.empty() ? "." : run.captureFolder, run.virtualClock,
-                   [](const std::string& line, bool failed) {
+                   [uiRef](const std::string& line, bool failed) {
                      ConsolePrint(Utf8ToCp932(line));
+                     if (uiRef) uiRef->SetStatusMessage(line);
                      if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
                    });
   TScopedValue captureRef(runCapture, &capture);
@@ -641,6 +645,7 @@ int RunPlayer(const TPlayerRun& run) {
   THotReload hotReload;
   hotReload.SetOn(run.watch);
   TRunExtras extras{capture, hotReload, scripted ? &scriptedJoysticks : nullptr};
+  if (ui) AddExtrasMenu(ui->Menu(), capture, hotReload, *display);
 
   TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
   // A game that did not start ends a headless run (its reason has been

@@ -2,8 +2,8 @@
 // uses them: GIF recordings of headless runs checked frame by frame against
 // screenshots of the same game, pad play from an input script, and a class
 // source edited while the game runs with --watch.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -182,7 +182,9 @@ TEST(ExtrasCli, WatchReloadsAnEditedClassAndKeepsTheOldCodeOnAnError) {
            "function onGenerate() { n = 0; }\n"
            "function action() {\n"
            "  n += 1;\n"
-           "  print(\"" + word + " \" + n);\n"
+           "  print(\"" +
+           word +
+           " \" + n);\n"
            "}\n";
   };
   WriteFile(dir + "/Greeter.lumov", greeter("hello"));

@@ -3,8 +3,8 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 #include <libimagequant.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -186,8 +186,7 @@ std::unique_ptr<TGifWriter> CreateGifWriter(const std::string& hostPath, int32_t
   return std::make_unique<TGiflibWriter>(file, width, height);
 }
 
-bool ReadGifFile(const std::string& hostPath, std::vector<TGifFrame>& frames,
-                 std::string& error) {
+bool ReadGifFile(const std::string& hostPath, std::vector<TGifFrame>& frames, std::string& error) {
   int code = 0;
   GifFileType* file = DGifOpenFileName(hostPath.c_str(), &code);
   if (file == nullptr) {

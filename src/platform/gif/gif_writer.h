@@ -34,7 +34,6 @@ struct TGifFrame {
   TPixelBuffer picture;
   int32_t delayCs = 0;
 };
-bool ReadGifFile(const std::string& hostPath, std::vector<TGifFrame>& frames,
-                 std::string& error);
+bool ReadGifFile(const std::string& hostPath, std::vector<TGifFrame>& frames, std::string& error);
 
 }  // namespace lumov
