@@ -1,5 +1,6 @@
 #include "host/capture.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "host/gif_recording.h"
@@ -35,6 +36,9 @@ bool TCapture::StopGif() {
     if (gif_->DroppedFrames() > 0) {
       line += ", " + std::to_string(gif_->DroppedFrames()) + " dropped";
     }
+    char cost[48];
+    std::snprintf(cost, sizeof cost, ", %.2f ms a frame to encode", lastEncodeMicros_ / 1000.0);
+    line += cost;
     notice_(line + ")", false);
   } else {
     notice_("cannot write the GIF " + gif_->Path() + ": " + error, true);

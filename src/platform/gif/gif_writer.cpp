@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -50,10 +51,14 @@ class TGiflibWriter final : public TGifWriter {
       error = "the GIF file is closed";
       return false;
     }
-    ToRgba(frame, width_, height_, rgba_);
     std::vector<uint8_t> indexes(static_cast<size_t>(width_) * height_);
     ColorMapObject* map = nullptr;
-    if (!Quantize(indexes, map, error)) return false;
+    // Most game frames have few colours: those are kept exactly, without
+    // the quantizer's cost.
+    if (!ExactPalette(frame, indexes, map)) {
+      ToRgba(frame, width_, height_, rgba_);
+      if (!Quantize(indexes, map, error)) return false;
+    }
     TScopeGuard freeMap([&] { GifFreeMapObject(map); });
 
     if (frames_ == 0 && !WriteLoopExtension(error)) return false;
@@ -93,6 +98,42 @@ class TGiflibWriter final : public TGifWriter {
   int64_t FrameCount() const override { return frames_; }
 
  private:
+  // Palette and indexes of a frame of at most 256 colours, in the order the
+  // colours first appear; false when it has more.
+  bool ExactPalette(TPixelView frame, std::vector<uint8_t>& indexes, ColorMapObject*& map) {
+    std::vector<uint32_t> colours;
+    colours.reserve(256);
+    std::unordered_map<uint32_t, uint8_t> index;
+    uint32_t last = 0xFFFFFFFFu;
+    uint8_t lastIndex = 0;
+    for (int32_t y = 0; y < height_; ++y) {
+      uint8_t* out = indexes.data() + static_cast<size_t>(y) * width_;
+      for (int32_t x = 0; x < width_; ++x) {
+        uint32_t p = (y < frame.height && x < frame.width) ? frame.Row(y)[x] & 0xFFFFFF : 0;
+        if (p != last) {
+          auto found = index.find(p);
+          if (found == index.end()) {
+            if (colours.size() == 256) return false;
+            found = index.emplace(p, static_cast<uint8_t>(colours.size())).first;
+            colours.push_back(p);
+          }
+          last = p;
+          lastIndex = found->second;
+        }
+        out[x] = lastIndex;
+      }
+    }
+    int size = 2;
+    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::vector<GifColorType> table(static_cast<size_t>(size), GifColorType{0, 0, 0});
+    for (size_t i = 0; i < colours.size(); ++i) {
+      table[i] = {static_cast<GifByteType>(colours[i] >> 16),
+                  static_cast<GifByteType>(colours[i] >> 8), static_cast<GifByteType>(colours[i])};
+    }
+    map = GifMakeMapObject(size, table.data());
+    return map != nullptr;
+  }
+
   // Palette and indexes of the frame in rgba_: the best quality libimagequant
   // reaches, without dithering, so that flat game graphics stay flat.
   bool Quantize(std::vector<uint8_t>& indexes, ColorMapObject*& map, std::string& error) {

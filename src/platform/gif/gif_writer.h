@@ -1,5 +1,5 @@
-// Animated GIF files: each frame gets a palette of its own, chosen for that
-// frame by a colour quantizer (exact when the frame has at most 256 colours),
+// Animated GIF files: each frame gets a palette of its own, its own colours
+// when it has at most 256, else chosen for that frame by a colour quantizer,
 // and a delay in hundredths of a second. The file loops forever. Frames of
 // another size than the first are cropped or padded (black) to its size.
 #pragma once
