@@ -85,7 +85,7 @@ bool THotReload::Poll() {
       edited.push_back(cls);
     }
   }
-  ConsolePrint("Reloading " + watchedPage_);
+  ConsolePrint("Reloading " + HostPathText(watchedPage_));
   // Every object goes, then the edited classes and the classes built on
   // them are set back to not compiled; loading the page compiles them again
   // (the project, when it opens anew, recompiles what changed anyway).

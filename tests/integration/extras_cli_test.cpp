@@ -200,13 +200,22 @@ TEST(ExtrasCli, WatchReloadsAnEditedClassAndKeepsTheOldCodeOnAnError) {
   TRunningPlayer player({"--home", kHome, "--headless", "--watch", dir + "/page.cmml"}, dir);
   ASSERT_TRUE(player.WaitFor(player.Out(), "hello 3"));
 
-  // A syntax error: shown with its place, and the old code goes on.
-  WriteFile(dir + "/Greeter.lumov", "extends Char;\nfunction action( {\n");
-  ASSERT_TRUE(player.WaitFor(player.Err(), dir + "/Greeter.lumov:2:"));
-  std::string before = ReadFile(player.Out());
-  size_t count = std::count(before.begin(), before.end(), '\n');
-  std::string next = "hello " + std::to_string(count + 2);
-  EXPECT_TRUE(player.WaitFor(player.Out(), next)) << "the old code stopped";
+  // A syntax error and a compile error: each shown with its place, and the
+  // old code goes on.
+  struct TBadEdit {
+    std::string source, place;
+  };
+  for (const TBadEdit& bad :
+       {TBadEdit{"extends Char;\nfunction action( {\n", "/Greeter.lumov:2:"},
+        TBadEdit{"extends Char;\nfunction action() {\n  super.nothing();\n}\n",
+                 "/Greeter.lumov:3:"}}) {
+    WriteFile(dir + "/Greeter.lumov", bad.source);
+    ASSERT_TRUE(player.WaitFor(player.Err(), dir + bad.place)) << ReadFile(player.Err());
+    std::string before = ReadFile(player.Out());
+    size_t count = std::count(before.begin(), before.end(), '\n');
+    std::string next = "hello " + std::to_string(count + 2);
+    EXPECT_TRUE(player.WaitFor(player.Out(), next)) << "the old code stopped";
+  }
 
   // A good edit: the page starts again with the new class.
   WriteFile(dir + "/Greeter.lumov", greeter("bonjour"));
