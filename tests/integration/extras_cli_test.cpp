@@ -109,6 +109,45 @@ TEST(ExtrasCli, BadCaptureOptionsAreRefused) {
   EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
 }
 
+TEST(ExtrasCli, F6SavesAScreenshotAndF8RecordsAGifAndTheGameStillSeesTheKeys) {
+  std::string dir = MakeScratchDir("hotkeys");
+  WriteFile(dir + "/input.txt",
+            "3 key down F6\n4 key up F6\n"
+            "5 key down F8\n6 key up F8\n"
+            "9 key down F8\n10 key up F8\n");
+  // Hotkey files go to the folder the player was started in.
+  auto r = RunCommand("/bin/sh", {"-c", "cd '" + dir + "' && exec '" + std::string(LUMOV_BIN) +
+                                            "' --home '" + kHome +
+                                            "' --headless --virtual-clock --frames 11 --input "
+                                            "input.txt --log log.txt '" +
+                                            Fixture("extras/keys.cmml") + "'"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("3 F6=1 F8=0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("5 F6=0 F8=1\n"), std::string::npos) << r.out;
+  std::string png, gif;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("lumov-", 0) != 0) continue;
+    if (entry.path().extension() == ".png") png = entry.path().string();
+    if (entry.path().extension() == ".gif") gif = entry.path().string();
+  }
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(gif.empty());
+  std::string log = ReadFile(dir + "/log.txt");
+  EXPECT_NE(log.find("Screenshot saved " + png), std::string::npos) << log;
+  EXPECT_NE(log.find("GIF saved " + gif), std::string::npos) << log;
+  // The screenshot is the picture of frame 2, the last one shown before the
+  // key; the recording holds frames 4 to 8.
+  TPixelBuffer shot = ReadPngFile(png);
+  EXPECT_EQ(shot.Pixel(7, 20), 0u);
+  EXPECT_EQ(shot.Pixel(8, 20), 0x00FF00u);
+  EXPECT_EQ(shot.Pixel(27, 20), 0x00FF00u);
+  EXPECT_EQ(shot.Pixel(28, 20), 0u);
+  std::vector<TGifFrame> frames = ReadGif(gif);
+  EXPECT_GE(frames.size(), 3u);
+  EXPECT_LE(frames.size(), 6u);
+}
+
 TEST(ExtrasCli, ScriptedPadPlayReachesTheJoystick) {
   std::string dir = MakeScratchDir("pad");
   WriteFile(dir + "/input.txt",
