@@ -124,6 +124,10 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
       return std::nullopt;
     }
   }
+  if (options.gifSeconds > 0 && options.recordGifPath.empty()) {
+    error = "--gif-seconds goes with --record-gif FILE.gif";
+    return std::nullopt;
+  }
   return options;
 }
 

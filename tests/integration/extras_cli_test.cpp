@@ -96,7 +96,8 @@ TEST(ExtrasCli, GifSecondsEndsTheRecordingEarly) {
 
 TEST(ExtrasCli, BadCaptureOptionsAreRefused) {
   std::string dir = MakeScratchDir("gif-bad");
-  for (std::vector<std::string> args : {std::vector<std::string>{"--gif-seconds", "0"},
+  for (std::vector<std::string> args : {std::vector<std::string>{"--gif-seconds", "2"},
+                                        {"--gif-seconds", "0"},
                                         {"--gif-seconds", "x"},
                                         {"--scale", "0"},
                                         {"--scale", "9"},

@@ -62,6 +62,7 @@ TEST(ScaledWindow, EveryGamePixelIsABlockAndClicksArriveInGamePixels) {
   if (Sh("command -v xdotool").empty() || Sh("command -v xwd").empty()) {
     GTEST_SKIP() << "xdotool and xwd are needed";
   }
+  TDisplayTurn turn;
   std::string dir = MakeScratchDir("scaled-window");
   std::string out = dir + "/out.txt";
   posix_spawn_file_actions_t actions;
@@ -87,21 +88,26 @@ TEST(ScaledWindow, EveryGamePixelIsABlockAndClicksArriveInGamePixels) {
                       std::to_string(pid) + " | head -1");
   ASSERT_FALSE(id.empty());
   id = id.substr(0, id.find('\n'));
-  std::string geometry = Sh("xdotool getwindowgeometry --shell " + id);
-  auto value = [&](const char* key) {
-    size_t at = geometry.find(key);
-    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(key));
+  // The game moves its window when it starts: the place is read each time.
+  int left = -1, top = -1;
+  auto place = [&] {
+    std::string geometry = Sh("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const char* key) {
+      size_t at = geometry.find(key);
+      return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(key));
+    };
+    left = value("X=");
+    top = value("Y=");
   };
-  int left = value("X="), top = value("Y=");
-  ASSERT_GE(left, 0);
 
   // The game's top row on the screen is the first red row below the menus.
   std::unique_ptr<TSurface> shot;
   int gameTop = -1;
   for (int i = 0; i < 150 && gameTop < 0; ++i) {
     Sh("xdotool windowraise " + id + " windowfocus " + id);
+    place();
     shot = ScreenShot(dir + "/screen.xwd");
-    for (int y = top; shot && y < top + 80; ++y) {
+    for (int y = top; shot && left >= 0 && y < top + 80; ++y) {
       if (shot->GetPixel(left + 1, y) == 0xFF0000u && shot->GetPixel(left + 318, y) == 0x0000FFu) {
         gameTop = y;
         break;
