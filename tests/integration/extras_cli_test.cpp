@@ -94,6 +94,17 @@ TEST(ExtrasCli, GifSecondsEndsTheRecordingEarly) {
   EXPECT_LE(total, 20);
 }
 
+TEST(ExtrasCli, HelpDescribesCaptureReloadControllersAndScale) {
+  auto r = RunLumov({"--help"});
+  ASSERT_EQ(r.exitCode, 0);
+  for (const char* text :
+       {"--record-gif FILE.gif", "--gif-seconds N", "--watch", "--scale N", "F6 saves a PNG",
+        "F8 starts and stops a GIF", "SDL_GAMECONTROLLERCONFIG", "FRAME joystick N move X Y",
+        "FRAME joystick N down|up BUTTON", "FRAME joystick N plug|unplug"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(ExtrasCli, BadCaptureOptionsAreRefused) {
   std::string dir = MakeScratchDir("gif-bad");
   for (std::vector<std::string> args : {std::vector<std::string>{"--gif-seconds", "2"},
