@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "integration/cli_runner.h"
 #include "platform/gif/gif_writer.h"
@@ -158,6 +159,20 @@ TEST(ExtrasCli, F6SavesAScreenshotAndF8RecordsAGifAndTheGameStillSeesTheKeys) {
   std::vector<TGifFrame> frames = ReadGif(gif);
   EXPECT_GE(frames.size(), 3u);
   EXPECT_LE(frames.size(), 6u);
+}
+
+TEST(ExtrasCli, FullScreenAtAScaleIsTheDisplayDividedByIt) {
+  std::string dir = MakeScratchDir("fullscreen-scale");
+  // The headless display is 1024 x 768; a scale too large for a 320 x 200
+  // screen is lowered.
+  for (auto [scale, width, height] : {std::tuple{"2", 512, 384}, std::tuple{"8", 341, 256}}) {
+    auto r = Play("mover.cmml", {"--frames", "2", "--scale", scale, "--screenshot",
+                                 dir + "/shot.png", "FULLSCREEN"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    TPixelBuffer shot = ReadPngFile(dir + "/shot.png");
+    EXPECT_EQ(shot.width, width) << scale;
+    EXPECT_EQ(shot.height, height) << scale;
+  }
 }
 
 TEST(ExtrasCli, ScriptedPadPlayReachesTheJoystick) {
