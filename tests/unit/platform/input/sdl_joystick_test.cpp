@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "platform/input/joystick_source.h"
 
@@ -29,11 +28,6 @@ int AttachPad() {
 
 TEST(SdlJoystick, AMappingFromTheEnvironmentNamesTheButtonsAndHotPlugWorks) {
   SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-  // Controllers need no display; with one SDL opens a session-bus connection
-  // that it keeps until the program ends (a leak to the leak checker).
-  const char* displayName = std::getenv("DISPLAY");
-  std::string display = displayName ? displayName : "";
-  unsetenv("DISPLAY");
   // SDL reads the variable once, when it first starts its joysticks (as in
   // the player, which is started with it set), so the pad's GUID is learnt
   // in a child process.
@@ -94,7 +88,6 @@ TEST(SdlJoystick, AMappingFromTheEnvironmentNamesTheButtonsAndHotPlugWorks) {
   SDL_JoystickDetachVirtual(index);
   unsetenv("SDL_GAMECONTROLLERCONFIG");
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace
