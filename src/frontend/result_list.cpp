@@ -76,6 +76,7 @@ void TResultList::DeleteItem(size_t i) {
 }
 
 void TResultList::Truncate(size_t count) {
+  for (size_t i = count; i < count_; ++i) PrefetchItem(i);
   while (count_ > count) {
     --count_;
     DeleteOwned(count_);

@@ -40,6 +40,11 @@ class TResultList {
     return IsToken(i) ? reinterpret_cast<const TLexElem*>(Items()[i] & ~kTokenTag) : nullptr;
   }
 
+  // Asks the processor to fetch item i's list (nothing for a token).
+  void PrefetchItem(size_t i) const {
+    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kSharedTag));
+  }
+
   // Takes ownership of list.
   void AppendList(TResultList* list);
   // Appends a list owned elsewhere that outlives this one: the parser hands
