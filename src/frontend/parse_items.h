@@ -3,6 +3,7 @@
 // choices) stepped over to their items.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "frontend/lexer.h"
@@ -21,6 +22,17 @@ struct TNodeItem {
 // makes one of these per node it visits.
 class TNodeItems {
  public:
+  TNodeItems() {}  // the inline items stay unwritten until pushed
+  TNodeItems(const TNodeItems& other) : spill_(other.spill_), size_(other.size_) {
+    if (spill_.empty()) std::copy(other.inline_, other.inline_ + size_, inline_);
+  }
+  TNodeItems& operator=(const TNodeItems& other) {
+    spill_ = other.spill_;
+    size_ = other.size_;
+    if (spill_.empty()) std::copy(other.inline_, other.inline_ + size_, inline_);
+    return *this;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const TNodeItem* begin() const { return Data(); }
@@ -41,7 +53,9 @@ class TNodeItems {
   static constexpr size_t kInline = 12;
   const TNodeItem* Data() const { return spill_.empty() ? inline_ : spill_.data(); }
 
-  TNodeItem inline_[kInline];
+  union {
+    TNodeItem inline_[kInline];
+  };
   std::vector<TNodeItem> spill_;
   size_t size_ = 0;
 };
