@@ -53,6 +53,9 @@ class TResultList {
   void AppendToken(const TLexElem* token);
   // Deletes item i (freeing it when it is a list); later items move up.
   void DeleteItem(size_t i);
+  // Frees the list at item i now and leaves its slot empty (neither list nor
+  // token: ItemAsList answers nullptr), so later items keep their positions.
+  void ClearItem(size_t i);
   // Deletes the items from position count on.
   void Truncate(size_t count);
   // Removes the items from position count on without freeing them: whoever
