@@ -24,12 +24,12 @@ class TNodeItems {
  public:
   TNodeItems() {}  // the inline items stay unwritten until pushed
   TNodeItems(const TNodeItems& other) : spill_(other.spill_), size_(other.size_) {
-    if (spill_.empty()) std::copy(other.inline_, other.inline_ + size_, inline_);
+    if (size_ <= kInline) std::copy(other.inline_, other.inline_ + size_, inline_);
   }
   TNodeItems& operator=(const TNodeItems& other) {
     spill_ = other.spill_;
     size_ = other.size_;
-    if (spill_.empty()) std::copy(other.inline_, other.inline_ + size_, inline_);
+    if (size_ <= kInline) std::copy(other.inline_, other.inline_ + size_, inline_);
     return *this;
   }
 
@@ -39,19 +39,23 @@ class TNodeItems {
   const TNodeItem* end() const { return Data() + size_; }
   const TNodeItem& operator[](size_t i) const { return Data()[i]; }
   const TNodeItem& back() const { return Data()[size_ - 1]; }
+  // Up to kInline items the spill is empty; past them it holds every item.
   void push_back(const TNodeItem& item) {
-    if (spill_.empty() && size_ < kInline) {
+    if (size_ < kInline) {
       inline_[size_++] = item;
       return;
     }
-    if (spill_.empty()) spill_.assign(inline_, inline_ + size_);
-    spill_.push_back(item);
-    ++size_;
+    Spill(item);
   }
 
  private:
   static constexpr size_t kInline = 12;
-  const TNodeItem* Data() const { return spill_.empty() ? inline_ : spill_.data(); }
+  const TNodeItem* Data() const { return size_ <= kInline ? inline_ : spill_.data(); }
+  void Spill(const TNodeItem& item) {
+    if (spill_.empty()) spill_.assign(inline_, inline_ + size_);
+    spill_.push_back(item);
+    ++size_;
+  }
 
   union {
     TNodeItem inline_[kInline];
