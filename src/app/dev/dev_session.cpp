@@ -88,8 +88,13 @@ void TDevSession::InitializeClasses() {
 
 std::optional<std::string> TDevSession::ReadSource(const std::string& hostPath) {
   std::string absolute = std::filesystem::absolute(hostPath).lexically_normal().string();
-  std::optional<std::string> text = ReadTextFile(KernelPathFromHost(absolute));
-  if (!text) std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+  std::string problem;
+  std::optional<std::string> text = ReadTextFile(KernelPathFromHost(absolute), &problem);
+  if (!text && !problem.empty()) {
+    std::fprintf(stderr, "%s\n", Cp932ToUtf8(problem).c_str());
+  } else if (!text) {
+    std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+  }
   return text;
 }
 

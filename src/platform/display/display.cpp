@@ -127,16 +127,23 @@ bool TDisplay::PollKey(int32_t virtualKey) {
     pressedSincePoll_[static_cast<size_t>(k)] = false;
     return was;
   };
+  // Both sides of a modifier are polled (and their latches cleared) even
+  // when the first already answers.
+  auto either = [&](int32_t left, int32_t right) {
+    const bool l = latched(left);
+    const bool r = latched(right);
+    return l || r;
+  };
   bool tapped = latched(virtualKey);
   switch (virtualKey) {
     case kVkShift:
-      tapped = latched(kVkLShift) | latched(kVkRShift) | tapped;
+      tapped = either(kVkLShift, kVkRShift) || tapped;
       break;
     case kVkControl:
-      tapped = latched(kVkLControl) | latched(kVkRControl) | tapped;
+      tapped = either(kVkLControl, kVkRControl) || tapped;
       break;
     case kVkMenu:
-      tapped = latched(kVkLMenu) | latched(kVkRMenu) | tapped;
+      tapped = either(kVkLMenu, kVkRMenu) || tapped;
       break;
     default:
       break;

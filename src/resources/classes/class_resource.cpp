@@ -146,9 +146,11 @@ void TRTTI::InitStep(TInitContext& context) {
   if (!compiled) {
     Reset();
     superclass = nullptr;
-    std::optional<std::string> source = ReadTextFile(Src());
+    std::string problem;
+    std::optional<std::string> source = ReadTextFile(Src(), &problem);
     if (!source) {
-      ShowMessage(HostPathText(Src()) + CatalogueText(" is not found."));
+      ShowMessage(problem.empty() ? HostPathText(Src()) + CatalogueText(" is not found.")
+                                  : problem);
       failed = true;
     } else if (classCompiler) {
       classCompiler(*this, *source, true);

@@ -264,9 +264,11 @@ std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view
 // raises EResourceError.
 std::unique_ptr<TResource> LoadResourceFile(std::string_view path);
 
-// The file's text lines joined with CR LF after each; nullopt when it cannot
-// be read.
-std::optional<std::string> ReadTextFile(std::string_view path);
+// The file's text lines joined with CR LF after each, as kernel text (a UTF-8
+// file converted); nullopt when it cannot be read. When a UTF-8 file holds a
+// character the kernel's code page lacks, the message naming file, line and
+// column goes to *problem, or is shown when problem is null.
+std::optional<std::string> ReadTextFile(std::string_view path, std::string* problem = nullptr);
 
 // One line naming a resource file (an absolute path) and what is wrong with
 // its markup: empty, no element, or cut short inside one. Empty text when it
