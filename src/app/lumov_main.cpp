@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
   run.screenshotPath = Absolute(options->screenshotPath);
   run.recordAudioPath = Absolute(options->recordAudioPath);
   run.inputPath = Absolute(options->inputPath);
+  run.recordGifPath = Absolute(options->recordGifPath);
+  run.gifSeconds = options->gifSeconds;
+  run.watch = options->watch;
+  run.scale = options->scale;
+  std::error_code ec;
+  run.captureFolder = std::filesystem::current_path(ec).string();
   int status = lumov::RunPlayer(run);
   lumov::CloseLogOutput();
   return status;

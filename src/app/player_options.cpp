@@ -19,8 +19,18 @@ const char* const kPlayerUsage =
     "  -v, --verbose         write console lines to standard error too\n"
     "  --screenshot FILE.png save the last frame\n"
     "  --record-audio FILE.wav  save what the audio output played\n"
-    "  --input FILE          scripted key and mouse events by frame number (below)\n"
+    "  --input FILE          scripted key, mouse and joystick events by frame (below)\n"
+    "  --record-gif FILE.gif record the frames shown as an animated GIF\n"
+    "  --gif-seconds N       stop the recording after N seconds of game time\n"
+    "  --watch               reload the page when one of its class sources is saved\n"
+    "  --scale N             show the game N times as large (1-8, square pixels)\n"
     "  --help                show this text\n"
+    "\n"
+    "In the window, F6 saves a PNG screenshot and F8 starts and stops a GIF\n"
+    "recording (named lumov-DATE-TIME, in the folder lumov was started in); the\n"
+    "keys still reach the game. Game controllers (SDL's mapping database and\n"
+    "SDL_GAMECONTROLLERCONFIG) are joysticks 0 and 1: left stick or d-pad for\n"
+    "the directions, A B X Y for buttons 0-3; they may be plugged in at any time.\n"
     "\n"
     "Script prints go to standard output, errors and warnings to standard error.\n"
     "Exit status: 0 after a normal end, 1 when the game cannot be found, loaded or\n"
@@ -78,6 +88,28 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
       if (!takeValue(arg, options.recordAudioPath)) return std::nullopt;
     } else if (std::strcmp(arg, "--input") == 0) {
       if (!takeValue(arg, options.inputPath)) return std::nullopt;
+    } else if (std::strcmp(arg, "--watch") == 0) {
+      options.watch = true;
+    } else if (std::strcmp(arg, "--record-gif") == 0) {
+      if (!takeValue(arg, options.recordGifPath)) return std::nullopt;
+    } else if (std::strcmp(arg, "--gif-seconds") == 0) {
+      if (!takeValue(arg, value)) return std::nullopt;
+      char* end = nullptr;
+      double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(seconds > 0) || seconds > 86400) {
+        error = "--gif-seconds needs a positive number of seconds, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.gifSeconds = seconds;
+    } else if (std::strcmp(arg, "--scale") == 0) {
+      if (!takeValue(arg, value)) return std::nullopt;
+      char* end = nullptr;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 8) {
+        error = "--scale needs a whole number from 1 to 8, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.scale = static_cast<int>(n);
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;
@@ -91,6 +123,10 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
       error = std::string("unknown option ") + arg;
       return std::nullopt;
     }
+  }
+  if (options.gifSeconds > 0 && options.recordGifPath.empty()) {
+    error = "--gif-seconds goes with --record-gif FILE.gif";
+    return std::nullopt;
   }
   return options;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "host/scripted_joysticks.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
@@ -17,6 +18,9 @@ const char* const kInputScriptHelp =
     "  FRAME mouse up left|right|middle X Y\n"
     "  FRAME mouse wheel STEPS\n"
     "  FRAME activate | FRAME deactivate | FRAME close\n"
+    "  FRAME joystick N move X Y          N: 0 or 1; X Y: stick, -32768..32767\n"
+    "  FRAME joystick N down|up BUTTON    BUTTON: a, b, x, y or a number 0-31\n"
+    "  FRAME joystick N plug|unplug       (a joystick is there from its first line)\n"
     "Frames count frame periods from the start; the events of frame F arrive just\n"
     "before frame F runs.\n";
 
@@ -57,10 +61,49 @@ uint32_t ButtonNamed(std::string_view word) {
   return 0;
 }
 
+int32_t JoystickButtonNamed(std::string_view word) {
+  const char* names[] = {"a", "b", "x", "y"};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (Is(word, names[i])) return i;
+  }
+  int32_t n = -1;
+  if (Number(word, n) && n >= 0 && n < 32) return n;
+  return -1;
+}
+
+std::string ParseJoystick(const std::vector<std::string_view>& w, TJoystickEvent& j) {
+  size_t n = w.size();
+  if (n < 4 || !Number(w[2], j.joystick) || (j.joystick != 0 && j.joystick != 1)) {
+    return "a joystick event is FRAME joystick 0|1 move|down|up|plug|unplug ...";
+  }
+  if (Is(w[3], "move")) {
+    if (n != 6 || !Number(w[4], j.x) || !Number(w[5], j.y) || j.x < -32768 || j.x > 32767 ||
+        j.y < -32768 || j.y > 32767) {
+      return "FRAME joystick N move X Y, X and Y from -32768 to 32767";
+    }
+    j.kind = TJoystickEvent::kMove;
+    return "";
+  }
+  if (Is(w[3], "down") || Is(w[3], "up")) {
+    j.kind = Is(w[3], "down") ? TJoystickEvent::kDown : TJoystickEvent::kUp;
+    if (n != 5) return "FRAME joystick N down|up BUTTON";
+    j.button = JoystickButtonNamed(w[4]);
+    if (j.button < 0) return "unknown joystick button '" + std::string(w[4]) + "'";
+    return "";
+  }
+  if (Is(w[3], "plug") || Is(w[3], "unplug")) {
+    j.kind = Is(w[3], "plug") ? TJoystickEvent::kPlug : TJoystickEvent::kUnplug;
+    return n == 4 ? "" : "nothing follows '" + std::string(w[3]) + "'";
+  }
+  return "unknown joystick event '" + std::string(w[3]) + "'";
+}
+
 // One event line (without its frame); empty error on success.
-std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e) {
+std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e,
+                       TJoystickEvent& j) {
   using K = TDisplayEventKind;
   size_t n = w.size();
+  if (n >= 2 && Is(w[1], "joystick")) return ParseJoystick(w, j);
   const std::pair<const char*, K> bare[] = {
       {"activate", K::kActivate}, {"deactivate", K::kDeactivate}, {"close", K::kClose}};
   for (auto [word, kind] : bare) {
@@ -129,7 +172,7 @@ std::optional<std::vector<TScriptedEvent>> ParseInputScript(std::string_view tex
     } else if (w.size() < 2) {
       reason = "an event is missing after the frame number";
     } else {
-      reason = ParseEvent(w, scripted.event);
+      reason = ParseEvent(w, scripted.event, scripted.joy);
     }
     if (!reason.empty()) {
       error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -143,11 +186,23 @@ std::optional<std::vector<TScriptedEvent>> ParseInputScript(std::string_view tex
   return events;
 }
 
-void TInputScript::Deliver(int64_t frame, TDisplay& display) {
+void TInputScript::Deliver(int64_t frame, TDisplay& display, TScriptedJoysticks* joysticks) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
-    display.Inject(events_[next_].event);
+    const TScriptedEvent& e = events_[next_];
+    if (e.joy.kind == TJoystickEvent::kNone) {
+      display.Inject(e.event);
+    } else if (joysticks != nullptr) {
+      joysticks->Apply(e.joy);
+    }
     ++next_;
   }
+}
+
+bool TInputScript::HasJoystickEvents() const {
+  for (const TScriptedEvent& e : events_) {
+    if (e.joy.kind != TJoystickEvent::kNone) return true;
+  }
+  return false;
 }
 
 }  // namespace lumov

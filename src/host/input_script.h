@@ -11,7 +11,12 @@
 //   FRAME mouse up BUTTON X Y
 //   FRAME mouse wheel STEPS     positive: away from the user
 //   FRAME activate | FRAME deactivate | FRAME close
+//   FRAME joystick N move X Y   N: 0 or 1; X Y: the stick, -32768..32767
+//   FRAME joystick N down BUTTON  BUTTON: a, b, x, y or a number 0-31
+//   FRAME joystick N up BUTTON
+//   FRAME joystick N plug | FRAME joystick N unplug
 //
+// A joystick is there from its first event until it is unplugged.
 // Keywords compare ignoring case. Lines may come in any order; events of one
 // frame keep the order of their lines.
 #pragma once
@@ -26,10 +31,22 @@
 
 namespace lumov {
 
+// A game controller's change; the joystick lines of the format.
+struct TJoystickEvent {
+  enum TKind : uint8_t { kNone, kMove, kDown, kUp, kPlug, kUnplug };
+  TKind kind = kNone;
+  int32_t joystick = 0;
+  int32_t x = 0, y = 0;  // kMove
+  int32_t button = 0;    // kDown, kUp
+};
+
 struct TScriptedEvent {
   int64_t frame = 0;
-  TDisplayEvent event;
+  TDisplayEvent event;  // when joy.kind is kNone
+  TJoystickEvent joy;
 };
+
+class TScriptedJoysticks;
 
 // The events sorted by frame; nothing, with "line N: reason", when a line is
 // malformed.
@@ -41,8 +58,11 @@ class TInputScript {
  public:
   TInputScript() = default;
   explicit TInputScript(std::vector<TScriptedEvent> events) : events_(std::move(events)) {}
-  // Injects into the display every event of a frame up to and including frame.
-  void Deliver(int64_t frame, TDisplay& display);
+  // Injects into the display every event of a frame up to and including
+  // frame; joystick events go to the joysticks.
+  void Deliver(int64_t frame, TDisplay& display, TScriptedJoysticks* joysticks = nullptr);
+  // Whether any line is a joystick event.
+  bool HasJoystickEvents() const;
   bool Finished() const { return next_ >= events_.size(); }
 
  private:

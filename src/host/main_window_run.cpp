@@ -8,14 +8,19 @@
 
 #include "frontend/snippet_eval.h"
 #include "graphics/graphics_hooks.h"
+#include "graphics/graphics_natives.h"
 #include "host/boot.h"
+#include "host/capture.h"
 #include "host/console_output.h"
+#include "host/extras_menu.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
+#include "host/hot_reload.h"
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
 #include "host/player_wiring.h"
+#include "host/scripted_joysticks.h"
 #include "host/sound_host.h"
 #include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
@@ -59,6 +64,7 @@ constexpr uint32_t kUiRefreshMs = 100;
 TDisplay* runDisplay = nullptr;
 TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
+TCapture* runCapture = nullptr;
 uint32_t lastUiFrameMs = 0;
 int64_t lastUiShownCount = -1;
 
@@ -172,6 +178,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
+        CaptureKey(e.key);
         if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
@@ -198,6 +205,15 @@ class TPlayerEvents final : public TDisplayEventHandler {
   }
 
  private:
+  // F6 saves a screenshot and F8 starts and stops a GIF recording, with or
+  // without the menus. The key state is kept as for every key, so scripts
+  // still see them.
+  void CaptureKey(int32_t key) {
+    if (!runCapture) return;
+    if (key == kVkF1 + 5) runCapture->Screenshot(display_.Picture().View());
+    if (key == kVkF1 + 7) runCapture->ToggleGif();
+  }
+
   // Without the menus (headless) F3 still pauses and resumes.
   void Shortcut(int32_t key) {
     if (key != kVkF1 + 2) return;
@@ -471,6 +487,7 @@ class TRunWiring {
 std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
   TDisplayOptions options;
   options.fullScreen = run.fullScreen;
+  options.scale = run.scale;
   if (run.headless) return CreateHeadlessDisplay(options);
   std::string error;
   std::unique_ptr<TDisplay> display = CreateWindowDisplay(options, error);
@@ -481,8 +498,16 @@ std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
 // The event loop with the frame loop as its idle step, until the window
 // closes, a script exits, the frame count has run, or (headless) nothing can
 // happen any more.
+struct TRunExtras {
+  TCapture& capture;
+  THotReload& hotReload;
+  TScriptedJoysticks* joysticks;
+};
+
 void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
-               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound) {
+               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound,
+               TRunExtras& extras) {
+  int64_t shown = display.ShownCount();
   int64_t frameNumber = 0;
   int64_t periodNs = 0;
   int64_t pastNs = ClockCounter();
@@ -506,7 +531,7 @@ void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, T
       sinceFrameNs -= periodNs;
     }
     sound.AdvanceDevice();
-    script.Deliver(frameNumber, display);
+    script.Deliver(frameNumber, display, extras.joysticks);
     bool done = false;
     try {
       display.DispatchEvents(events);
@@ -516,6 +541,15 @@ void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, T
       frameLoop.AppException(e);
     }
     if (closeRequested || gKernelSettings.exitRequested) break;
+    if (display.ShownCount() != shown) {
+      shown = display.ShownCount();
+      extras.capture.FrameShown(display.Picture().View(), frameLoop.FrameClock());
+    }
+    try {
+      extras.hotReload.Poll();
+    } catch (const std::exception& e) {
+      frameLoop.AppException(e);
+    }
     uint32_t nowMs = ClockMilliseconds();
     if (nowMs - lastWindowTimer >= kWindowTimerMs) {
       lastWindowTimer = nowMs;
@@ -590,15 +624,42 @@ int RunPlayer(const TPlayerRun& run) {
   TRunWiring wiring(*display, window, events, frameLoop, ui.get());
   frameLoop.Install();
 
+  // Joysticks: played by the input script headless or when it has joystick
+  // lines, the host's controllers otherwise.
+  TScriptedJoysticks scriptedJoysticks;
+  std::unique_ptr<TJoystickSource> padJoysticks;
+  bool scripted = run.headless || script.HasJoystickEvents();
+  if (scripted) {
+    SetJoystickSource(&scriptedJoysticks);
+  } else {
+    padJoysticks = MakeSdlJoystickSource();
+    SetJoystickSource(padJoysticks.get());
+  }
+  TScopeGuard joysticksBack([] { SetJoystickSource(nullptr); });
+  TPlayerUi* uiRef = ui.get();
+  TCapture capture(run.captureFolder.empty() ? "." : run.captureFolder, run.virtualClock,
+                   [uiRef](const std::string& line, bool failed) {
+                     ConsolePrint(Utf8ToCp932(line));
+                     if (uiRef) uiRef->SetStatusMessage(line);
+                     if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
+                   });
+  TScopedValue captureRef(runCapture, &capture);
+  if (!run.recordGifPath.empty()) capture.StartGif(run.recordGifPath, run.gifSeconds);
+  THotReload hotReload;
+  hotReload.SetOn(run.watch);
+  TRunExtras extras{capture, hotReload, scripted ? &scriptedJoysticks : nullptr};
+  if (ui) AddExtrasMenu(ui->Menu(), capture, hotReload, *display);
+
   TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
   // A game that did not start ends a headless run (its reason has been
   // shown); a window stays open with the reason until it is closed. Either
   // way the run has failed.
   bool running =
       start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
-  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
+  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound, extras);
   gHost.closing = true;
   bool finished = FinishOutputs(run, *display, sound);
+  if (!capture.StopGif()) finished = false;
   return start == TStartResult::kStarted && finished ? 0 : 1;
 }
 

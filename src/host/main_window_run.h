@@ -21,6 +21,11 @@ struct TPlayerRun {
   std::string screenshotPath;     // host paths; empty: not wanted
   std::string recordAudioPath;
   std::string inputPath;
+  std::string recordGifPath;  // --record-gif; empty: no recording
+  double gifSeconds = 0;      // its length in game time; 0: the whole run
+  bool watch = false;         // hot reload of the page's class sources
+  int scale = 1;              // the window shows the game at this many times its size
+  std::string captureFolder;  // where F6 and F8 write their files
 };
 
 // The exit status: 0 after a normal end, 1 when the run could not start

@@ -152,6 +152,7 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
     GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
   }
   if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool and xwd are needed";
+  TDisplayTurn turn;
   std::string dir = MakeScratchDir("window-demo");
   TRunningPlayer player({"--home", LUMOV_BUILD_DIR,
                          std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"});

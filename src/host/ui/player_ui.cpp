@@ -167,7 +167,7 @@ void TPlayerUi::DrawStatusBar() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
-  // Three panels of 50 pixels that nothing writes into.
+  // Three panels of 50 pixels that nothing writes into, then the message.
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ImVec2 origin = ImGui::GetWindowPos();
   ImU32 edge = ImGui::GetColorU32(ImGuiCol_Border);
@@ -175,6 +175,10 @@ void TPlayerUi::DrawStatusBar() {
     float left = origin.x + 2 + i * (kStatusPanelWidth + 2);
     draw->AddRect(ImVec2(left, origin.y + 2),
                   ImVec2(left + kStatusPanelWidth, origin.y + height - 2), edge);
+  }
+  if (!statusMessage_.empty()) {
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + 8 + 3 * (kStatusPanelWidth + 2), origin.y + 2));
+    ImGui::TextUnformatted(statusMessage_.c_str());
   }
   ImGui::End();
   ImGui::PopStyleColor();
@@ -184,11 +188,14 @@ void TPlayerUi::DrawStatusBar() {
 void TPlayerUi::Frame(double seconds) {
   FitBands();
   TDisplayPoint size = display_.ClientSize();
-  int32_t width = size.x, height = size.y + display_.TopBand() + display_.BottomBand();
+  // ImGui draws in the window's own pixels: the picture at its scale.
+  const int32_t scale = display_.Scale();
+  int32_t width = size.x * scale,
+          height = size.y * scale + display_.TopBand() + display_.BottomBand();
   if (display_.FullScreen()) {
     TDisplayPoint whole = display_.DisplaySize();
-    width = whole.x;
-    height = whole.y;
+    width = whole.x * scale;
+    height = whole.y * scale;
   }
   context_.BeginFrame(width, height, seconds);
   if (!display_.FullScreen()) menu_.Draw();

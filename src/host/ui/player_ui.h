@@ -65,6 +65,14 @@ class TPlayerUi {
   // the setting "statusBar".
   void SetStatusBarShown(bool shown);
 
+  // A line for the status bar beside its panels (UTF-8): the last file a
+  // capture wrote, for one.
+  void SetStatusMessage(std::string utf8) {
+    statusMessage_ = std::move(utf8);
+    changed_ = true;
+  }
+  const std::string& StatusMessage() const { return statusMessage_; }
+
   // A report no script waits on; answers true when its text is new.
   bool ReportError(std::string_view kernelText);
 
@@ -106,6 +114,7 @@ class TPlayerUi {
   bool installed_ = false;
   bool changed_ = true;
   int32_t kernelProgress_ = 0;
+  std::string statusMessage_;
 };
 
 }  // namespace lumov

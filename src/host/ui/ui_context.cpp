@@ -113,6 +113,13 @@ float TUiContext::LineHeight() const {
   return h;
 }
 
+// Where ImGui sees the mouse: the window's own position when the window gave
+// one (a scaled picture), else the picture position below the top band.
+static ImVec2 MousePosition(const TDisplayEvent& e, int32_t topBand) {
+  if (e.inWindow) return ImVec2(static_cast<float>(e.windowX), static_cast<float>(e.windowY));
+  return ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
+}
+
 bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHeight) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
@@ -123,11 +130,11 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
   bool overBands = e.y < 0 || e.y >= pictureHeight;
   switch (e.kind) {
     case K::kMouseMove:
-      io.MousePos = ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
+      io.MousePos = MousePosition(e, topBand);
       return io.WantCaptureMouse || overBands;
     case K::kMouseDown:
     case K::kMouseUp: {
-      io.MousePos = ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
+      io.MousePos = MousePosition(e, topBand);
       int index = MouseIndex(e.button);
       if (index < 0) return false;
       // A press over a window or menu stays with it until released.

@@ -48,8 +48,17 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
     : title_(options.title),
       position_{options.left, options.top},
       displaySize_(displaySize),
-      fullScreen_(options.fullScreen) {
+      fullScreen_(options.fullScreen),
+      scale_(std::clamp(options.scale, 1, 8)),
+      screenSize_(displaySize) {
   if (fullScreen_) {
+    // Square pixels: the largest scale up to the one asked for that leaves
+    // the picture at least 320 x 200 (or 1 x 1 on a tiny display).
+    while (scale_ > 1 && (screenSize_.x / scale_ < std::min(320, screenSize_.x) ||
+                          screenSize_.y / scale_ < std::min(200, screenSize_.y))) {
+      --scale_;
+    }
+    displaySize_ = {ClampSide(screenSize_.x / scale_), ClampSide(screenSize_.y / scale_)};
     position_ = {0, 0};
     clientSize_ = displaySize_;
   } else {
@@ -61,6 +70,12 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
 }
 
 TDisplay::~TDisplay() = default;
+
+void TDisplay::SetScale(int32_t scale) {
+  // A full-screen picture keeps the size the game was started with.
+  if (fullScreen_) return;
+  scale_ = std::clamp(scale, 1, 8);
+}
 
 void TDisplay::SetTitle(std::string_view utf8) {
   title_ = std::string(utf8);

@@ -58,6 +58,11 @@ struct TDisplayEvent {
   int32_t key = 0;
   int32_t wheel = 0;
   char text[32] = {};  // kTextInput, NUL-terminated
+  // Mouse events of a window: the position in the window's own pixels
+  // (bands and scale included), which the menus and tool windows use.
+  bool inWindow = false;
+  int32_t windowX = 0;
+  int32_t windowY = 0;
 };
 
 // Tool windows and menus drawn over the picture (the draw data of Dear
@@ -83,6 +88,9 @@ struct TDisplayOptions {
   int32_t left = 270;  // window position (outer left and top)
   int32_t top = 101;
   bool fullScreen = false;  // a borderless window over the whole display
+  // The window shows every picture pixel as scale x scale screen pixels; in
+  // full-screen mode the picture is the display divided by the scale.
+  int32_t scale = 1;
   // The display size a headless backend pretends to have.
   int32_t headlessDisplayWidth = 1024;
   int32_t headlessDisplayHeight = 768;
@@ -107,8 +115,13 @@ class TDisplay {
   bool Resizable() const { return resizable_; }
   virtual void SetWindowPosition(int32_t left, int32_t top);
   TDisplayPoint WindowPosition() const { return position_; }
-  // The screen the window is on.
+  // The screen the window is on (in full-screen mode, in picture pixels).
   TDisplayPoint DisplaySize() const { return displaySize_; }
+  // Screen pixels per picture pixel, 1 to 8.
+  int32_t Scale() const { return scale_; }
+  // A window keeps its picture size and grows or shrinks around it; in
+  // full-screen mode the picture follows the display.
+  virtual void SetScale(int32_t scale);
   bool FullScreen() const { return fullScreen_; }
 
   // ---- The cursor ----
@@ -200,6 +213,8 @@ class TDisplay {
   TDisplayOverlay* overlay_ = nullptr;
   int32_t topBand_ = 0;
   int32_t bottomBand_ = 0;
+  int32_t scale_ = 1;
+  TDisplayPoint screenSize_;  // the display in screen pixels
 };
 
 // No window: the picture stays in memory; events come only from Inject.

@@ -1,6 +1,6 @@
 // The real window: an SDL2 window with a renderer and a streaming texture the
-// size of the picture. The picture is uploaded whole on every Show; the
-// overlay's triangles are drawn over it on every present.
+// size of the picture, drawn at the display's scale (nearest pixel). The picture is uploaded whole
+// on every Show; the overlay's triangles are drawn over it on every present.
 //
 // The renderer is the cheapest there is: SDL's software renderer on the
 // window's own surface (shared-memory images on X11). The frames are drawn
@@ -11,6 +11,7 @@
 // SDL_FRAMEBUFFER_ACCELERATION a surface drawn through one.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -67,7 +68,7 @@ class TSdlDisplay final : public TDisplay {
       flags |= SDL_WINDOW_RESIZABLE;
     }
     TDisplayPoint size = ClientSize();
-    window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x, size.y, flags);
+    window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x * Scale(), size.y * Scale(), flags);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -98,6 +99,14 @@ class TSdlDisplay final : public TDisplay {
     FitWindow();
     std::string error;
     MakeTexture(error);
+  }
+
+  void SetScale(int32_t scale) override {
+    int32_t before = Scale();
+    TDisplay::SetScale(scale);
+    if (Scale() == before) return;
+    FitWindow();
+    dirty_ = true;
   }
 
   void SetBands(int32_t top, int32_t bottom) override {
@@ -137,7 +146,8 @@ class TSdlDisplay final : public TDisplay {
 
   void MoveCursor(int32_t x, int32_t y) override {
     TDisplay::MoveCursor(x, y);
-    SDL_WarpMouseInWindow(window_, x, y + TopBand());
+    TDisplayPoint at = PictureOrigin();
+    SDL_WarpMouseInWindow(window_, at.x + x * Scale(), at.y + y * Scale());
   }
 
   TDisplayPoint CursorPosition() const override {
@@ -146,12 +156,12 @@ class TSdlDisplay final : public TDisplay {
     if (SDL_GetMouseFocus() == window_) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
-      return {x, y - TopBand()};
+      return ToPicture(x, y);
     }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
-    return {gx - wx, gy - wy - TopBand()};
+    return ToPicture(gx - wx, gy - wy);
   }
 
   void Show() override {
@@ -172,7 +182,8 @@ class TSdlDisplay final : public TDisplay {
     dirty_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_Rect target{0, TopBand(), textureWidth_, textureHeight_};
+    TDisplayPoint at = PictureOrigin();
+    SDL_Rect target{at.x, at.y, textureWidth_ * Scale(), textureHeight_ * Scale()};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
     SDL_RenderPresent(renderer_);
@@ -197,7 +208,25 @@ class TSdlDisplay final : public TDisplay {
   void FitWindow() {
     if (FullScreen()) return;
     TDisplayPoint size = ClientSize();
-    SDL_SetWindowSize(window_, size.x, size.y + TopBand() + BottomBand());
+    SDL_SetWindowSize(window_, size.x * Scale(), size.y * Scale() + TopBand() + BottomBand());
+  }
+
+  // Where the picture's top left pixel lies in the window: below the top
+  // band; in full-screen mode centred, with black bands around it.
+  TDisplayPoint PictureOrigin() const {
+    if (!FullScreen()) return {0, TopBand()};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(0, (w - textureWidth_ * Scale()) / 2),
+            std::max(0, (h - textureHeight_ * Scale()) / 2)};
+  }
+
+  // A window position as a picture position (rounded towards the top left
+  // of the screen pixel's picture pixel, also left of and above the picture).
+  TDisplayPoint ToPicture(int32_t x, int32_t y) const {
+    TDisplayPoint at = PictureOrigin();
+    auto down = [](int32_t v, int32_t n) { return v >= 0 ? v / n : -((-v + n - 1) / n); };
+    return {down(x - at.x, Scale()), down(y - at.y, Scale())};
   }
 
   bool MakeTexture(std::string& error) {
@@ -214,6 +243,15 @@ class TSdlDisplay final : public TDisplay {
     return true;
   }
 
+  void SetPosition(TDisplayEvent& event, int32_t windowX, int32_t windowY) const {
+    TDisplayPoint p = ToPicture(windowX, windowY);
+    event.x = p.x;
+    event.y = p.y;
+    event.inWindow = true;
+    event.windowX = windowX;
+    event.windowY = windowY;
+  }
+
   bool Translate(const SDL_Event& e, TDisplayEvent& event) {
     switch (e.type) {
       case SDL_QUIT:
@@ -221,8 +259,7 @@ class TSdlDisplay final : public TDisplay {
         return true;
       case SDL_MOUSEMOTION:
         event.kind = TDisplayEventKind::kMouseMove;
-        event.x = e.motion.x;
-        event.y = e.motion.y - TopBand();
+        SetPosition(event, e.motion.x, e.motion.y);
         return true;
       case SDL_TEXTINPUT:
         event.kind = TDisplayEventKind::kTextInput;
@@ -233,8 +270,7 @@ class TSdlDisplay final : public TDisplay {
       case SDL_MOUSEBUTTONUP:
         event.kind = e.type == SDL_MOUSEBUTTONDOWN ? TDisplayEventKind::kMouseDown
                                                    : TDisplayEventKind::kMouseUp;
-        event.x = e.button.x;
-        event.y = e.button.y - TopBand();
+        SetPosition(event, e.button.x, e.button.y);
         event.button = SdlButton(e.button.button);
         return event.button != 0;
       case SDL_MOUSEWHEEL:
@@ -280,8 +316,8 @@ class TSdlDisplay final : public TDisplay {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The picture is what the bands leave of the client area.
         event.kind = TDisplayEventKind::kResized;
-        event.x = w.data1;
-        event.y = w.data2 - TopBand() - BottomBand();
+        event.x = w.data1 / Scale();
+        event.y = (w.data2 - TopBand() - BottomBand()) / Scale();
         return true;
       default:
         return false;

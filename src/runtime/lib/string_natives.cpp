@@ -31,7 +31,8 @@ bool IsLeadByte(unsigned char c) {
 
 void FreeBody(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  delete static_cast<TfString*>(LookupHost(NativeOf(*NativeArg(receiver, 1)), THostKind::kString));
+  FreeStringBody(
+      static_cast<TfString*>(LookupHost(NativeOf(*NativeArg(receiver, 1)), THostKind::kString)));
 }
 
 void InitBody(TValue* receiver, int32_t count, int32_t) {
@@ -71,7 +72,9 @@ void WideSubstring(TValue* receiver, int32_t count, int32_t) {
 }
 
 void Length(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, static_cast<int32_t>(ValueToText(*receiver).size()));
+  TfObject* o = ObjectOf(*receiver);
+  size_t n = o && IsStringObject(o) ? StringObjectText(o).size() : ValueToText(*receiver).size();
+  SetInt(*receiver, static_cast<int32_t>(n));
 }
 
 void WideLengthNative(TValue* receiver, int32_t, int32_t) {
@@ -165,6 +168,13 @@ void SetArrayWrapper(TArrayWrapper wrap) {
 }
 
 const TNativeGroup& StringNatives() {
+  static const bool leaves = [] {
+    MarkLeafNative(FreeBody);
+    MarkLeafNative(Length);
+    MarkLeafNative(WideLengthNative);
+    return true;
+  }();
+  (void)leaves;
   static const TNativeGroup group = {
       {"classes.lang.String", "_free_body", FreeBody},
       {"classes.lang.String", "native_init", InitBody},

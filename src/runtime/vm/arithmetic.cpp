@@ -86,9 +86,10 @@ void ApplyArithmetic(TOpcode op, TValue& l, TValue& r) {
   }
   if (op == Op_Add && (l.tag == tvObject || r.tag == tvObject) &&
       (IsNumber(l) || l.tag == tvObject)) {
-    std::string text = ValueToText(l);
-    if (!(l.tag == tvObject && (r.tag == tvNull || r.tag == tvUndefined))) text += ValueToText(r);
-    TfObject* s = NewString(text);
+    std::string text;
+    AppendValueText(text, l);
+    if (!(l.tag == tvObject && (r.tag == tvNull || r.tag == tvUndefined))) AppendValueText(text, r);
+    TfObject* s = NewString(std::move(text));
     TValue old = l;
     l = TValue{tvObject, {0, 0, 0}, s->Handle()};
     AddRef(l);

@@ -9,6 +9,17 @@
 
 namespace lumov {
 
+std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count);
+
+// Blocks that do nothing but hand over to one native:
+//   kForward       PushThis; NativeCall 0, native; Ret (a method such as
+//                  a string's length())
+//   kForwardField  PushThis; PushThis_SMemberValPtr_Deref field;
+//                  NativeCall 1, native; Pop; PushThis; Ret (a destructor
+//                  freeing a body)
+enum class TCodeShape : uint8_t { kPlain, kForward, kForwardField };
+TCodeShape ShapeOfCode(const uint32_t* code, size_t count);
+
 class TCodeBlock {
  public:
   explicit TCodeBlock(std::vector<uint32_t> words) : words_(std::move(words)) {}
@@ -20,6 +31,31 @@ class TCodeBlock {
   const uint32_t* Code() const { return words_.data(); }
   size_t ByteLength() const { return words_.size() * 4; }
 
+  // The prepared form the interpreter dispatches on (prepared_code.h), made
+  // on first use: the block is complete by the time anything runs it.
+  const uint32_t* Prepared() {
+    if (prepared_.size() != words_.size()) {
+      prepared_ = PrepareCode(words_.data(), words_.size());
+      preparedDelta_ =
+          reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
+      shape_ = ShapeOfCode(words_.data(), words_.size());
+    }
+    return prepared_.data();
+  }
+  TCodeShape Shape() {
+    Prepared();
+    return shape_;
+  }
+  // The distance in bytes from a code word to its prepared entry.
+  intptr_t PreparedDelta() {
+    Prepared();
+    return preparedDelta_;
+  }
+  // True when pc points into the block.
+  bool Holds(const uint32_t* pc) const {
+    return pc >= words_.data() && pc < words_.data() + words_.size();
+  }
+
   // The source position of a code address, as "dotted.class.name,offset";
   // empty when the block has no position records. The compiler's compiled
   // info answers from its position records.
@@ -27,6 +63,9 @@ class TCodeBlock {
 
  private:
   std::vector<uint32_t> words_;
+  std::vector<uint32_t> prepared_;
+  intptr_t preparedDelta_ = 0;
+  TCodeShape shape_ = TCodeShape::kPlain;
 };
 
 }  // namespace lumov

@@ -34,6 +34,53 @@ std::string Decimal(uint32_t word) {
   return std::to_string(static_cast<int32_t>(word));
 }
 
+// The listing text of one operand that starts at word `at`.
+std::string OperandText(TOperandKind kind, const uint32_t* at) {
+  switch (kind) {
+    case TOperandKind::Value:
+      return InlineValueText(at);
+    case TOperandKind::Text: {
+      const char* s = reinterpret_cast<const char*>(at + 1);
+      return std::string(s, strnlen(s, at[0]));
+    }
+    case TOperandKind::Symbol:
+      return SymbolName(static_cast<int32_t>(at[0]));
+    case TOperandKind::Class:
+      return ClassIdentity(at[0]);
+    case TOperandKind::ClassName: {
+      TScriptClass* cls = ClassById(at[0]);
+      return cls ? cls->ClassName() : std::string();
+    }
+    case TOperandKind::Function:
+      return FunctionName(at[0]);
+    default:
+      return Decimal(at[0]);
+  }
+}
+
+// The instruction's listing text: the table's text with each $n replaced by
+// operand n.
+std::string InstructionText(const uint32_t* p) {
+  const TOpcodeInfo& info = OpcodeInfo(*p);
+  const uint32_t* operandAt[3] = {};
+  const uint32_t* at = p + 1;
+  for (int k = 0; k < 3 && info.operands[k] != TOperandKind::None; ++k) {
+    operandAt[k] = at;
+    at += info.operands[k] == TOperandKind::Value ? 2 : 1;
+  }
+  std::string text;
+  for (const char* c = info.listing; *c; ++c) {
+    if (c[0] == '$' && c[1] >= '1' && c[1] <= '3') {
+      int k = c[1] - '1';
+      text += OperandText(info.operands[k], operandAt[k]);
+      ++c;
+    } else {
+      text += *c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 void ListCode(const uint32_t* block, size_t byteLength, std::vector<std::string>& lines,
@@ -48,88 +95,7 @@ void ListCode(const uint32_t* block, size_t byteLength, std::vector<std::string>
     size_t length =
         op == Op_PushString ? 8 + size_t{i + 1 < words ? p[1] : 0} : FixedInstructionLength(op);
     if (i + length / 4 > words) RaiseRuntimeError(KernelText("異常な命令が入っています"));
-    std::string text;
-    switch (op) {
-      case Op_Push:
-        text = "Push " + InlineValueText(p + 1);
-        break;
-      case Op_PushString: {
-        const char* s = reinterpret_cast<const char*>(p + 2);
-        text = "PushString " + std::string(s, strnlen(s, p[1]));
-        break;
-      }
-      case Op_SMemberValPtr:
-        text = "SMemberValPtr " + Decimal(p[1]);
-        break;
-      case Op_DMemberValPtr:
-        text = "DMemberValPtr " + SymbolName(static_cast<int32_t>(p[1]));
-        break;
-      case Op_LocalValPtr:
-        text = "LocalValPtr " + Decimal(p[1]);
-        break;
-      case Op_ArgValPtr:
-        text = "ArgValPtr " + Decimal(p[1]);
-        break;
-      case Op_PushThis_SMemberValPtr:
-      case Op_PushThis_SMemberValPtr_Deref:
-        text = "PushThis_SMemberValPtr " + Decimal(p[2]);
-        break;
-      case Op_DMemberValPtr_Deref:
-        text = "DMemberValPtr_Deref " + Decimal(p[1]);
-        break;
-      case Op_LocalValPtr_Deref:
-        text = "LocalValPtr_Deref " + Decimal(p[1]);
-        break;
-      case Op_ArgValPtr_Deref:
-        text = "ArgValPtr_Deref " + Decimal(p[1]);
-        break;
-      case Op_Push_Deref:
-        text = "Push_Deref " + InlineValueText(p + 1);
-        break;
-      case Op_DCall:
-        text = "DCall " + Decimal(p[1]) + "," + SymbolName(static_cast<int32_t>(p[2]));
-        break;
-      case Op_SCall:
-        text = "SCall " + Decimal(p[1]) + "," + Decimal(p[2]);
-        break;
-      case Op_SuperCall:
-        text = "SuperCall " + Decimal(p[1]) + "," + FunctionName(p[2]);
-        break;
-      case Op_NativeCall:
-        text = "NativeCall " + Decimal(p[1]) + "," + FunctionName(p[2]);
-        break;
-      case Op_Constructor:
-        text = "Constructor " + Decimal(p[1]) + "," + ClassIdentity(p[2]);
-        break;
-      case Op_Is:
-        text = "Is " + ClassIdentity(p[1]);
-        break;
-      case Op_Jump:
-      case Op_JumpZero:
-      case Op_Jump_And:
-      case Op_Jump_Or:
-      case Op_DoForIn: {
-        static const char* const names[] = {"Jump", "JumpZero", "Jump_And", "Jump_Or"};
-        const char* name = op == Op_DoForIn ? "DoForin" : names[op - Op_Jump];
-        text = name + Decimal(p[1]);
-        break;
-      }
-      case Op_InitForIn:
-        text = "InitForin";
-        break;
-      case Op_ClearForIn:
-        text = "ClearForin";
-        break;
-      case Op_Point: {
-        TScriptClass* cls = ClassById(p[1]);
-        text = "Point " + (cls ? cls->ClassName() : std::string()) + "/" + Decimal(p[2]);
-        break;
-      }
-      default:
-        // The plain instructions: the name without its "Op_" prefix.
-        text = OpcodeName(static_cast<int32_t>(op)) + 3;
-        break;
-    }
+    std::string text = InstructionText(p);
     char address[16];
     std::snprintf(address, sizeof address, "%08X:", static_cast<uint32_t>(addressBase + i * 4));
     lines.push_back(address + text);

@@ -30,6 +30,36 @@ std::string TFunction::GetName() const {
 TNativeFunction::TNativeFunction(TScriptClass* owner, int32_t nameSymbol)
     : TFunction(TFunctionKind::kNative, owner, nameSymbol), routine(NotImplementedNative) {}
 
+namespace {
+
+constexpr size_t kMaxLeafNatives = 16;
+TNativeRoutine leafNatives[kMaxLeafNatives];
+size_t leafCount = 0;
+
+}  // namespace
+
+void MarkLeafNative(TNativeRoutine routine) {
+  if (IsLeafNative(routine) || leafCount == kMaxLeafNatives) return;
+  leafNatives[leafCount++] = routine;
+}
+
+bool IsLeafNative(TNativeRoutine routine) {
+  for (size_t i = 0; i < leafCount; ++i) {
+    if (leafNatives[i] == routine) return true;
+  }
+  return false;
+}
+
+TNativeFunction* ForwardedLeafNative(TCodeBlock& block) {
+  TCodeShape shape = block.Shape();
+  if (shape == TCodeShape::kPlain) return nullptr;
+  const uint32_t* code = block.Code();
+  TFunction* f = FunctionFromHandle(code[shape == TCodeShape::kForward ? 3 : 7]);
+  if (!f || !f->IsNative()) return nullptr;
+  auto* native = static_cast<TNativeFunction*>(f);
+  return IsLeafNative(native->routine) ? native : nullptr;
+}
+
 TFunction* FunctionFromHandle(THostHandle handle) {
   return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
 }

@@ -77,6 +77,16 @@ class TNativeFunction : public TFunction {
   TNativeRoutine routine;
 };
 
+// Leaf natives only read and write their receiver and argument cells: they
+// raise nothing, make no script object, run no script and touch no process.
+// A method or destructor that only hands its receiver (or one field) to a leaf
+// native may be run without a frame of its own (see TCodeShape).
+void MarkLeafNative(TNativeRoutine routine);
+bool IsLeafNative(TNativeRoutine routine);
+
+// The leaf native a forwarding block calls (code_block.h), or nullptr.
+TNativeFunction* ForwardedLeafNative(TCodeBlock& block);
+
 // Checked lookup of a method from a code operand or a value payload.
 TFunction* FunctionFromHandle(THostHandle handle);
 

@@ -69,7 +69,7 @@ void FuseBlock(uint32_t* block, size_t byteLength) {
           size_t textBytes = i + 1 < words ? size_t{block[i + 1]} : 0;
           i += 2 + (textBytes + 3) / 4;
         } else {
-          i += FixedInstructionLength(op) / 4;
+          i += OpcodeWords(op);
         }
         break;
     }

@@ -9,11 +9,7 @@ namespace {
 
 constexpr uint32_t kMaxSlots = 1u << 24;
 
-struct TSlot {
-  THostObject* object = nullptr;
-  uint8_t generation = 1;
-  THostKind kind = THostKind::kOther;
-};
+using host_detail::TSlot;
 
 struct TSlotTable {
   std::vector<TSlot> slots{1};  // slot 0 is never used: handle 0 means none
@@ -35,6 +31,11 @@ THostHandle MakeHandle(uint32_t index, uint8_t generation) {
 
 }  // namespace
 
+namespace host_detail {
+const TSlot* slots = nullptr;
+uint32_t slotCount = 0;
+}  // namespace host_detail
+
 THostObject::THostObject(THostKind kind) : kind_(kind) {
   TSlotTable& t = Table();
   uint32_t index;
@@ -45,6 +46,8 @@ THostObject::THostObject(THostKind kind) : kind_(kind) {
     if (t.slots.size() >= kMaxSlots) throw std::bad_alloc();
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    host_detail::slots = t.slots.data();
+    host_detail::slotCount = static_cast<uint32_t>(t.slots.size());
   }
   TSlot& slot = t.slots[index];
   slot.object = this;
@@ -71,24 +74,6 @@ THostObject::~THostObject() {
   if (slot.generation == 0) slot.generation = 1;
   t.freeSlots.push_back(index);
   --t.live;
-}
-
-THostObject* LookupHost(THostHandle handle) {
-  TSlotTable& t = Table();
-  uint32_t index = handle >> 8;
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const TSlot& slot = t.slots[index];
-  if (slot.generation != static_cast<uint8_t>(handle)) return nullptr;
-  return slot.object;
-}
-
-THostObject* LookupHost(THostHandle handle, THostKind kind) {
-  TSlotTable& t = Table();
-  uint32_t index = handle >> 8;
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const TSlot& slot = t.slots[index];
-  if (slot.generation != static_cast<uint8_t>(handle) || slot.kind != kind) return nullptr;
-  return slot.object;
 }
 
 uint32_t LiveHostObjects() {

@@ -50,11 +50,33 @@ class THostObject {
   THostKind kind_;
 };
 
+namespace host_detail {
+struct TSlot {
+  THostObject* object = nullptr;
+  uint8_t generation = 1;
+  THostKind kind = THostKind::kOther;
+};
+// The slot table as the lookups read it, kept current by the table.
+extern const TSlot* slots;
+extern uint32_t slotCount;
+}  // namespace host_detail
+
 // The object behind a handle, or nullptr when the handle is not live.
-THostObject* LookupHost(THostHandle handle);
+inline THostObject* LookupHost(THostHandle handle) {
+  uint32_t index = handle >> 8;
+  if (index == 0 || index >= host_detail::slotCount) return nullptr;
+  const host_detail::TSlot& slot = host_detail::slots[index];
+  return slot.generation == static_cast<uint8_t>(handle) ? slot.object : nullptr;
+}
 
 // The object when it is live and of the given kind, else nullptr.
-THostObject* LookupHost(THostHandle handle, THostKind kind);
+inline THostObject* LookupHost(THostHandle handle, THostKind kind) {
+  uint32_t index = handle >> 8;
+  if (index == 0 || index >= host_detail::slotCount) return nullptr;
+  const host_detail::TSlot& slot = host_detail::slots[index];
+  return slot.generation == static_cast<uint8_t>(handle) && slot.kind == kind ? slot.object
+                                                                              : nullptr;
+}
 
 // Typed lookup: the object when it is live and of type T (or derived).
 template <class T>

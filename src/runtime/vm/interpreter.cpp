@@ -15,6 +15,7 @@
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/opcodes.h"
+#include "runtime/vm/prepared_code.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
@@ -70,6 +71,39 @@ struct TPass {
   TValue* fp;        // local 0 of the current frame
   TValue* thisCell;  // receiver of the current frame
   TValue* stackBase;
+  // Dispatch reads the word at pc + delta bytes: the prepared form of the
+  // current block, or the block itself (delta 0) when pc lies in no block the
+  // frame knows. limit bounds the dispatch table for the words read.
+  intptr_t delta = 0;
+  uint32_t limit = kOpcodeCount;
+
+  void UseBlock(TCodeBlock* block) {
+    p->block = block;
+    if (block && gRun.usePreparedCode && block->Holds(pc)) {
+      delta =
+          reinterpret_cast<intptr_t>(block->Prepared()) - reinterpret_cast<intptr_t>(block->Code());
+      limit = kPreparedCount;
+    } else {
+      delta = 0;
+      limit = kOpcodeCount;
+    }
+  }
+
+  // The block the current frame runs: its method's, or for a class main
+  // program the receiver's class's.
+  void UseFrameBlock() {
+    if (p->block && p->block->Holds(pc)) return UseBlock(p->block);
+    TFrameRecord* f = p->frame;
+    if (!f) return UseBlock(nullptr);
+    if (f->method) {
+      TFunction* m = FunctionFromHandle(f->method);
+      UseBlock(m && !m->IsNative() ? static_cast<TNormalFunction*>(m)->code.get() : nullptr);
+      return;
+    }
+    TfObject* o = ObjectOf(*CellAt(f->receiverCell));
+    TScriptClass* cls = o ? o->Class() : nullptr;
+    UseBlock(cls ? cls->mainCode.get() : nullptr);
+  }
 
   void Sync() {
     p->sp = sp;
@@ -119,6 +153,8 @@ struct TPass {
     fp = newFp;
     sp = newSp;
     pc = m->code->Code();
+    p->callerBlocks.push_back(p->block);
+    UseBlock(m->code.get());
   }
 
   // Native calling convention. Returns false when the native killed this
@@ -156,6 +192,13 @@ struct TPass {
       p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
       p->thisCell = thisCell = CellAt(p->frame->receiverCell);
       fp = reinterpret_cast<TValue*>(p->frame) - 1;
+      if (p->callerBlocks.empty()) {
+        p->block = nullptr;
+      } else {
+        p->block = p->callerBlocks.back();
+        p->callerBlocks.pop_back();
+      }
+      UseFrameBlock();
     } else {
       p->frame = nullptr;
       p->resultCell = receiver;
@@ -282,10 +325,77 @@ struct TPass {
   }
 };
 
-// The pass loop keeps sp, pc, the frame pointer, the receiver cell and the
-// step count in locals (registers); the cold paths — calls, returns, natives,
+// Operand fetches of the superinstructions: an integer from a local (L), an
+// argument (A), an inline constant (K) or a field of the receiver (F); false
+// when the operand holds no integer, and the superinstruction then runs its
+// first instruction alone.
+enum class TFetchKind { L, A, K, F };
+// The variable an assignment superinstruction writes.
+enum class TTarget { Local, Field };
+
+constexpr uint32_t FetchWords(TFetchKind k) {
+  return k == TFetchKind::F ? OpcodeWords(Op_PushThis_SMemberValPtr_Deref)
+                            : OpcodeWords(Op_LocalValPtr_Deref);
+}
+static_assert(OpcodeWords(Op_LocalValPtr_Deref) == OpcodeWords(Op_ArgValPtr_Deref) &&
+              OpcodeWords(Op_LocalValPtr_Deref) == OpcodeWords(Op_Push));
+
+template <TFetchKind K>
+inline bool FetchInt(const uint32_t* q, const TValue* fp, const TValue* thisCell, uint32_t& out) {
+  if constexpr (K == TFetchKind::L) {
+    const TValue& v = fp[-static_cast<int32_t>(q[1])];
+    out = v.payload;
+    return v.tag == tvInt;
+  } else if constexpr (K == TFetchKind::A) {
+    uint32_t i = q[1];
+    if (i >= reinterpret_cast<const TFrameRecord*>(fp + 1)->argCount) return false;
+    const TValue& v = thisCell[-1 - static_cast<int32_t>(i)];
+    out = v.payload;
+    return v.tag == tvInt;
+  } else if constexpr (K == TFetchKind::K) {
+    out = q[2];
+    return (q[1] & 0xFF) == tvInt;
+  } else {
+    if (thisCell->tag != tvObject) return false;
+    const TValue& v = ObjectAtAddr(thisCell->payload)->Field(q[2]);
+    out = v.payload;
+    return v.tag == tvInt;
+  }
+}
+
+inline uint32_t IntOp(TOpcode op, uint32_t a, uint32_t b) {
+  return op == Op_Add ? a + b : op == Op_Sub ? a - b : a * b;
+}
+
+inline bool IntCompare(TOpcode op, uint32_t a, uint32_t b) {
+  int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+  switch (op) {
+    case Op_GT:
+      return x > y;
+    case Op_GTE:
+      return x >= y;
+    case Op_LT:
+      return x < y;
+    case Op_LTE:
+      return x <= y;
+    case Op_EQ:
+      return x == y;
+    default:
+      return x != y;
+  }
+}
+
+// The pass loop: threaded dispatch on the prepared form of the block (or on
+// the block itself), with sp, pc, the frame pointer, the receiver cell and the
+// step count in locals (registers). The cold paths — calls, returns, natives,
 // allocations, reports — go through the TPass helpers, with the state saved
 // into the process before and loaded back after (SAVE / LOAD).
+//
+// Every dispatch takes one step. A superinstruction standing for n
+// instructions takes n - 1 more, and only when the pass has them left; it
+// also checks its operands, and otherwise jumps to the handler of its first
+// instruction, so that a pass ends after exactly as many instructions as the
+// one-by-one loop executes.
 void ExecutePass(TProcess* p) {
   TPass x{p,
           p->sp,
@@ -293,12 +403,39 @@ void ExecutePass(TProcess* p) {
           p->frame ? p->FramePointer() : nullptr,
           p->thisCell,
           p->StackBase()};
+  x.UseFrameBlock();
   TValue* sp = x.sp;
   uint32_t* pc = x.pc;
   TValue* fp = x.fp;
   TValue* thisCell = x.thisCell;
   TValue* const stackBase = x.stackBase;
   int32_t steps = p->stepsLeft;
+  intptr_t delta = x.delta;
+  uint32_t limit = x.limit;
+
+  static constexpr const void* kLabels[kPreparedCount] = {
+#define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
+#include "runtime/vm/opcodes.def"
+#undef LUMOV_OPCODE
+#define LUMOV_COMPARE_JUMP(X, Y, CMP) &&cj_##X##_##Y##_##CMP,
+#define LUMOV_ARITH(X, Y, OP) &&ar_##X##_##Y##_##OP,
+#define LUMOV_ARITH_WITH(Y, OP) &&aw_##Y##_##OP,
+#define LUMOV_COMPARE_JUMP_TOP(CMP) &&ct_##CMP,
+#define LUMOV_FIXED(Name, count) &&fx_##Name,
+#define LUMOV_ASSIGN_ARITH(T, X, Y, OP) &&as_##T##_##X##_##Y##_##OP,
+#define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
+#define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
+#include "runtime/vm/superinstructions.def"
+#undef LUMOV_COMPARE_JUMP
+#undef LUMOV_ARITH
+#undef LUMOV_ARITH_WITH
+#undef LUMOV_COMPARE_JUMP_TOP
+#undef LUMOV_FIXED
+#undef LUMOV_ASSIGN_ARITH
+#undef LUMOV_STEP_TEST
+#undef LUMOV_THIS_ARITH
+      &&op_invalid,
+  };
 
 #define SAVE()             \
   do {                     \
@@ -306,6 +443,8 @@ void ExecutePass(TProcess* p) {
     x.pc = pc;             \
     x.fp = fp;             \
     x.thisCell = thisCell; \
+    x.delta = delta;       \
+    x.limit = limit;       \
     p->stepsLeft = steps;  \
     x.Sync();              \
   } while (0)
@@ -315,6 +454,8 @@ void ExecutePass(TProcess* p) {
     pc = x.pc;             \
     fp = x.fp;             \
     thisCell = x.thisCell; \
+    delta = x.delta;       \
+    limit = x.limit;       \
     steps = p->stepsLeft;  \
   } while (0)
 #define PUSH(v)                              \
@@ -322,356 +463,691 @@ void ExecutePass(TProcess* p) {
     if (sp - 1 < stackBase) StackOverflow(); \
     *--sp = (v);                             \
   } while (0)
+#define NEXT()                                                                                  \
+  do {                                                                                          \
+    if (steps < 1) goto passEnd;                                                                \
+    --steps;                                                                                    \
+    uint32_t word = *reinterpret_cast<const uint32_t*>(reinterpret_cast<intptr_t>(pc) + delta); \
+    goto* kLabels[word < limit ? word : uint32_t{kPreparedInvalid}];                            \
+  } while (0)
+// A superinstruction's way back to single steps: the handler of the opcode
+// word at pc (the step for it is already taken).
+#define SINGLE() goto* kLabels[*pc]
+#define ADVANCE(op) pc += OpcodeWords(op)
+// The call sequence of a script method with a code block, on the locals;
+// anything unusual (no code, no room) goes through TPass::EnterCall, which
+// raises the error.
+#define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                  \
+  do {                                                                                           \
+    auto* m_ = static_cast<TNormalFunction*>(fn);                                                \
+    TCodeBlock* code_ = m_->code.get();                                                          \
+    uint32_t count_ = (argCount);                                                                \
+    TValue* receiver_ = sp + count_;                                                             \
+    auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
+    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                     \
+    size_t locals_ = m_->locals.size();                                                          \
+    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_);  \
+    if (!code_ || !p->frame ||                                                                   \
+        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {      \
+      SAVE();                                                                                    \
+      x.EnterCall(m_, count_, next);                                                             \
+      LOAD();                                                                                    \
+      break;                                                                                     \
+    }                                                                                            \
+    if (steps >= 3 && code_->Shape() == TCodeShape::kForward) {                                  \
+      if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
+        /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
+        /* goes where PushThis puts it, the answer into the receiver cell. */                    \
+        steps -= 3;                                                                              \
+        TValue* copy_ = newSp_ - 1;                                                              \
+        *copy_ = *receiver_;                                                                     \
+        AddRef(*copy_);                                                                          \
+        leaf_->routine(copy_, 0, 0);                                                             \
+        TValue answer_ = *copy_;                                                                 \
+        Release(*receiver_);                                                                     \
+        for (uint32_t i_ = 1; i_ <= count_; ++i_) Release(receiver_[-static_cast<int32_t>(i_)]); \
+        *receiver_ = answer_;                                                                    \
+        sp = receiver_;                                                                          \
+        pc = next;                                                                               \
+        break;                                                                                   \
+      }                                                                                          \
+    }                                                                                            \
+    *record_ = TFrameRecord{m_->Handle(),                                                        \
+                            count_,                                                              \
+                            reinterpret_cast<uint64_t>(next),                                    \
+                            HeapAddrOf(receiver_),                                               \
+                            HeapAddrOf(p->frame),                                                \
+                            p->pointClass,                                                       \
+                            p->pointOffset};                                                     \
+    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                             \
+    p->frame = record_;                                                                          \
+    p->thisCell = thisCell = receiver_;                                                          \
+    fp = newFp_;                                                                                 \
+    sp = newSp_;                                                                                 \
+    p->callerBlocks.push_back(p->block);                                                         \
+    p->block = code_;                                                                            \
+    pc = code_->Code();                                                                          \
+    if (gRun.usePreparedCode) {                                                                  \
+      delta = code_->PreparedDelta();                                                            \
+      limit = kPreparedCount;                                                                    \
+    } else {                                                                                     \
+      delta = 0;                                                                                 \
+      limit = kOpcodeCount;                                                                      \
+    }                                                                                            \
+  } while (0)
 
   try {
-    while (steps >= 1) {
-      --steps;
-      switch (*pc) {
-        case Op_Pop: {
-          TValue v = *sp++;
-          Release(v);
-          pc += 1;
-          break;
-        }
-        case Op_Push:
-          PUSH(InlineValue(pc + 1));
-          pc += 3;
-          break;
-        case Op_PushString: {
-          uint32_t length = pc[1];
-          const char* text = reinterpret_cast<const char*>(pc + 2);
-          int32_t allowance = gRun.debuggerAllowance;
-          SAVE();
-          TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
-          gRun.debuggerAllowance = allowance;
-          PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
-          AddRef(*sp);
-          pc += 2 + length / 4;
-          break;
-        }
-        case Op_PushThis:
-          PUSH(*thisCell);
-          AddRef(*sp);
-          pc += 1;
-          break;
-        case Op_SMemberValPtr: {
-          TValue old = *sp;
-          if (TfObject* o = ObjectOf(old)) {
-            *sp = RefValue(&o->Field(pc[1]));
-            Release(old);
-          } else {
-            *sp = RefValue(x.ScratchRef(ErrorValue(0)));
-          }
-          pc += 2;
-          break;
-        }
-        case Op_DMemberValPtr:
-        case Op_DMemberValPtr_Deref: {
-          bool deref = *pc == Op_DMemberValPtr_Deref;
-          TValue old = *sp;
-          TValue* field = nullptr;
-          if (TfObject* o = ObjectOf(old)) {
-            int32_t index = o->Class()->LookupField(static_cast<int32_t>(pc[1]), pc[2]);
-            if (index >= 0) field = &o->Field(static_cast<uint32_t>(index));
-          }
-          if (!field) {
-            SAVE();
-            field = x.FindField(old, static_cast<int32_t>(pc[1]), pc[2]);
-            LOAD();
-          }
-          if (deref) {
-            TValue v = field ? *field : ErrorValue(0);
-            AddRef(v);
-            *sp = v;
-          } else {
-            *sp = RefValue(field ? field : x.ScratchRef(ErrorValue(0)));
-          }
-          Release(old);
-          pc += deref ? 4 : 3;
-          break;
-        }
-        case Op_LocalValPtr:
-          PUSH(RefValue(fp - pc[1]));
-          pc += 2;
-          break;
-        case Op_ArgValPtr: {
-          uint32_t i = pc[1];
-          TValue* cell = i < p->frame->argCount ? thisCell - 1 - i : x.ScratchRef(NullValue());
-          PUSH(RefValue(cell));
-          pc += 2;
-          break;
-        }
-        case Op_PushThis_SMemberValPtr: {
-          TValue* field = thisCell->tag == tvObject ? &ObjectAtAddr(thisCell->payload)->Field(pc[2])
-                                                    : x.ScratchRef(ErrorValue(0));
-          PUSH(RefValue(field));
-          pc += 3;
-          break;
-        }
-        case Op_PushThis_SMemberValPtr_Deref: {
-          TValue v = thisCell->tag == tvObject ? ObjectAtAddr(thisCell->payload)->Field(pc[2])
-                                               : ErrorValue(0);
-          PUSH(v);
-          AddRef(*sp);
-          pc += 4;
-          break;
-        }
-        case Op_LocalValPtr_Deref:
-          PUSH(fp[-static_cast<int32_t>(pc[1])]);
-          AddRef(*sp);
-          pc += 3;
-          break;
-        case Op_ArgValPtr_Deref: {
-          uint32_t i = pc[1];
-          PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
-          AddRef(*sp);
-          pc += 3;
-          break;
-        }
-        case Op_Push_Deref:
-          PUSH(*RefTarget(InlineValue(pc + 1)));
-          AddRef(*sp);
-          pc += 4;
-          break;
-        case Op_DCall: {
-          uint32_t count = pc[1];
-          SAVE();
-          TFunction* f = x.FindCallee(count, static_cast<int32_t>(pc[2]), pc[3]);
-          if (!x.Invoke(f, count, pc + 4)) return;
-          LOAD();
-          break;
-        }
-        case Op_SCall: {
-          uint32_t count = pc[1];
-          TValue& receiver = sp[count];
-          TfObject* o = ObjectOf(receiver);
-          if (!o) RaiseRuntimeError(NotCallableText(receiver, std::to_string(pc[2])));
-          TFunction* f = o->Class()->MethodAt(pc[2]);
-          if (!f) RaiseListIndexError(pc[2]);
-          SAVE();
-          if (!x.Invoke(f, count, pc + 3)) return;
-          LOAD();
-          break;
-        }
-        case Op_SuperCall: {
-          TFunction* f = FunctionFromHandle(pc[2]);
-          if (!f) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "16");
-          SAVE();
-          if (!x.Invoke(f, pc[1], pc + 3)) return;
-          LOAD();
-          break;
-        }
-        case Op_NativeCall: {
-          TFunction* f = FunctionFromHandle(pc[2]);
-          if (!f || !f->IsNative()) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "17");
-          SAVE();
-          if (!x.CallNative(f, pc[1], pc + 3)) return;
-          LOAD();
-          break;
-        }
-        case Op_Constructor: {
-          uint32_t count = pc[1];
-          TScriptClass* cls = ClassById(pc[2]);
-          if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
-          int32_t allowance = gRun.debuggerAllowance;
-          SAVE();
-          TfObject* o = NewInstance(cls);
-          gRun.debuggerAllowance = allowance;
-          SetObject(sp[count], o);
-          if (TFunction* ctor = cls->Constructor()) {
-            if (!x.Invoke(ctor, count, pc + 3)) return;
-            LOAD();
-          } else {
-            // No constructor in the whole chain: the new object is the value.
-            TValue* r = sp + count;
-            for (uint32_t i = 1; i <= count; ++i) Release(r[-static_cast<int32_t>(i)]);
-            sp = r;
-            pc += 3;
-          }
-          break;
-        }
-        case Op_Add:
-        case Op_Sub:
-        case Op_Mul:
-        case Op_Div:
-        case Op_Mod: {
-          TValue& l = sp[1];
-          TValue& r = sp[0];
-          if (l.tag == tvInt && r.tag == tvInt && *pc <= Op_Mul) {
-            uint32_t a = l.payload, b = r.payload;
-            l.payload = *pc == Op_Add ? a + b : *pc == Op_Sub ? a - b : a * b;
-          } else {
-            SAVE();
-            ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
-          }
-          ++sp;
-          pc += 1;
-          break;
-        }
-        case Op_GT:
-        case Op_GTE:
-        case Op_LT:
-        case Op_LTE:
-        case Op_EQ:
-        case Op_NEQ:
-          x.sp = sp;
-          x.Compare(static_cast<TOpcode>(*pc));
-          sp = x.sp;
-          pc += 1;
-          break;
-        case Op_And:
-        case Op_Or:
-          pc += 1;
-          break;
-        case Op_Is: {
-          TValue old = *sp;
-          TfObject* o = ObjectOf(old);
-          TScriptClass* cls = ClassById(pc[1]);
-          bool is = o && cls && o->Class()->InheritsFrom(cls);
-          *sp = IntValue(is ? 1 : 0);
-          Release(old);
-          pc += 2;
-          break;
-        }
-        case Op_Not: {
-          TValue old = *sp;
-          *sp = IntValue(IsTrue(old) ? 0 : 1);
-          Release(old);
-          pc += 1;
-          break;
-        }
-        case Op_Neg: {
-          TValue& v = *sp;
-          if (v.tag == tvInt) {
-            v = IntValue(static_cast<int32_t>(0u - v.payload));
-          } else if (v.tag == tvFloat) {
-            v = FloatValue(-v.AsFloat());
-          }
-          pc += 1;
-          break;
-        }
-        case Op_Subst: {
-          TValue& r = sp[1];
-          TValue v = sp[0];
-          if (r.tag != tvRef) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "35");
-          TValue& t = *RefTarget(r);
-          TValue old = t;
-          t = v;
-          r = v;
-          AddRef(r);
-          ++sp;
-          Release(old);
-          pc += 1;
-          break;
-        }
-        case Op_AddSubst:
-        case Op_SubSubst: {
-          TValue& r = sp[1];
-          TValue v = sp[0];
-          if (r.tag == tvRef && v.tag == tvInt && RefTarget(r)->tag == tvInt) {
-            TValue& t = *RefTarget(r);
-            t.payload = *pc == Op_AddSubst ? t.payload + v.payload : t.payload - v.payload;
-            ++sp;
-          } else {
-            x.sp = sp;
-            x.AddSubst(*pc == Op_SubSubst);
-            sp = x.sp;
-          }
-          pc += 1;
-          break;
-        }
-        case Op_Deref:
-          if (sp->tag == tvRef) {
-            *sp = *RefTarget(*sp);
-            AddRef(*sp);
-          }
-          pc += 1;
-          break;
-        case Op_Jump:
-          pc = const_cast<uint32_t*>(JumpBy(pc));
-          break;
-        case Op_JumpZero: {
-          TValue v = *sp++;
-          bool truth = IsTrue(v);
-          Release(v);
-          pc = truth ? pc + 2 : const_cast<uint32_t*>(JumpBy(pc));
-          break;
-        }
-        case Op_Jump_And:
-        case Op_Jump_Or: {
-          bool truth = IsTrue(*sp);
-          if (truth == (*pc == Op_Jump_Or)) {
-            pc = const_cast<uint32_t*>(JumpBy(pc));
-          } else {
-            TValue v = *sp++;
-            Release(v);
-            pc += 2;
-          }
-          break;
-        }
-        case Op_Ret:
-          SAVE();
-          x.Return();
-          if (!p->frame) {
-            x.Sync();
-            return;
-          }
-          LOAD();
-          break;
-        case Op_InitForIn: {
-          PUSH(NullValue());
-          PUSH(NullValue());
-          TfObject* o = ObjectOf(sp[2]);
-          TScriptClass* array = ArrayClass();
-          if (!o || !array || !o->Class()->InheritsFrom(array)) {
-            RaiseRuntimeError(CatalogueText(ForInText()));
-          }
-          static const int32_t bodySymbol = InternSymbol("_x");
-          uint32_t cache = 0;
-          int32_t index = o->Class()->LookupField(bodySymbol, cache);
-          sp[1] = index >= 0 ? o->Field(static_cast<uint32_t>(index)) : NullValue();
-          sp[0] = IntValue(0);
-          pc += 1;
-          break;
-        }
-        case Op_DoForIn: {
-          int32_t i = ValueToInt(sp[0]);
-          TList* list = ListOf(sp[1]);
-          if (!list || i < 0 || static_cast<uint32_t>(i) >= list->Count()) {
-            pc = const_cast<uint32_t*>(JumpBy(pc));
-            break;
-          }
-          TValue& var = sp[3];
-          TValue* target = var.tag == tvRef ? RefTarget(var) : x.ScratchRef(NullValue());
-          AssignValue(*target, &list->AtUnchecked(static_cast<uint32_t>(i)));
-          sp[0] = IntValue(i + 1);
-          pc += 2;
-          break;
-        }
-        case Op_ClearForIn: {
-          TValue third = sp[2], fourth = sp[3];
-          sp += 4;
-          Release(third);
-          Release(fourth);
-          pc += 1;
-          break;
-        }
-        case Op_Point:
-          p->pointClass = pc[1];
-          p->pointOffset = pc[2];
-          p->pointSpare = pc[3];
-          pc += 4;
-          break;
-        case Op_Halt:
-          SAVE();
-          Halt(p);
-          LOAD();
-          break;
-        default:
-          RaiseRuntimeError(CatalogueText("Invalid Instruction") +
-                            std::to_string(static_cast<int8_t>(*pc & 0xFF)));
+    NEXT();
+
+  op_Pop : {
+    TValue v = *sp++;
+    Release(v);
+    ADVANCE(Op_Pop);
+    NEXT();
+  }
+  op_Push:
+    PUSH(InlineValue(pc + 1));
+    ADVANCE(Op_Push);
+    NEXT();
+  op_PushString : {
+    uint32_t length = pc[1];
+    const char* text = reinterpret_cast<const char*>(pc + 2);
+    int32_t allowance = gRun.debuggerAllowance;
+    SAVE();
+    TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
+    gRun.debuggerAllowance = allowance;
+    PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
+    AddRef(*sp);
+    pc += OpcodeWords(Op_PushString) + length / 4;
+    NEXT();
+  }
+  op_PushThis:
+    PUSH(*thisCell);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis);
+    NEXT();
+  op_SMemberValPtr : {
+    TValue old = *sp;
+    if (TfObject* o = ObjectOf(old)) {
+      *sp = RefValue(&o->Field(pc[1]));
+      Release(old);
+    } else {
+      *sp = RefValue(x.ScratchRef(ErrorValue(0)));
+    }
+    ADVANCE(Op_SMemberValPtr);
+    NEXT();
+  }
+  op_DMemberValPtr:
+  op_DMemberValPtr_Deref : {
+    bool deref = *pc == Op_DMemberValPtr_Deref;
+    TValue old = *sp;
+    TValue* field = nullptr;
+    if (old.tag == tvObject) {
+      TfObject* o = ObjectAtAddr(old.payload);
+      TScriptClass* cls = ClassById(o->classId);
+      int32_t index = cls ? cls->LookupField(static_cast<int32_t>(pc[1]), pc[2]) : -1;
+      if (index >= 0) field = &o->Field(static_cast<uint32_t>(index));
+    }
+    if (!field) {
+      SAVE();
+      field = x.FindField(old, static_cast<int32_t>(pc[1]), pc[2]);
+      LOAD();
+    }
+    if (deref) {
+      TValue v = field ? *field : ErrorValue(0);
+      AddRef(v);
+      *sp = v;
+    } else {
+      *sp = RefValue(field ? field : x.ScratchRef(ErrorValue(0)));
+    }
+    Release(old);
+    pc += deref ? OpcodeWords(Op_DMemberValPtr_Deref) : OpcodeWords(Op_DMemberValPtr);
+    NEXT();
+  }
+  op_LocalValPtr:
+    PUSH(RefValue(fp - pc[1]));
+    ADVANCE(Op_LocalValPtr);
+    NEXT();
+  op_ArgValPtr : {
+    uint32_t i = pc[1];
+    TValue* cell = i < p->frame->argCount ? thisCell - 1 - i : x.ScratchRef(NullValue());
+    PUSH(RefValue(cell));
+    ADVANCE(Op_ArgValPtr);
+    NEXT();
+  }
+  op_PushThis_SMemberValPtr : {
+    TValue* field = thisCell->tag == tvObject ? &ObjectAtAddr(thisCell->payload)->Field(pc[2])
+                                              : x.ScratchRef(ErrorValue(0));
+    PUSH(RefValue(field));
+    ADVANCE(Op_PushThis_SMemberValPtr);
+    NEXT();
+  }
+  op_PushThis_SMemberValPtr_Deref : {
+    TValue v =
+        thisCell->tag == tvObject ? ObjectAtAddr(thisCell->payload)->Field(pc[2]) : ErrorValue(0);
+    PUSH(v);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis_SMemberValPtr_Deref);
+    NEXT();
+  }
+  op_LocalValPtr_Deref:
+    PUSH(fp[-static_cast<int32_t>(pc[1])]);
+    AddRef(*sp);
+    ADVANCE(Op_LocalValPtr_Deref);
+    NEXT();
+  op_ArgValPtr_Deref : {
+    uint32_t i = pc[1];
+    PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+    AddRef(*sp);
+    ADVANCE(Op_ArgValPtr_Deref);
+    NEXT();
+  }
+  op_Push_Deref:
+    PUSH(*RefTarget(InlineValue(pc + 1)));
+    AddRef(*sp);
+    ADVANCE(Op_Push_Deref);
+    NEXT();
+  op_DCall : {
+    uint32_t count = pc[1];
+    // A warm cache: the receiver's class has a script method in the slot the
+    // cache word names.
+    if (sp[count].tag == tvObject) {
+      TScriptClass* cls = ClassById(ObjectAtAddr(sp[count].payload)->classId);
+      TFunction* f = cls ? cls->MethodAt(pc[3]) : nullptr;
+      if (f && f->NameSymbol() == static_cast<int32_t>(pc[2]) && !f->IsNative()) {
+        ENTER_SCRIPT_METHOD(f, count, pc + OpcodeWords(Op_DCall));
+        NEXT();
       }
     }
+    SAVE();
+    TFunction* f = x.FindCallee(count, static_cast<int32_t>(pc[2]), pc[3]);
+    if (!x.Invoke(f, count, pc + OpcodeWords(Op_DCall))) return;
+    LOAD();
+    NEXT();
+  }
+  op_SCall : {
+    uint32_t count = pc[1];
+    TValue& receiver = sp[count];
+    if (receiver.tag != tvObject) {
+      RaiseRuntimeError(NotCallableText(receiver, std::to_string(pc[2])));
+    }
+    TScriptClass* cls = ClassById(ObjectAtAddr(receiver.payload)->classId);
+    TFunction* f = cls ? cls->MethodAt(pc[2]) : nullptr;
+    if (!f) RaiseListIndexError(pc[2]);
+    if (!f->IsNative()) {
+      ENTER_SCRIPT_METHOD(f, count, pc + OpcodeWords(Op_SCall));
+      NEXT();
+    }
+    SAVE();
+    if (!x.Invoke(f, count, pc + OpcodeWords(Op_SCall))) return;
+    LOAD();
+    NEXT();
+  }
+  op_SuperCall : {
+    TFunction* f = FunctionFromHandle(pc[2]);
+    if (!f) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "16");
+    SAVE();
+    if (!x.Invoke(f, pc[1], pc + OpcodeWords(Op_SuperCall))) return;
+    LOAD();
+    NEXT();
+  }
+  op_NativeCall : {
+    TFunction* f = FunctionFromHandle(pc[2]);
+    if (!f || !f->IsNative()) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "17");
+    SAVE();
+    if (!x.CallNative(f, pc[1], pc + OpcodeWords(Op_NativeCall))) return;
+    LOAD();
+    NEXT();
+  }
+  op_Constructor : {
+    uint32_t count = pc[1];
+    TScriptClass* cls = ClassById(pc[2]);
+    if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
+    int32_t allowance = gRun.debuggerAllowance;
+    SAVE();
+    TfObject* o = NewInstance(cls);
+    gRun.debuggerAllowance = allowance;
+    SetObject(sp[count], o);
+    if (TFunction* ctor = cls->Constructor()) {
+      if (!x.Invoke(ctor, count, pc + OpcodeWords(Op_Constructor))) return;
+      LOAD();
+    } else {
+      // No constructor in the whole chain: the new object is the value.
+      TValue* r = sp + count;
+      for (uint32_t i = 1; i <= count; ++i) Release(r[-static_cast<int32_t>(i)]);
+      sp = r;
+      ADVANCE(Op_Constructor);
+    }
+    NEXT();
+  }
+  op_Add:
+  op_Sub:
+  op_Mul:
+  op_Div:
+  op_Mod : {
+    TValue& l = sp[1];
+    TValue& r = sp[0];
+    if (l.tag == tvInt && r.tag == tvInt && *pc <= Op_Mul) {
+      l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+    } else {
+      SAVE();
+      ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+    }
+    ++sp;
+    ADVANCE(Op_Add);
+    NEXT();
+  }
+  op_GT:
+  op_GTE:
+  op_LT:
+  op_LTE:
+  op_EQ:
+  op_NEQ:
+    x.sp = sp;
+    x.Compare(static_cast<TOpcode>(*pc));
+    sp = x.sp;
+    ADVANCE(Op_GT);
+    NEXT();
+  op_And:
+  op_Or:
+    ADVANCE(Op_And);
+    NEXT();
+  op_Is : {
+    TValue old = *sp;
+    TfObject* o = ObjectOf(old);
+    TScriptClass* cls = ClassById(pc[1]);
+    bool is = o && cls && o->Class()->InheritsFrom(cls);
+    *sp = IntValue(is ? 1 : 0);
+    Release(old);
+    ADVANCE(Op_Is);
+    NEXT();
+  }
+  op_Not : {
+    TValue old = *sp;
+    *sp = IntValue(IsTrue(old) ? 0 : 1);
+    Release(old);
+    ADVANCE(Op_Not);
+    NEXT();
+  }
+  op_Neg : {
+    TValue& v = *sp;
+    if (v.tag == tvInt) {
+      v = IntValue(static_cast<int32_t>(0u - v.payload));
+    } else if (v.tag == tvFloat) {
+      v = FloatValue(-v.AsFloat());
+    }
+    ADVANCE(Op_Neg);
+    NEXT();
+  }
+  op_Subst : {
+    TValue& r = sp[1];
+    TValue v = sp[0];
+    if (r.tag != tvRef) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "35");
+    TValue& t = *RefTarget(r);
+    TValue old = t;
+    t = v;
+    r = v;
+    AddRef(r);
+    ++sp;
+    Release(old);
+    ADVANCE(Op_Subst);
+    NEXT();
+  }
+  op_AddSubst:
+  op_SubSubst : {
+    TValue& r = sp[1];
+    TValue v = sp[0];
+    if (r.tag == tvRef && v.tag == tvInt && RefTarget(r)->tag == tvInt) {
+      TValue& t = *RefTarget(r);
+      t.payload = *pc == Op_AddSubst ? t.payload + v.payload : t.payload - v.payload;
+      ++sp;
+    } else {
+      x.sp = sp;
+      x.AddSubst(*pc == Op_SubSubst);
+      sp = x.sp;
+    }
+    ADVANCE(Op_AddSubst);
+    NEXT();
+  }
+  op_Deref:
+    if (sp->tag == tvRef) {
+      *sp = *RefTarget(*sp);
+      AddRef(*sp);
+    }
+    ADVANCE(Op_Deref);
+    NEXT();
+  op_Jump:
+    pc = const_cast<uint32_t*>(JumpBy(pc));
+    NEXT();
+  op_JumpZero : {
+    TValue v = *sp++;
+    bool truth = IsTrue(v);
+    Release(v);
+    pc = truth ? pc + OpcodeWords(Op_JumpZero) : const_cast<uint32_t*>(JumpBy(pc));
+    NEXT();
+  }
+  op_Jump_And:
+  op_Jump_Or : {
+    bool truth = IsTrue(*sp);
+    if (truth == (*pc == Op_Jump_Or)) {
+      pc = const_cast<uint32_t*>(JumpBy(pc));
+    } else {
+      TValue v = *sp++;
+      Release(v);
+      ADVANCE(Op_Jump_And);
+    }
+    NEXT();
+  }
+  op_Ret:
+    if (p->frame->callerFrame) {
+      // Return to a caller: the frame's cells released, the value moved into
+      // the receiver cell, the caller's state taken up again.
+      TFrameRecord* record = p->frame;
+      TValue v = *sp;
+      for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
+      TValue* receiver = CellAt(record->receiverCell);
+      uint32_t count = record->argCount;
+      Release(*receiver);
+      for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+      *receiver = v;
+      sp = receiver;
+      pc = reinterpret_cast<uint32_t*>(record->returnPc);
+      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
+      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
+      fp = reinterpret_cast<TValue*>(p->frame) - 1;
+      TCodeBlock* caller = nullptr;
+      if (!p->callerBlocks.empty()) {
+        caller = p->callerBlocks.back();
+        p->callerBlocks.pop_back();
+      }
+      p->block = caller;
+      if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+        delta = caller->PreparedDelta();
+        limit = kPreparedCount;
+      } else {
+        x.pc = pc;
+        x.UseFrameBlock();
+        delta = x.delta;
+        limit = x.limit;
+      }
+      NEXT();
+    }
+    SAVE();
+    x.Return();
+    if (!p->frame) {
+      x.Sync();
+      return;
+    }
+    LOAD();
+    NEXT();
+  op_InitForIn : {
+    PUSH(NullValue());
+    PUSH(NullValue());
+    TfObject* o = ObjectOf(sp[2]);
+    TScriptClass* array = ArrayClass();
+    if (!o || !array || !o->Class()->InheritsFrom(array)) {
+      RaiseRuntimeError(CatalogueText(ForInText()));
+    }
+    static const int32_t bodySymbol = InternSymbol("_x");
+    uint32_t cache = 0;
+    int32_t index = o->Class()->LookupField(bodySymbol, cache);
+    sp[1] = index >= 0 ? o->Field(static_cast<uint32_t>(index)) : NullValue();
+    sp[0] = IntValue(0);
+    ADVANCE(Op_InitForIn);
+    NEXT();
+  }
+  op_DoForIn : {
+    int32_t i = ValueToInt(sp[0]);
+    TList* list = ListOf(sp[1]);
+    if (!list || i < 0 || static_cast<uint32_t>(i) >= list->Count()) {
+      pc = const_cast<uint32_t*>(JumpBy(pc));
+      NEXT();
+    }
+    TValue& var = sp[3];
+    TValue* target = var.tag == tvRef ? RefTarget(var) : x.ScratchRef(NullValue());
+    AssignValue(*target, &list->AtUnchecked(static_cast<uint32_t>(i)));
+    sp[0] = IntValue(i + 1);
+    ADVANCE(Op_DoForIn);
+    NEXT();
+  }
+  op_ClearForIn : {
+    TValue third = sp[2], fourth = sp[3];
+    sp += 4;
+    Release(third);
+    Release(fourth);
+    ADVANCE(Op_ClearForIn);
+    NEXT();
+  }
+  op_Point:
+    p->pointClass = pc[1];
+    p->pointOffset = pc[2];
+    p->pointSpare = pc[3];
+    ADVANCE(Op_Point);
+    NEXT();
+  op_Halt:
+    SAVE();
+    Halt(p);
+    LOAD();
+    NEXT();
+  op_invalid:
+    RaiseRuntimeError(CatalogueText("Invalid Instruction") +
+                      std::to_string(static_cast<int8_t>(*pc & 0xFF)));
+
+    // Superinstructions (prepared_code.h).
+#define LUMOV_COMPARE_JUMP(X, Y, CMP)                                                       \
+  cj_##X##_##Y##_##CMP : {                                                                  \
+    uint32_t a, b;                                                                          \
+    if (steps < 3 || sp - 2 < stackBase || !FetchInt<TFetchKind::X>(pc, fp, thisCell, a) || \
+        !FetchInt<TFetchKind::Y>(pc + FetchWords(TFetchKind::X), fp, thisCell, b)) {        \
+      SINGLE();                                                                             \
+    }                                                                                       \
+    steps -= 3;                                                                             \
+    uint32_t* jump = pc + FetchWords(TFetchKind::X) + FetchWords(TFetchKind::Y) + 1;        \
+    pc = IntCompare(Op_##CMP, a, b) ? jump + OpcodeWords(Op_JumpZero)                       \
+                                    : const_cast<uint32_t*>(JumpBy(jump));                  \
+    NEXT();                                                                                 \
+  }
+#define LUMOV_ARITH(X, Y, OP)                                                               \
+  ar_##X##_##Y##_##OP : {                                                                   \
+    uint32_t a, b;                                                                          \
+    if (steps < 2 || sp - 2 < stackBase || !FetchInt<TFetchKind::X>(pc, fp, thisCell, a) || \
+        !FetchInt<TFetchKind::Y>(pc + FetchWords(TFetchKind::X), fp, thisCell, b)) {        \
+      SINGLE();                                                                             \
+    }                                                                                       \
+    steps -= 2;                                                                             \
+    *--sp = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                 \
+    pc += FetchWords(TFetchKind::X) + FetchWords(TFetchKind::Y) + 1;                        \
+    NEXT();                                                                                 \
+  }
+#define LUMOV_ARITH_WITH(Y, OP)                                \
+  aw_##Y##_##OP : {                                            \
+    uint32_t b;                                                \
+    if (steps < 1 || sp - 1 < stackBase || sp->tag != tvInt || \
+        !FetchInt<TFetchKind::Y>(pc, fp, thisCell, b)) {       \
+      SINGLE();                                                \
+    }                                                          \
+    steps -= 1;                                                \
+    sp->payload = IntOp(Op_##OP, sp->payload, b);              \
+    pc += FetchWords(TFetchKind::Y) + 1;                       \
+    NEXT();                                                    \
+  }
+#define LUMOV_COMPARE_JUMP_TOP(CMP)                                                     \
+  ct_##CMP : {                                                                          \
+    if (steps < 1 || sp[0].tag != tvInt || sp[1].tag != tvInt) SINGLE();                \
+    steps -= 1;                                                                         \
+    bool taken = IntCompare(Op_##CMP, sp[1].payload, sp[0].payload);                    \
+    sp += 2;                                                                            \
+    uint32_t* jump = pc + 1;                                                            \
+    pc = taken ? jump + OpcodeWords(Op_JumpZero) : const_cast<uint32_t*>(JumpBy(jump)); \
+    NEXT();                                                                             \
+  }
+#define LUMOV_FIXED(Name, count)
+#define LUMOV_ASSIGN_ARITH(T, X, Y, OP)                                                            \
+  as_##T##_##X##_##Y##_##OP : {                                                                    \
+    constexpr bool kLocal = TTarget::T == TTarget::Local;                                          \
+    constexpr uint32_t kX =                                                                        \
+        kLocal ? OpcodeWords(Op_LocalValPtr) : OpcodeWords(Op_PushThis_SMemberValPtr);             \
+    constexpr uint32_t kY = kX + FetchWords(TFetchKind::X);                                        \
+    constexpr uint32_t kEnd = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP) +              \
+                              OpcodeWords(Op_Subst) + OpcodeWords(Op_Pop);                         \
+    uint32_t a, b;                                                                                 \
+    if (steps < 5 || sp - 3 < stackBase || (!kLocal && thisCell->tag != tvObject) ||               \
+        !FetchInt<TFetchKind::X>(pc + kX, fp, thisCell, a) ||                                      \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                      \
+      SINGLE();                                                                                    \
+    }                                                                                              \
+    steps -= 5;                                                                                    \
+    TValue& t =                                                                                    \
+        kLocal ? fp[-static_cast<int32_t>(pc[1])] : ObjectAtAddr(thisCell->payload)->Field(pc[2]); \
+    TValue old = t;                                                                                \
+    t = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                            \
+    Release(old);                                                                                  \
+    pc += kEnd;                                                                                    \
+    NEXT();                                                                                        \
+  }
+// The loop step, its jump back and the loop test at the target in one: with
+// fewer than all nine steps left, or operands that are no integers, the parts
+// run on their own.
+#define LUMOV_STEP_TEST(Y, CMP)                                                                 \
+  st_##Y##_##CMP : {                                                                            \
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                                     \
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                                    \
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);           \
+    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                          \
+    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP);          \
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                               \
+    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt || (pc[kPush + 1] & 0xFF) != tvInt) { \
+      SINGLE();                                                                                 \
+    }                                                                                           \
+    uint32_t k = pc[kPush + 2];                                                                 \
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;                       \
+    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                              \
+    uint32_t a, b;                                                                              \
+    if (steps < 8 || !FetchInt<TFetchKind::L>(pc, fp, thisCell, a) ||                           \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                   \
+      steps -= 4;                                                                               \
+      NEXT();                                                                                   \
+    }                                                                                           \
+    steps -= 8;                                                                                 \
+    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)                     \
+                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));                \
+    NEXT();                                                                                     \
+  }
+#define LUMOV_THIS_ARITH(X, Y, OP)                                                               \
+  ta_##X##_##Y##_##OP : {                                                                        \
+    constexpr uint32_t kX = OpcodeWords(Op_PushThis);                                            \
+    constexpr uint32_t kY = kX + FetchWords(TFetchKind::X);                                      \
+    uint32_t a, b;                                                                               \
+    if (steps < 3 || sp - 3 < stackBase || !FetchInt<TFetchKind::X>(pc + kX, fp, thisCell, a) || \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                    \
+      SINGLE();                                                                                  \
+    }                                                                                            \
+    steps -= 3;                                                                                  \
+    sp -= 2;                                                                                     \
+    sp[1] = *thisCell;                                                                           \
+    AddRef(sp[1]);                                                                               \
+    sp[0] = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                      \
+    pc += kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP);                                 \
+    NEXT();                                                                                      \
+  }
+#include "runtime/vm/superinstructions.def"
+#undef LUMOV_COMPARE_JUMP
+#undef LUMOV_ARITH
+#undef LUMOV_ARITH_WITH
+#undef LUMOV_COMPARE_JUMP_TOP
+#undef LUMOV_FIXED
+#undef LUMOV_ASSIGN_ARITH
+#undef LUMOV_STEP_TEST
+#undef LUMOV_THIS_ARITH
+
+  fx_SubstPop : {
+    // Subst then Pop: the value moves into the variable; the copy the
+    // assignment leaves on the stack and the pop that drops it cancel out.
+    TValue& r = sp[1];
+    if (steps < 1 || r.tag != tvRef) SINGLE();
+    steps -= 1;
+    TValue& t = *RefTarget(r);
+    TValue old = t;
+    t = sp[0];
+    sp += 2;
+    Release(old);
+    pc += OpcodeWords(Op_Subst) + OpcodeWords(Op_Pop);
+    NEXT();
+  }
+  fx_StepLocal:
+  fx_StepLocalJump : {
+    // local += constant (or -=) as a statement, maybe followed by the loop's
+    // jump back.
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
+    bool jumps = pc[kEnd] == Op_Jump;
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];
+    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || t.tag != tvInt ||
+        (pc[kPush + 1] & 0xFF) != tvInt) {
+      SINGLE();
+    }
+    steps -= jumps ? 4 : 3;
+    uint32_t k = pc[kPush + 2];
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
+    pc = jumps ? const_cast<uint32_t*>(JumpBy(pc + kEnd)) : pc + kEnd;
+    NEXT();
+  }
+  // A value and Op_Ret: the first instruction as its own handler does it,
+  // then the return without a dispatch between.
+  fx_LocalRet:
+    if (steps < 1) SINGLE();
+    --steps;
+    PUSH(fp[-static_cast<int32_t>(pc[1])]);
+    AddRef(*sp);
+    ADVANCE(Op_LocalValPtr_Deref);
+    goto op_Ret;
+  fx_ArgRet : {
+    if (steps < 1) SINGLE();
+    --steps;
+    uint32_t i = pc[1];
+    PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+    AddRef(*sp);
+    ADVANCE(Op_ArgValPtr_Deref);
+    goto op_Ret;
+  }
+  fx_FieldRet : {
+    if (steps < 1) SINGLE();
+    --steps;
+    TValue v =
+        thisCell->tag == tvObject ? ObjectAtAddr(thisCell->payload)->Field(pc[2]) : ErrorValue(0);
+    PUSH(v);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis_SMemberValPtr_Deref);
+    goto op_Ret;
+  }
+  fx_ThisRet:
+    if (steps < 1) SINGLE();
+    --steps;
+    PUSH(*thisCell);
+    AddRef(*sp);
+    ADVANCE(Op_PushThis);
+    goto op_Ret;
+  fx_StepField:
+  fx_StepFieldJump : {
+    constexpr uint32_t kPush = OpcodeWords(Op_PushThis_SMemberValPtr);
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
+    bool jumps = pc[kEnd] == Op_Jump;
+    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || thisCell->tag != tvObject ||
+        (pc[kPush + 1] & 0xFF) != tvInt) {
+      SINGLE();
+    }
+    TValue& t = ObjectAtAddr(thisCell->payload)->Field(pc[2]);
+    if (t.tag != tvInt) SINGLE();
+    steps -= jumps ? 4 : 3;
+    uint32_t k = pc[kPush + 2];
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
+    pc = jumps ? const_cast<uint32_t*>(JumpBy(pc + kEnd)) : pc + kEnd;
+    NEXT();
+  }
+
+  passEnd:;
   } catch (...) {
     // The pass's registers go back to the process before the error travels
     // on. A catch rather than a guard: a guard would take the addresses of sp
@@ -686,6 +1162,9 @@ void ExecutePass(TProcess* p) {
 #undef SAVE
 #undef LOAD
 #undef PUSH
+#undef NEXT
+#undef SINGLE
+#undef ADVANCE
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
@@ -706,6 +1185,10 @@ constexpr int kMaxNestedRuns = 200;
 int nestedRuns = 0;
 
 }  // namespace
+
+bool NestedRunAllowed() {
+  return nestedRuns < kMaxNestedRuns;
+}
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;

@@ -8,59 +8,61 @@
 
 namespace lumov {
 
+// The opcodes in number order (Op_Pop = 0 ... Op_Halt = 48), from opcodes.def.
 enum TOpcode : uint32_t {
-  Op_Pop = 0,
-  Op_Push = 1,
-  Op_PushString = 2,
-  Op_PushThis = 3,
-  Op_SMemberValPtr = 4,
-  Op_DMemberValPtr = 5,
-  Op_LocalValPtr = 6,
-  Op_ArgValPtr = 7,
-  Op_PushThis_SMemberValPtr = 8,
-  Op_PushThis_SMemberValPtr_Deref = 9,
-  Op_DMemberValPtr_Deref = 10,
-  Op_LocalValPtr_Deref = 11,
-  Op_ArgValPtr_Deref = 12,
-  Op_Push_Deref = 13,
-  Op_DCall = 14,
-  Op_SCall = 15,
-  Op_SuperCall = 16,
-  Op_NativeCall = 17,
-  Op_Constructor = 18,
-  Op_Add = 19,
-  Op_Sub = 20,
-  Op_Mul = 21,
-  Op_Div = 22,
-  Op_Mod = 23,
-  Op_GT = 24,
-  Op_GTE = 25,
-  Op_LT = 26,
-  Op_LTE = 27,
-  Op_EQ = 28,
-  Op_NEQ = 29,
-  Op_And = 30,
-  Op_Or = 31,
-  Op_Is = 32,
-  Op_Not = 33,
-  Op_Neg = 34,
-  Op_Subst = 35,
-  Op_AddSubst = 36,
-  Op_SubSubst = 37,
-  Op_Deref = 38,
-  Op_Jump = 39,
-  Op_JumpZero = 40,
-  Op_Jump_And = 41,
-  Op_Jump_Or = 42,
-  Op_Ret = 43,
-  Op_InitForIn = 44,
-  Op_DoForIn = 45,
-  Op_ClearForIn = 46,
-  Op_Point = 47,
-  Op_Halt = 48,
+#define LUMOV_OPCODE(name, words, listing, ...) Op_##name,
+#include "runtime/vm/opcodes.def"
+#undef LUMOV_OPCODE
 };
 
-constexpr uint32_t kOpcodeCount = 49;
+constexpr uint32_t kOpcodeCount = Op_Halt + 1;
+static_assert(Op_Push_Deref == 13 && Op_DCall == 14 && Op_Add == 19 && Op_Halt == 48);
+
+// What an operand word (or words) of an instruction holds; the listing writes
+// each kind in its own way.
+enum class TOperandKind : uint8_t {
+  None,
+  Value,
+  Text,
+  Count,
+  Index,
+  Offset,
+  Symbol,
+  SymbolNumber,
+  Cache,
+  Class,
+  ClassName,
+  Function,
+  SourceOffset,
+  Zero,
+  Absorbed,
+};
+
+struct TOpcodeInfo {
+  const char* name;     // "Op_Push"
+  uint32_t words;       // fixed length in words
+  const char* listing;  // listing text, $n standing for operand n
+  TOperandKind operands[3];
+};
+
+namespace opcode_table {
+using enum TOperandKind;
+inline constexpr TOpcodeInfo kInfo[kOpcodeCount] = {
+#define LUMOV_OPCODE(name, words, listing, ...) {"Op_" #name, words, listing, {__VA_ARGS__}},
+#include "runtime/vm/opcodes.def"
+#undef LUMOV_OPCODE
+};
+}  // namespace opcode_table
+
+// The table entry of an opcode below kOpcodeCount.
+constexpr const TOpcodeInfo& OpcodeInfo(uint32_t opcode) {
+  return opcode_table::kInfo[opcode];
+}
+
+// Fixed length in words of an opcode below kOpcodeCount: what pc advances by.
+constexpr uint32_t OpcodeWords(uint32_t opcode) {
+  return opcode_table::kInfo[opcode].words;
+}
 
 // The opcode's name ("Op_Push"); "Invalid Code" outside 0 to 48.
 const char* OpcodeName(int32_t opcode);

@@ -168,6 +168,8 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
                          0};
   p->frame = record;
   p->thisCell = receiver;
+  p->block = nullptr;
+  p->callerBlocks.clear();
   TValue* fp = reinterpret_cast<TValue*>(record) - 1;
   for (int32_t i = 0; i < localCount; ++i) fp[-i] = NullValue();
   p->sp = localCount > 0 ? fp - (localCount - 1) : reinterpret_cast<TValue*>(record);
@@ -300,7 +302,39 @@ void ReportError(TProcess* p, const std::string& text) {
   ConsoleError(text, &trace, true);
 }
 
+namespace {
+
+// A destructor that only hands one field to a leaf native (a string freeing
+// its body) is run without a process: the same cells, counted and released as
+// the process would. False when the destructor is not of that kind.
+bool RunForwardingDestructor(TfObject* object, TFunction* destructor) {
+  if (destructor->IsNative()) return false;
+  TCodeBlock* code = static_cast<TNormalFunction*>(destructor)->code.get();
+  if (!code || code->Shape() != TCodeShape::kForwardField) return false;
+  TNativeFunction* leaf = ForwardedLeafNative(*code);
+  TScriptClass* cls = object->Class();
+  uint32_t field = code->Code()[3];
+  // The process run stands in for a nested run: it counts against the
+  // nesting bound, and a debugger stepping through code would stop in it.
+  if (!leaf || !cls || field >= cls->fields.size() || !NestedRunAllowed() ||
+      gRun.debuggerAllowance < kUnlimitedSteps) {
+    return false;
+  }
+  TValue cells[2];
+  cells[1] = TValue{tvObject, {0, 0, 0}, object->Handle()};  // the receiver
+  cells[0] = object->Field(field);                           // argument 1
+  AddRef(cells[1]);
+  AddRef(cells[0]);
+  leaf->routine(&cells[1], 1, 0);
+  Release(cells[0]);
+  Release(cells[1]);
+  return true;
+}
+
+}  // namespace
+
 void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
+  if (RunForwardingDestructor(object, destructor)) return;
   int32_t allowance = gRun.debuggerAllowance;
   TProcess* p = nullptr;
   try {

@@ -12,6 +12,7 @@
 
 namespace lumov {
 
+class TCodeBlock;
 class TFunction;
 struct TfObject;
 
@@ -50,6 +51,11 @@ class TProcess : public THostObject {
   TValue* resultCell = nullptr;
   uint32_t pointClass = 0, pointOffset = 0, pointSpare = 0;
   bool running = false;  // a run of this process is executing
+  // The interpreter's note of the code block the current frame runs and of
+  // those its callers run, innermost last; each is checked against pc before
+  // use, so a stale note only costs a lookup.
+  TCodeBlock* block = nullptr;
+  std::vector<TCodeBlock*> callerBlocks;
 
   TValue* StackBase() const { return HeapPtr<TValue>(stackBlock); }
   // Address of local 0 of the current frame.
@@ -69,6 +75,8 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
 // (status 2) and are reported; Run itself returns normally. Running a process
 // whose run is already executing raises a run-time error in the caller.
 void Run(TProcess* p, int32_t budget);
+// False when runs are nested as deep as they may be (a Run would raise).
+bool NestedRunAllowed();
 // Runs the process slice after slice until it halts (a suspend ends only a
 // slice). The preemption flag is left as the caller's slice had it: a program
 // run to its end is never a preempted frame.
@@ -101,6 +109,10 @@ struct TRunState {
   bool preempted = false;
   std::string preemptedClassName;
   bool reportPreemption = true;
+  // Run the prepared form of code blocks (superinstructions); off, every
+  // instruction is dispatched on its own opcode word. The two give the same
+  // results and the same instruction counts.
+  bool usePreparedCode = true;
   std::string lastReported;
   // Where the last report was made: a missing method is reported, then
   // raised as the same error at the same instruction when the class has no

@@ -20,7 +20,17 @@ TClassTable& Classes() {
   return *table;
 }
 
+void PublishSlots(const TClassTable& t) {
+  class_table_detail::slots = t.classes.data();
+  class_table_detail::count = t.classes.size();
+}
+
 }  // namespace
+
+namespace class_table_detail {
+TScriptClass* const* slots = nullptr;
+size_t count = 0;
+}  // namespace class_table_detail
 
 TScriptClass::TScriptClass(std::string name) : className_(std::move(name)) {
   TClassTable& t = Classes();
@@ -32,6 +42,7 @@ TScriptClass::TScriptClass(std::string name) : className_(std::move(name)) {
     id_ = static_cast<uint32_t>(t.classes.size());
     t.classes.push_back(this);
   }
+  PublishSlots(t);
 }
 
 TScriptClass::~TScriptClass() {
@@ -39,11 +50,6 @@ TScriptClass::~TScriptClass() {
   TClassTable& t = Classes();
   t.classes[id_] = nullptr;
   t.freeIds.push_back(id_);
-}
-
-TScriptClass* ClassById(uint32_t id) {
-  TClassTable& t = Classes();
-  return id < t.classes.size() ? t.classes[id] : nullptr;
 }
 
 TScriptClass* TfObject::Class() const {

@@ -81,7 +81,15 @@ class TScriptClass {
   uint32_t id_;
 };
 
+namespace class_table_detail {
+// The class table's slots (id 0 is never used), kept current by the table.
+extern TScriptClass* const* slots;
+extern size_t count;
+}  // namespace class_table_detail
+
 // The class of an id, or nullptr when no class has it.
-TScriptClass* ClassById(uint32_t id);
+inline TScriptClass* ClassById(uint32_t id) {
+  return id < class_table_detail::count ? class_table_detail::slots[id] : nullptr;
+}
 
 }  // namespace lumov

@@ -1,5 +1,7 @@
 #include "runtime/vm/string_object.h"
 
+#include <vector>
+
 #include "runtime/vm/counters.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/runtime_error.h"
@@ -46,15 +48,80 @@ std::string_view StringObjectText(TfObject* o) {
   return s ? std::string_view(s->text) : std::string_view();
 }
 
-TfObject* NewString(std::string_view text) {
+namespace {
+
+// Freed bodies kept for reuse: strings are made and dropped in great numbers,
+// and a reused body keeps its slot and its text's storage.
+constexpr size_t kMaxSpareBodies = 32;
+std::vector<TfString*>& SpareBodies() {
+  static auto* spares = new std::vector<TfString*>();
+  return *spares;
+}
+
+TfString* SpareBody() {
+  std::vector<TfString*>& spares = SpareBodies();
+  if (spares.empty()) return nullptr;
+  // Its handle was renewed when it was freed.
+  TfString* body = spares.back();
+  spares.pop_back();
+  ++gCounters.liveStrings;
+  return body;
+}
+
+template <class Text>
+TfObject* NewStringOf(Text&& text) {
   if (!stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
   TfObject* o = NewInstance(stringClass);
   int32_t index = stringClass->LookupField(sym::kBody, bodySlotHint);
   if (index >= 0) {
-    auto* body = new TfString(std::string(text));
+    TfString* body = NewStringBody(std::forward<Text>(text));
     o->Field(static_cast<uint32_t>(index)) = NativeValue(body->Handle());
   }
   return o;
+}
+
+}  // namespace
+
+TfString* NewStringBody(std::string_view text) {
+  if (TfString* body = SpareBody()) {
+    body->text.assign(text);
+    return body;
+  }
+  return new TfString(std::string(text));
+}
+
+TfString* NewStringBody(std::string&& text) {
+  if (TfString* body = SpareBody()) {
+    body->text = std::move(text);
+    return body;
+  }
+  return new TfString(std::move(text));
+}
+
+void FreeStringBody(TfString* body) {
+  if (!body) return;
+  std::vector<TfString*>& spares = SpareBodies();
+  if (spares.size() >= kMaxSpareBodies || body->text.capacity() > 256) {
+    delete body;
+    return;
+  }
+  // Stale at once: no handle to the freed body finds it while it waits.
+  body->ReissueHandle();
+  body->text.clear();
+  --gCounters.liveStrings;
+  spares.push_back(body);
+}
+
+TfObject* NewString(std::string_view text) {
+  return NewStringOf(text);
+}
+
+TfObject* NewString(std::string&& text) {
+  return NewStringOf(std::move(text));
+}
+
+TfObject* NewString(const char* text) {
+  return NewStringOf(std::string_view(text));
 }
 
 void MakeStringValue(std::string_view text, TValue& cell) {

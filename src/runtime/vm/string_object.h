@@ -33,6 +33,15 @@ std::string_view StringObjectText(TfObject* o);
 // A new string object with count 0; the caller stores it with a counting
 // write. Raises when no string class is set.
 TfObject* NewString(std::string_view text);
+TfObject* NewString(std::string&& text);
+TfObject* NewString(const char* text);
+
+// A string body with the text: a freed one when there is one (its handle
+// renewed, so handles to its old use are stale), else a new one.
+TfString* NewStringBody(std::string_view text);
+TfString* NewStringBody(std::string&& text);
+// Frees a body (_free_body): it is kept for NewStringBody, a few at most.
+void FreeStringBody(TfString* body);
 // NewString, written into cell without counting (a temporary).
 void MakeStringValue(std::string_view text, TValue& cell);
 

@@ -1,6 +1,7 @@
 #include "runtime/vm/value.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -185,6 +186,18 @@ std::string ValueToTextAt(const TValue& v, int depth) {
 
 std::string ValueToText(const TValue& v) {
   return ValueToTextAt(v, 0);
+}
+
+void AppendValueText(std::string& out, const TValue& v) {
+  if (v.tag == tvInt) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, v.AsInt()).ptr;
+    out.append(digits, end);
+  } else if (v.tag == tvObject && IsStringObject(ObjectAtAddr(v.payload))) {
+    out += StringObjectText(ObjectAtAddr(v.payload));
+  } else {
+    out += ValueToTextAt(v, 0);
+  }
 }
 
 std::string ValueToSource(const TValue& v) {

@@ -109,6 +109,8 @@ bool IsTrue(const TValue& v);
 
 // The text of a value (printing, concatenation, string comparison).
 std::string ValueToText(const TValue& v);
+// The same text appended to out, without a temporary for integers and strings.
+void AppendValueText(std::string& out, const TValue& v);
 // A value written as a script expression.
 std::string ValueToSource(const TValue& v);
 // The general-format text of a single (at most 15 significant digits).

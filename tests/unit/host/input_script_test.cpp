@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/scripted_joysticks.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
@@ -69,6 +70,15 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
       {"1 close now", "line 1: nothing follows 'close'"},
       {"99999999999999999999 close",
        "line 1: a line starts with a frame number, not '99999999999999999999'"},
+      {"1 joystick 2 plug",
+       "line 1: a joystick event is FRAME joystick 0|1 move|down|up|plug|unplug ..."},
+      {"1 joystick 0 move 0 40000",
+       "line 1: FRAME joystick N move X Y, X and Y from -32768 to 32767"},
+      {"1 joystick 0 down z", "line 1: unknown joystick button 'z'"},
+      {"1 joystick 0 down 32", "line 1: unknown joystick button '32'"},
+      {"1 joystick 0 up", "line 1: FRAME joystick N down|up BUTTON"},
+      {"1 joystick 1 plug now", "line 1: nothing follows 'plug'"},
+      {"1 joystick 1 shake", "line 1: unknown joystick event 'shake'"},
   };
   for (const TCase& c : cases) {
     std::string error;
@@ -100,6 +110,36 @@ TEST(InputScript, DeliversEachFrameOnceUpToTheFrameAsked) {
   EXPECT_EQ(log.keys.size(), 3u);
   EXPECT_FALSE(display->KeyDown('A'));
   EXPECT_TRUE(script.Finished());
+}
+
+TEST(InputScript, JoystickLinesPlayTheScriptedPadsAndNotTheDisplay) {
+  std::string error;
+  auto events = ParseInputScript(
+      "1 joystick 1 move -32768 32767\n1 joystick 1 down Y\n1 joystick 1 down 31\n"
+      "2 joystick 1 up y\n3 joystick 1 unplug\n",
+      error);
+  ASSERT_TRUE(events) << error;
+  TInputScript script(std::move(*events));
+  EXPECT_TRUE(script.HasJoystickEvents());
+  auto display = CreateHeadlessDisplay({});
+  TScriptedJoysticks pads;
+  TJoystickReading r;
+  EXPECT_FALSE(pads.Read(1, r)) << "not there before its first line";
+  script.Deliver(1, *display, &pads);
+  ASSERT_TRUE(pads.Read(1, r));
+  EXPECT_EQ(r, (TJoystickReading{0, 65535, 32767, (1u << 3) | (1u << 31)}));
+  EXPECT_FALSE(pads.Read(0, r));
+  script.Deliver(2, *display, &pads);
+  ASSERT_TRUE(pads.Read(1, r));
+  EXPECT_EQ(r.buttons, 1u << 31);
+  script.Deliver(3, *display, &pads);
+  EXPECT_FALSE(pads.Read(1, r));
+  struct TNone : TDisplayEventHandler {
+    int count = 0;
+    void OnDisplayEvent(const TDisplayEvent&) override { ++count; }
+  } none;
+  display->DispatchEvents(none);
+  EXPECT_EQ(none.count, 0);
 }
 
 }  // namespace

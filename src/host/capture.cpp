@@ -1,0 +1,87 @@
+#include "host/capture.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "host/gif_recording.h"
+#include "platform/fs/host_fs.h"
+#include "platform/png/png_codec.h"
+
+namespace lumov {
+
+TCapture::TCapture(std::string folder, bool virtualClock,
+                   std::function<void(const std::string&, bool)> notice)
+    : folder_(std::move(folder)), virtualClock_(virtualClock), notice_(std::move(notice)) {}
+
+TCapture::~TCapture() {
+  StopGif();
+}
+
+bool TCapture::StartGif(const std::string& hostPath, double maxSeconds) {
+  StopGif();
+  gif_ = std::make_unique<TGifRecording>(hostPath, virtualClock_,
+                                         static_cast<long double>(maxSeconds) * 1000.0L);
+  notice_("Recording GIF " + hostPath, false);
+  return true;
+}
+
+bool TCapture::StopGif() {
+  if (!gif_) return true;
+  std::string error;
+  bool ok = gif_->Finish(error);
+  lastEncodeMicros_ = gif_->EncodeMicrosPerFrame();
+  if (ok) {
+    std::string line =
+        "GIF saved " + gif_->Path() + " (" + std::to_string(gif_->WrittenFrames()) + " frames";
+    if (gif_->DroppedFrames() > 0) {
+      line += ", " + std::to_string(gif_->DroppedFrames()) + " dropped";
+    }
+    char cost[48];
+    std::snprintf(cost, sizeof cost, ", %.2f ms a frame to encode", lastEncodeMicros_ / 1000.0);
+    line += cost;
+    notice_(line + ")", false);
+  } else {
+    notice_("cannot write the GIF " + gif_->Path() + ": " + error, true);
+  }
+  gif_.reset();
+  return ok;
+}
+
+void TCapture::ToggleGif() {
+  if (gif_) {
+    StopGif();
+  } else {
+    StartGif(FreshName(".gif"), 0);
+  }
+}
+
+std::string TCapture::Screenshot(TPixelView picture) {
+  std::string path = FreshName(".png");
+  std::string png = EncodePngPixels(picture);
+  if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
+    notice_("cannot write the screenshot " + path, true);
+    return {};
+  }
+  notice_("Screenshot saved " + path, false);
+  return path;
+}
+
+void TCapture::FrameShown(TPixelView picture, long double nowMs) {
+  if (gif_ && !gif_->AddFrame(picture, nowMs)) StopGif();
+}
+
+std::string TCapture::FreshName(const std::string& extension) const {
+  std::time_t now = std::time(nullptr);
+  char stamp[32] = "0";
+  if (const std::tm* local = std::localtime(&now)) {
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+  }
+  std::string base = folder_ + "/lumov-" + stamp;
+  std::string path = base + extension;
+  for (int n = 2; FileExists(KernelPathFromHost(path)); ++n) {
+    path = base + "-" + std::to_string(n) + extension;
+  }
+  return path;
+}
+
+}  // namespace lumov
