@@ -27,6 +27,9 @@ TNodeItems NodeItems(const TResultList& list) {
   // Depth-first over anonymous groups, keeping the order of the items.
   struct TWalk {
     static void Into(const TResultList& l, TNodeItems& out) {
+      // The sub-lists are rarely in cache: ask for all of them before
+      // reading the first, so their loads overlap.
+      for (size_t i = 0; i < l.Count(); ++i) l.PrefetchItem(i);
       for (size_t i = 0; i < l.Count(); ++i) {
         if (const TLexElem* t = l.ItemAsToken(i)) {
           out.push_back({t, nullptr});

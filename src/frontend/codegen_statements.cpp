@@ -63,10 +63,36 @@ TNormalFunction* NewMethod(std::string_view keyword, TRTTI* cls, int32_t name) {
   return new TNormalFunction(cls, name);
 }
 
+// A named sub-result of a program and where it sits: the list that holds it
+// and its position there.
+struct TPlacedItem {
+  TNodeItem item;
+  TResultList* owner = nullptr;
+  size_t index = 0;
+  bool declaration = false;
+};
+
+void PlacedLists(TResultList& list, std::vector<TPlacedItem>& out) {
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TResultList* sub = list.ItemAsList(i);
+    if (!sub) continue;
+    if (sub->IsStepOverGroup()) {
+      PlacedLists(*sub, out);
+    } else if (TResList* named = sub->AsResList()) {
+      const bool declaration =
+          dynamic_cast<G_FuncDecl*>(named) || dynamic_cast<G_NativeDecl*>(named);
+      out.push_back({{nullptr, named}, &list, i, declaration});
+    }
+  }
+}
+
 }  // namespace
 
 int32_t G_Program::Generate(TContext& c) {
-  TNodeItems items = Lists(*this);
+  std::vector<TPlacedItem> placed;
+  PlacedLists(*this, placed);
+  TNodeItems items;
+  for (const TPlacedItem& p : placed) items.push_back(p.item);
   c.method = nullptr;
   c.pass = 1;
   // Item 0 is the Extends result (empty without a clause); the rest are the
@@ -83,22 +109,23 @@ int32_t G_Program::Generate(TContext& c) {
       c.cls->InheritMethods();
     }
   }
-  auto isDeclaration = [](const TNodeItem& it) {
-    return dynamic_cast<G_FuncDecl*>(it.list) || dynamic_cast<G_NativeDecl*>(it.list);
-  };
   for (size_t i = first; i < items.size(); ++i) {
-    if (isDeclaration(items[i])) GenerateItem(items[i], c);
+    if (placed[i].declaration) GenerateItem(items[i], c);
   }
   c.pass = 2;
   c.cls->InheritFields();
   for (size_t i = first; i < items.size(); ++i) {
-    if (isDeclaration(items[i])) GenerateItem(items[i], c);
+    if (!placed[i].declaration) continue;
+    GenerateItem(items[i], c);
+    // The declaration is done with: free its results while they are still
+    // in cache rather than in one walk over the whole tree at the end.
+    placed[i].owner->ClearItem(placed[i].index);
   }
   TProgWriter writer(c.cls);
   c.writer = &writer;
   c.method = nullptr;
   for (size_t i = first; i < items.size(); ++i) {
-    if (!isDeclaration(items[i])) GenerateItem(items[i], c);
+    if (!placed[i].declaration) GenerateItem(items[i], c);
   }
   writer.WritePushFloat(0.0f);
   writer.WriteOp(Op_Halt);

@@ -119,8 +119,12 @@ struct TSpare {
 
 class TMatcher {
  public:
-  TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget)
-      : tokens_(tokens), prune_(prune), maxDepth_(maxDepth), budget_(budget) {}
+  TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget, size_t nodeCount)
+      : tokens_(tokens),
+        prune_(prune),
+        maxDepth_(maxDepth),
+        budget_(budget),
+        sparesOfNode_(nodeCount, 0) {}
   ~TMatcher() {
     for (TSpare& spare : spares_) {
       if (!spare.shared) delete spare.list;
@@ -161,9 +165,13 @@ class TMatcher {
   uint32_t depth_ = 0;
   std::vector<TSpare> spares_;  // a power of two slots, made at the first spare
   size_t spareCount_ = 0;
+  // Spares held per node: most nodes have none, and their matches need not
+  // look in the table.
+  std::vector<uint32_t> sparesOfNode_;
 };
 
 bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
+  if (sparesOfNode_[node->index] == 0) return false;
   const size_t start = tokens_.CurrentIndex();
   TSpare& spare = SlotOf(node, start);
   if (spare.node != node || spare.start != start || !spare.list) return false;
@@ -174,6 +182,7 @@ bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
   if (spare.lastAccepted) tokens_.SetLastAccepted(spare.lastAccepted);
   spare = TSpare{};
   --spareCount_;
+  --sparesOfNode_[node->index];
   return true;
 }
 
@@ -189,9 +198,11 @@ void TMatcher::KeepSpare(const TSpare& kept) {
   if (spare.list) {
     if (!spare.shared) delete spare.list;
     --spareCount_;
+    --sparesOfNode_[spare.node->index];
   }
   spare = kept;
   ++spareCount_;
+  ++sparesOfNode_[kept.node->index];
 }
 
 bool TMatcher::Match(const TGramNode* node, TContribution& out) {
@@ -368,6 +379,7 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
                                      const TCreateListHandler& onCreateList) {
   nodes_.push_back(std::make_unique<TGramNode>());
   TGramNode* node = nodes_.back().get();
+  node->index = static_cast<uint32_t>(nodes_.size() - 1);
   notation.CheckTrailingBlank(line);
   const std::string_view text = notation.Text(line);
   const TClassifiedLine classified = ClassifyLine(text);
@@ -449,7 +461,7 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   tokens.SetCurrentIndex(0);
   if (rules_.empty()) return nullptr;
   const uint64_t budget = limits.stepBudget ? limits.stepBudget : DefaultStepBudget(tokens.Count());
-  TMatcher matcher(tokens, prune_, limits.maxDepth, budget);
+  TMatcher matcher(tokens, prune_, limits.maxDepth, budget, nodes_.size());
   const TGramNode* start = rules_[0];
   TContribution result;
   const bool matched = matcher.Match(start->link, result);

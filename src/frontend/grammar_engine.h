@@ -46,6 +46,7 @@ struct TRuleSet {
 // One line of the syntax grammar text.
 struct TGramNode {
   TGramNodeKind kind = TGramNodeKind::kSequence;
+  uint32_t index = 0;                         // position among the grammar's nodes
   std::string_view name;                      // interned: stays valid for the whole run
   const std::string* internedName = nullptr;  // the same name
   std::vector<TGramNode*> children;

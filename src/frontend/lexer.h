@@ -51,7 +51,16 @@ struct TLexNode {
   TFirst start;
   bool nullable = false;
   bool singleByte = false;
+  // Repeated one-child sequences: what one pass over the child does at each
+  // byte, when that follows from the quick-test sets alone. v > 0: the pass
+  // consumes exactly that byte after v node matches; v < 0: it fails
+  // consuming nothing after -v node matches; 0: it has to be matched. Empty
+  // when the node has no such passes.
+  std::vector<int16_t> passByByte;
 };
+
+// How deep below a repeated sequence the passes of passByByte look.
+inline constexpr int kPassShortcutDepth = 8;
 
 // One token: the top-level rule that matched and the bytes it covers. Tokens
 // point into the source text, which must outlive them.

@@ -137,6 +137,39 @@ bool UpdateStart(TLexNode* node) {
   return changed;
 }
 
+// What matching node at a byte does when the quick-test sets decide it: 1
+// for a match of exactly that byte, -1 for a failure consuming nothing, 0
+// when only matching tells. cost counts the node matches it takes, as the
+// matcher counts them.
+int PassOutcome(const TLexNode* node, uint8_t byte, int depth, int& cost) {
+  if (depth > kPassShortcutDepth || cost > 1000) return 0;
+  ++cost;
+  if (!node->nullable && !node->start.Has(byte)) return -1;
+  if (node->singleByte) return 1;
+  if (node->kind != TLexNodeKind::kChoice) return 0;
+  for (const TLexNode* child : node->children) {
+    const int outcome = PassOutcome(child->link, byte, depth + 1, cost);
+    if (outcome != -1) return outcome;
+  }
+  return -1;
+}
+
+void PreparePassShortcut(TLexNode* node) {
+  if (node->kind != TLexNodeKind::kSequence || node->children.size() != 1 || node->maxCount <= 1) {
+    return;
+  }
+  std::vector<int16_t> table(256, 0);
+  bool any = false;
+  for (unsigned b = 0; b < 256; ++b) {
+    int cost = 0;
+    const int outcome = PassOutcome(node->children[0]->link, static_cast<uint8_t>(b), 1, cost);
+    if (outcome == 0) continue;
+    table[b] = static_cast<int16_t>(outcome * cost);
+    any = true;
+  }
+  if (any) node->passByByte = std::move(table);
+}
+
 }  // namespace
 
 void TFirst::SetAll() {
@@ -234,6 +267,7 @@ std::unique_ptr<TLexGrammar> TLexGrammar::Prepare(const std::vector<std::string>
     changed = false;
     for (const auto& node : grammar->nodes_) changed |= UpdateStart(node.get());
   }
+  for (const auto& node : grammar->nodes_) PreparePassShortcut(node.get());
 
   for (size_t i = 0; i < grammar->tokenRuleCount_; ++i) {
     for (unsigned b = 0; b < 256; ++b) {

@@ -3,6 +3,7 @@
 // choices) stepped over to their items.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "frontend/lexer.h"
@@ -21,27 +22,44 @@ struct TNodeItem {
 // makes one of these per node it visits.
 class TNodeItems {
  public:
+  TNodeItems() {}  // the inline items stay unwritten until pushed
+  TNodeItems(const TNodeItems& other) : spill_(other.spill_), size_(other.size_) {
+    if (size_ <= kInline) std::copy(other.inline_, other.inline_ + size_, inline_);
+  }
+  TNodeItems& operator=(const TNodeItems& other) {
+    spill_ = other.spill_;
+    size_ = other.size_;
+    if (size_ <= kInline) std::copy(other.inline_, other.inline_ + size_, inline_);
+    return *this;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const TNodeItem* begin() const { return Data(); }
   const TNodeItem* end() const { return Data() + size_; }
   const TNodeItem& operator[](size_t i) const { return Data()[i]; }
   const TNodeItem& back() const { return Data()[size_ - 1]; }
+  // Up to kInline items the spill is empty; past them it holds every item.
   void push_back(const TNodeItem& item) {
-    if (spill_.empty() && size_ < kInline) {
+    if (size_ < kInline) {
       inline_[size_++] = item;
       return;
     }
+    Spill(item);
+  }
+
+ private:
+  static constexpr size_t kInline = 12;
+  const TNodeItem* Data() const { return size_ <= kInline ? inline_ : spill_.data(); }
+  void Spill(const TNodeItem& item) {
     if (spill_.empty()) spill_.assign(inline_, inline_ + size_);
     spill_.push_back(item);
     ++size_;
   }
 
- private:
-  static constexpr size_t kInline = 12;
-  const TNodeItem* Data() const { return spill_.empty() ? inline_ : spill_.data(); }
-
-  TNodeItem inline_[kInline];
+  union {
+    TNodeItem inline_[kInline];
+  };
   std::vector<TNodeItem> spill_;
   size_t size_ = 0;
 };

@@ -75,7 +75,14 @@ void TResultList::DeleteItem(size_t i) {
   --count_;
 }
 
+void TResultList::ClearItem(size_t i) {
+  if (i >= count_ || !IsList(i)) return;
+  DeleteOwned(i);
+  Items()[i] = kSharedTag;  // a shared nothing: never freed
+}
+
 void TResultList::Truncate(size_t count) {
+  for (size_t i = count; i < count_; ++i) PrefetchItem(i);
   while (count_ > count) {
     --count_;
     DeleteOwned(count_);
@@ -85,7 +92,9 @@ void TResultList::Truncate(size_t count) {
 const TLexElem* TResultList::FirstToken() const {
   for (size_t i = 0; i < count_; ++i) {
     if (const TLexElem* token = ItemAsToken(i)) return token;
-    if (const TLexElem* token = ItemAsList(i)->FirstToken()) return token;
+    const TResultList* sub = ItemAsList(i);
+    if (!sub) continue;  // a cleared slot
+    if (const TLexElem* token = sub->FirstToken()) return token;
   }
   return nullptr;
 }
@@ -110,8 +119,8 @@ void AppendTreeText(const TResultList& list, std::string& out) {
       out += '\'';
       out += token->Text();
       out += '\'';
-    } else {
-      AppendTreeText(*list.ItemAsList(i), out);
+    } else if (const TResultList* sub = list.ItemAsList(i)) {
+      AppendTreeText(*sub, out);
     }
   }
   out += ']';

@@ -40,6 +40,11 @@ class TResultList {
     return IsToken(i) ? reinterpret_cast<const TLexElem*>(Items()[i] & ~kTokenTag) : nullptr;
   }
 
+  // Asks the processor to fetch item i's list (nothing for a token).
+  void PrefetchItem(size_t i) const {
+    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kSharedTag));
+  }
+
   // Takes ownership of list.
   void AppendList(TResultList* list);
   // Appends a list owned elsewhere that outlives this one: the parser hands
@@ -48,6 +53,9 @@ class TResultList {
   void AppendToken(const TLexElem* token);
   // Deletes item i (freeing it when it is a list); later items move up.
   void DeleteItem(size_t i);
+  // Frees the list at item i now and leaves its slot empty (neither list nor
+  // token: ItemAsList answers nullptr), so later items keep their positions.
+  void ClearItem(size_t i);
   // Deletes the items from position count on.
   void Truncate(size_t count);
   // Removes the items from position count on without freeing them: whoever

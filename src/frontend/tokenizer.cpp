@@ -68,7 +68,21 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
     case TLexNodeKind::kSequence: {
       const char* start = cursor;
       int32_t passes = 0;
+      // Passes the child's quick-test sets decide are taken a byte at a
+      // time without matching, spending what matching would.
+      const bool shortcut = !node->passByByte.empty() && depth + kPassShortcutDepth < kMaxLexDepth;
       while (passes < node->maxCount) {
+        if (shortcut && cursor != end) {
+          const int16_t outcome = node->passByByte[static_cast<uint8_t>(*cursor)];
+          const uint64_t cost = static_cast<uint64_t>(outcome < 0 ? -outcome : outcome);
+          if (outcome != 0 && budget.left >= cost) {
+            budget.left -= cost;
+            if (outcome < 0) break;
+            ++cursor;
+            ++passes;
+            continue;
+          }
+        }
         const char* passStart = cursor;
         bool complete = true;
         for (const TLexNode* child : node->children) {

@@ -41,6 +41,31 @@ TEST(ResultList, DeletingItemsFreesNestedListsButNotTokens) {
   EXPECT_EQ(tokens->Item(1).Text(), "b");
 }
 
+TEST(ResultList, AClearedItemIsFreedAndLaterItemsKeepTheirPlaces) {
+  auto tokens = KernelGrammar().Tokenize("a b");
+  const int64_t before = LiveResultListCount();
+  {
+    G_Block block;
+    auto* first = new G_Expr;
+    first->AppendToken(&tokens->Item(0));
+    block.AppendList(first);
+    block.AppendToken(&tokens->Item(1));
+    EXPECT_EQ(LiveResultListCount(), before + 2);  // the block and its list
+
+    block.ClearItem(0);
+    EXPECT_EQ(LiveResultListCount(), before + 1);
+    EXPECT_EQ(block.Count(), 2u);
+    EXPECT_EQ(block.ItemAsList(0), nullptr);
+    EXPECT_EQ(block.ItemAsToken(0), nullptr);
+    EXPECT_EQ(block.ItemAsToken(1), &tokens->Item(1));
+    EXPECT_EQ(block.FirstToken(), &tokens->Item(1));
+    EXPECT_EQ(ResultTreeText(block), "G_Block[, 'b']");
+    block.ClearItem(1);  // a token: nothing happens
+    EXPECT_EQ(block.ItemAsToken(1), &tokens->Item(1));
+  }
+  EXPECT_EQ(LiveResultListCount(), before);
+}
+
 TEST(ResultList, TreeTextQuotesTokensAsTheyStand) {
   auto tokens = KernelGrammar().Tokenize("\"it's\" \x88\xa4");
   G_Const list;

@@ -98,5 +98,36 @@ TEST(Tokenizer, MatchingATerminalAdvancesAndRemembersTheToken) {
   EXPECT_EQ(tokens->MatchTerminal(semicolon), nullptr);  // past the end
 }
 
+std::string Repeated(const std::string& head, const std::string& unit, size_t size) {
+  std::string text = head;
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+// Texts that rescan themselves at every comment opening run out of the
+// tokenizer's budget at a fixed place, however the scan is carried out: the
+// tokens before it and the offset where it stops stay the same.
+TEST(Tokenizer, ARescanningTextStopsAtTheSamePlaceEveryTime) {
+  struct TCase {
+    const char* what;
+    std::string source;
+    size_t stoppedAt;
+    size_t tokens;
+  };
+  const TCase cases[] = {
+      {"bare comment openings", Repeated("$a = 1;\r\n", "/* ", 32 * 1024), 1057, 703},
+      {"openings among stars, two-byte characters and strings",
+       Repeated("x", "/* a*b\x88\xa4_9 \"q\\n\" ", 100 * 1024), 6394, 2258},
+      {"openings among doubled stars and symbols",
+       Repeated("", "/* ab12_cd ** \x81\x40 ", 120 * 1024), 6223, 2197},
+  };
+  for (const TCase& c : cases) {
+    auto tokens = KernelGrammar().Tokenize(c.source);
+    EXPECT_TRUE(tokens->Stopped()) << c.what;
+    EXPECT_EQ(tokens->StoppedAt(), c.stoppedAt) << c.what;
+    EXPECT_EQ(tokens->Count(), c.tokens) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace lumov::testing
