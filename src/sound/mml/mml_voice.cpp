@@ -241,6 +241,9 @@ class TVoiceCompiler {
   }
 
   void Repeat(const TMmlChar& open) {
+    // Each level is a nested call: a deeper nest is refused rather than let
+    // a hostile file run the compiler out of stack.
+    if (repeatDepth_ >= kMaxRepeatDepth) Fail(open, "repeats nest more than 32 deep");
     ++pos_;
     if (repeatDepth_++ == 0) outerRepeat_ = open;
     const size_t body = pos_;
@@ -423,6 +426,7 @@ class TVoiceCompiler {
   uint64_t work_ = 0;
   std::optional<size_t> loopAt_;
   TMmlChar loopChar_{};
+  static constexpr int kMaxRepeatDepth = 32;
   TMmlChar outerRepeat_{};  // the '[' of the outermost repeat being read
   bool playsAfterLoop_ = false;
 };

@@ -136,7 +136,7 @@ TEST(MmlCompiler, MistakesNameLineAndColumn) {
     int line, column;
     const char* message;
   };
-  const std::vector<TCase> cases = {
+  std::vector<TCase> cases = {
       {"A c x", 1, 5, "unknown command 'x'"},
       {"A c\nB  o9", 2, 5, "o must be 1 to 8"},
       {"A v", 1, 3, "v needs a number"},
@@ -173,6 +173,10 @@ TEST(MmlCompiler, MistakesNameLineAndColumn) {
        "A c\nB x",
        2, 3, "unknown command 'x'"},
   };
+  // Repeats nested deeper than a song needs are refused at the first '['
+  // too many.
+  const std::string deep = "A " + std::string(40, '[') + "c" + std::string(40, ']');
+  cases.push_back({deep.c_str(), 1, 35, "repeats nest more than 32 deep"});
   for (const TCase& c : cases) {
     TMmlSong song;
     TMmlError error;
