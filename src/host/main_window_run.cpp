@@ -23,6 +23,7 @@
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "platform/core/clock.h"
+#include "platform/core/frame_pump.h"
 #include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
@@ -349,60 +350,81 @@ std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
 
 // The event loop with the frame loop as its idle step, until the window
 // closes, a script exits, the frame count has run, or (headless) nothing can
-// happen any more.
-void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
-               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound) {
-  int64_t frameNumber = 0;
-  int64_t periodNs = 0;
-  int64_t pastNs = ClockCounter();
-  int64_t sinceFrameNs = 0;
-  uint32_t lastWindowTimer = ClockMilliseconds();
-  for (;;) {
-    if (run.frames && frameNumber >= *run.frames) break;
+// happen any more. One Step is one pass; false ends the run.
+class TRunSteps {
+ public:
+  TRunSteps(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
+            TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound)
+      : run_(run),
+        script_(script),
+        display_(display),
+        window_(window),
+        events_(events),
+        frameLoop_(frameLoop),
+        sound_(sound),
+        pastNs_(ClockCounter()),
+        lastWindowTimer_(ClockMilliseconds()) {}
+
+  bool Step() {
+    if (run_.frames && frameNumber_ >= *run_.frames) return false;
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
     // no scripted input), so the run is over.
     bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
-    if (run.headless && !run.frames && !pageRunning && run.inputPath.empty()) break;
-    periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
-    if (run.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
+    if (run_.headless && !run_.frames && !pageRunning && run_.inputPath.empty()) return false;
+    int64_t periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    if (run_.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
-    sinceFrameNs += nowNs - pastNs;
-    pastNs = nowNs;
-    while (sinceFrameNs >= periodNs) {
-      ++frameNumber;
-      sinceFrameNs -= periodNs;
+    sinceFrameNs_ += nowNs - pastNs_;
+    pastNs_ = nowNs;
+    while (sinceFrameNs_ >= periodNs) {
+      ++frameNumber_;
+      sinceFrameNs_ -= periodNs;
     }
-    sound.AdvanceDevice();
-    script.Deliver(frameNumber, display);
+    sound_.AdvanceDevice();
+    script_.Deliver(frameNumber_, display_);
     bool done = false;
     try {
-      display.DispatchEvents(events);
-      if (closeRequested || gKernelSettings.exitRequested) break;
-      done = frameLoop.IdleFrame();
+      display_.DispatchEvents(events_);
+      if (closeRequested || gKernelSettings.exitRequested) return false;
+      done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
-      frameLoop.AppException(e);
+      frameLoop_.AppException(e);
     }
-    if (closeRequested || gKernelSettings.exitRequested) break;
+    if (closeRequested || gKernelSettings.exitRequested) return false;
     uint32_t nowMs = ClockMilliseconds();
-    if (nowMs - lastWindowTimer >= kWindowTimerMs) {
-      lastWindowTimer = nowMs;
-      window.Timer();
+    if (nowMs - lastWindowTimer_ >= kWindowTimerMs) {
+      lastWindowTimer_ = nowMs;
+      window_.Timer();
     }
-    sound.Timer();
-    if (!run.virtualClock) {
+    sound_.Timer();
+    if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
-      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop.MsUntilNextFrame());
+      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop_.MsUntilNextFrame());
       if (wait > 0) {
-        if (run.headless) {
+        if (run_.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         } else {
-          display.WaitForEvent(wait);
+          display_.WaitForEvent(wait);
         }
       }
     }
+    return true;
   }
-}
+
+ private:
+  const TPlayerRun& run_;
+  TInputScript& script_;
+  TDisplay& display_;
+  TMainWindow& window_;
+  TPlayerEvents& events_;
+  TFrameLoop& frameLoop_;
+  TSoundHost& sound_;
+  int64_t frameNumber_ = 0;
+  int64_t pastNs_;
+  int64_t sinceFrameNs_ = 0;
+  uint32_t lastWindowTimer_;
+};
 
 // The outputs of the run; false when one of them failed.
 bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) {
@@ -449,10 +471,14 @@ int RunPlayer(const TPlayerRun& run) {
   // way the run has failed.
   bool running =
       start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
-  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound);
-  gHost.closing = true;
-  bool finished = FinishOutputs(run, *display, sound);
-  return start == TStartResult::kStarted && finished ? 0 : 1;
+  auto finish = [&] {
+    gHost.closing = true;
+    bool finished = FinishOutputs(run, *display, sound);
+    return start == TStartResult::kStarted && finished ? 0 : 1;
+  };
+  if (!running) return finish();
+  TRunSteps steps(run, script, *display, window, events, frameLoop, sound);
+  return PumpFrames([&] { return steps.Step(); }, finish);
 }
 
 }  // namespace lumov
