@@ -25,4 +25,4 @@ add_library(lumov_imgui INTERFACE)
 add_compile_definitions(LUMOV_WEB=1 LUMOV_CP932_TABLE="${LUMOV_CP932_TABLE}")
 
 # Script errors are C++ exceptions: catching them needs emscripten's exception support.
-string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
+string(APPEND CMAKE_CXX_FLAGS " -fexceptions -include ${PROJECT_SOURCE_DIR}/src/platform/web/cxx20_compat.h")

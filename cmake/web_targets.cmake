@@ -8,7 +8,3 @@ target_link_options(lumov PRIVATE ${lumov_web_common}
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']")
 target_link_options(lumov-dev PRIVATE ${lumov_web_common} -sNODERAWFS=1 -sENVIRONMENT=node)
-# Every platform file that names the browser's own calls links the player's
-# JavaScript glue.
-target_link_libraries(lumov PRIVATE lumov_platform_web)
-target_link_libraries(lumov-dev PRIVATE lumov_platform_web)
