@@ -6,5 +6,8 @@ set(lumov_web_common
   -sTOTAL_STACK=8388608 -sEXIT_RUNTIME=1)
 target_link_options(lumov PRIVATE ${lumov_web_common}
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web
+  # SDL2's browser code calls these from its JavaScript parts.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/src/platform/web/sdl_library_functions.json
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']")
-target_link_options(lumov-dev PRIVATE ${lumov_web_common} -sNODERAWFS=1 -sENVIRONMENT=node)
+target_link_options(lumov-dev PRIVATE ${lumov_web_common} -sNODERAWFS=1 -sENVIRONMENT=node
+  --pre-js ${PROJECT_SOURCE_DIR}/src/platform/web/node_pre.js)

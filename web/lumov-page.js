@@ -160,6 +160,12 @@
     canvas.focus();
   }
 
+  // A failure of the player is shown on the page, not only in the console.
+  addEventListener("error", (e) => {
+    const text = e.error && e.error.stack ? e.error.stack : String(e.message);
+    console.warn(text);
+    say(text);
+  });
   addEventListener("resize", fit);
   setInterval(fit, 250);
   setInterval(() => persist(), 3000);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "frontend/snippet_eval.h"
@@ -440,6 +441,28 @@ bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) 
   return ok;
 }
 
+// Everything a run holds while its frames run, in the order it is built (and
+// torn down in reverse). It lives on the heap, owned by the frame steps: in
+// the browser the steps outlive the call that started them.
+struct TPlayerSession {
+  TPlayerSession(const TPlayerRun& r, TInputScript&& s, std::unique_ptr<TDisplay> d)
+      : run(r), script(std::move(s)), display(std::move(d)) {}
+
+  TPlayerRun run;
+  TInputScript script;
+  std::unique_ptr<TDisplay> display;
+  TSoundHost sound;
+  std::string soundError;
+  bool soundOpen = sound.Open({run.headless, run.recordAudioPath}, soundError);
+  TMainWindow* windowRef = nullptr;
+  TPlayerFrameHost frameHost{windowRef, sound, *display};
+  TFrameLoop frameLoop{frameHost};
+  TMainWindow window{*display, &frameLoop};
+  TPlayerEvents events{window, *display};
+  std::optional<TRunWiring> wiring;
+  TStartResult start = TStartResult::kBootFailed;
+};
+
 }  // namespace
 
 int RunPlayer(const TPlayerRun& run) {
@@ -449,36 +472,32 @@ int RunPlayer(const TPlayerRun& run) {
   std::unique_ptr<TDisplay> display = OpenDisplay(run);
   if (!display) return 1;
 
-  TSoundHost sound;
-  std::string error;
-  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
-    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+  auto session = std::make_shared<TPlayerSession>(run, std::move(script), std::move(display));
+  TPlayerSession& s = *session;
+  if (!s.soundOpen) {
+    std::fprintf(stderr, "lumov: %s\n", s.soundError.c_str());
     return 1;
   }
+  s.windowRef = &s.window;
+  s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, !s.run.headless);
+  s.frameLoop.Install();
 
-  TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost(windowRef, sound, *display);
-  TFrameLoop frameLoop(frameHost);
-  TMainWindow window(*display, &frameLoop);
-  windowRef = &window;
-  TPlayerEvents events(window, *display);
-  TRunWiring wiring(*display, window, events, frameLoop, !run.headless);
-  frameLoop.Install();
-
-  TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
+  s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
   // A game that did not start ends a headless run (its reason has been
   // shown); a window stays open with the reason until it is closed. Either
   // way the run has failed.
-  bool running =
-      start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
-  auto finish = [&] {
+  bool running = s.start == TStartResult::kStarted ||
+                 (s.start == TStartResult::kGameFailed && !s.run.headless);
+  auto finish = [session] {
+    TPlayerSession& s = *session;
     gHost.closing = true;
-    bool finished = FinishOutputs(run, *display, sound);
-    return start == TStartResult::kStarted && finished ? 0 : 1;
+    bool finished = FinishOutputs(s.run, *s.display, s.sound);
+    return s.start == TStartResult::kStarted && finished ? 0 : 1;
   };
   if (!running) return finish();
-  TRunSteps steps(run, script, *display, window, events, frameLoop, sound);
-  return PumpFrames([&] { return steps.Step(); }, finish);
+  auto steps = std::make_shared<TRunSteps>(s.run, s.script, *s.display, s.window, s.events,
+                                           s.frameLoop, s.sound);
+  return PumpFrames([session, steps] { return steps->Step(); }, finish);
 }
 
 }  // namespace lumov
