@@ -42,7 +42,11 @@ class TSdlDisplay final : public TDisplay {
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
       x = y = 0;
     } else {
+#if !LUMOV_WEB
+      // In the browser the page scales the canvas; a resizable window would
+      // follow the page's size instead of the game's.
       flags |= SDL_WINDOW_RESIZABLE;
+#endif
     }
     TDisplayPoint size = ClientSize();
     window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x, size.y, flags);
@@ -64,7 +68,9 @@ class TSdlDisplay final : public TDisplay {
     return MakeTexture(error);
   }
 
-  bool Headless() const override { return false; }
+  bool Headless() const override {
+    return false;
+  }
 
   void SetTitle(std::string_view utf8) override {
     TDisplay::SetTitle(utf8);
