@@ -1,12 +1,14 @@
 // Tokenize and parse throughput on a generated class source of about 100 KB,
-// written the way kernel classes are: methods with local variables, loops,
-// conditions, calls nested a few levels, strings and comments.
+// written the way kernel classes are (methods with local variables, loops,
+// conditions, calls nested a few levels, strings and comments), and the cost
+// of nesting: one statement with calls, parentheses or blocks nested d deep.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "frontend/grammar_component.h"
 #include "generated_class_source.h"
+#include "nested_sources.h"
 
 namespace {
 
@@ -32,21 +34,46 @@ void BM_Tokenize(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 
-void BM_Parse(benchmark::State& state) {
+// Parses source once per iteration; reports steps per token.
+void ParseRepeatedly(benchmark::State& state, const std::string& source) {
   lumov::TYup& grammar = lumov::KernelGrammar();
-  const std::string& source = Source();
   auto tokens = grammar.Tokenize(source);
   tokens->RemoveRule("COMM");
   lumov::TParseStats stats;
   for (auto _ : state) {
     auto tree = grammar.Parse(*tokens, {}, &stats);
-    if (!tree) state.SkipWithError("the generated source did not parse");
+    if (!tree) {
+      state.SkipWithError("the source did not parse");
+      break;
+    }
     benchmark::DoNotOptimize(tree);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["steps/token"] =
       static_cast<double>(stats.steps) / static_cast<double>(tokens->Count());
+  state.counters["steps"] = static_cast<double>(stats.steps);
+}
+
+void BM_Parse(benchmark::State& state) {
+  ParseRepeatedly(state, Source());
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The nesting curve: time and steps against depth. Linear parsing shows as
+// steps growing by a constant per level.
+void BM_ParseNestedCalls(benchmark::State& state) {
+  ParseRepeatedly(state, NestedCallStatement(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ParseNestedCalls)->DenseRange(0, 20, 4)->Arg(50)->Arg(100)->Arg(200);
+
+void BM_ParseNestedParentheses(benchmark::State& state) {
+  ParseRepeatedly(state, NestedParenthesesStatement(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ParseNestedParentheses)->Arg(1)->Arg(10)->Arg(100)->Arg(250);
+
+void BM_ParseNestedBlocks(benchmark::State& state) {
+  ParseRepeatedly(state, NestedBlocksStatement(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ParseNestedBlocks)->Arg(1)->Arg(10)->Arg(100)->Arg(250);
 
 }  // namespace

@@ -20,4 +20,5 @@ endif()
 # Dear ImGui ships as a static library without its backends compiled in.
 add_library(lumov_imgui INTERFACE)
 target_include_directories(lumov_imgui INTERFACE /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(lumov_imgui INTERFACE imgui PkgConfig::SDL2)
+# Its font rasteriser comes from Debian's stb.
+target_link_libraries(lumov_imgui INTERFACE imgui stb PkgConfig::SDL2)

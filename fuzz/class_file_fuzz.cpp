@@ -3,6 +3,8 @@
 // header): a damaged file in Temp must be refused, never trusted. What loads
 // is run for a few slices, so loaded code that passes the checks must also
 // run safely.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -36,7 +38,8 @@ TSetup& Setup() {
     auto* setup = new TSetup();
     lumov::SetConsoleHandler([](std::string_view) {});
     lumov::InstallKernelHooks();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumov-class-file-fuzz";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("lumov-class-file-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     setup->source = lumov::KernelPathFromHost((dir / "Fuzzed.lumov").string());
     lumov::WriteFileBytes(setup->source, "x = 1;");

@@ -1,6 +1,8 @@
 // Panel files as a game meets them: any bytes in the page's files folder,
 // loaded by the panel natives into a panel, drawn on, saved back and loaded
 // again. A file that is no bitmap answers 0; a bitmap comes back as it went.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +28,8 @@ TSetup& Setup() {
     lumov::SetConsoleHandler([](std::string_view) {});
     std::string error;
     if (!lumov::BootKernel(lumov::KernelPathFromHost(LUMOV_BUILD_DIR), error)) __builtin_trap();
-    std::filesystem::path page = std::filesystem::temp_directory_path() / "lumov-panel-file-fuzz";
+    std::filesystem::path page = std::filesystem::temp_directory_path() /
+                                 ("lumov-panel-file-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(page / "files");
     lumov::SetCurrentPageFolder(lumov::KernelPathFromHost(page.string()));
     setup->filesFolder = (page / "files").string();

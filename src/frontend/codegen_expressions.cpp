@@ -22,19 +22,19 @@ void TContext::Fail(const std::string& text) const {
   throw ECmpError((cls ? cls->Name() : std::string()) + ":" + text);
 }
 
-std::vector<TNodeItem> NodeItems(const TResultList& list) {
-  std::vector<TNodeItem> items;
+TNodeItems NodeItems(const TResultList& list) {
+  TNodeItems items;
   // Depth-first over anonymous groups, keeping the order of the items.
   struct TWalk {
-    static void Into(const TResultList& l, std::vector<TNodeItem>& out) {
+    static void Into(const TResultList& l, TNodeItems& out) {
       for (size_t i = 0; i < l.Count(); ++i) {
         if (const TLexElem* t = l.ItemAsToken(i)) {
           out.push_back({t, nullptr});
         } else if (TResultList* sub = l.ItemAsList(i)) {
-          if (dynamic_cast<G_Err*>(sub)) {
+          if (sub->IsStepOverGroup()) {
             Into(*sub, out);
           } else {
-            out.push_back({nullptr, dynamic_cast<TResList*>(sub)});
+            out.push_back({nullptr, sub->AsResList()});
           }
         }
       }
@@ -52,7 +52,7 @@ namespace {
 
 // Items of a chain rule: operand { operator operand }.
 void GenerateOperatorChain(const TResultList& list, TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(list);
+  TNodeItems items = NodeItems(list);
   if (items.empty()) return;
   GenerateItem(items[0], c);
   for (size_t i = 1; i + 1 < items.size(); i += 2) {
@@ -64,8 +64,8 @@ void GenerateOperatorChain(const TResultList& list, TContext& c) {
 // The || and && chains: every operand but the last is followed by a jump to
 // the end, taken with the operand's value left on the stack.
 void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
-  std::vector<TNodeItem> items = NodeItems(list);
-  std::vector<TNodeItem> operands;
+  TNodeItems items = NodeItems(list);
+  TNodeItems operands;
   for (const TNodeItem& it : items) {
     if (it.list) operands.push_back(it);
   }
@@ -229,7 +229,7 @@ void GenerateName(const std::string& name, TContext& c) {
 }  // namespace
 
 int32_t G_Expr::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   // [LVal op] RVal
   if (items.size() == 3) {
     bool saved = c.refMode;
@@ -270,7 +270,7 @@ int32_t G_ASEx::Generate(TContext& c) {
 }
 
 int32_t G_IsEx::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   int32_t r = items.empty() ? 0 : GenerateItem(items[0], c);
   if (items.size() >= 3) {  // CompEx 'is ResourceVal
     GenerateItem(items[2], c);
@@ -282,7 +282,7 @@ int32_t G_IsEx::Generate(TContext& c) {
 }
 
 int32_t G_MDEx::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   if (items.empty()) return 0;
   int32_t r = GenerateItem(items.back(), c);
   if (items.size() == 2 && items[0].token) {
@@ -292,7 +292,7 @@ int32_t G_MDEx::Generate(TContext& c) {
 }
 
 int32_t G_IncEx::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   if (items.size() < 2) return items.empty() ? 0 : GenerateItem(items[0], c);
   bool saved = c.refMode;
   c.refMode = true;
@@ -311,12 +311,12 @@ int32_t G_Par::Generate(TContext& c) {
 }
 
 int32_t G_Una::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   return items.empty() ? 0 : GenerateItem(items[0], c);
 }
 
 int32_t G_Const::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);
+  TNodeItems items = NodeItems(*this);
   if (items.empty() || !items[0].token) return 0;
   std::string_view text = items[0].token->Text();
   if (text == "null") {
@@ -368,7 +368,7 @@ int32_t G_ResourceVal::Generate(TContext& c) {
 }
 
 int32_t G_NewObj::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'new ResourceVal '( ArgList ')
+  TNodeItems items = NodeItems(*this);  // 'new ResourceVal '( ArgList ')
   c.writer->WritePushFloat(0.0f);
   const TNodeItem* args = nullptr;
   const TNodeItem* type = nullptr;
@@ -388,7 +388,7 @@ int32_t G_NewObj::Generate(TContext& c) {
 }
 
 int32_t G_LVal::Generate(TContext& c) {
-  std::vector<TNodeItem> elements;
+  TNodeItems elements;
   for (const TNodeItem& it : NodeItems(*this)) {
     if (it.list) elements.push_back(it);
   }
@@ -404,7 +404,7 @@ int32_t G_LVal::Generate(TContext& c) {
 }
 
 int32_t G_LValE::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // name [ '( ArgList ') ]
+  TNodeItems items = NodeItems(*this);  // name [ '( ArgList ') ]
   if (items.empty() || !items[0].token) return 0;
   std::string name(items[0].token->Text());
   if (items.size() > 1) {

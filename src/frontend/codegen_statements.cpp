@@ -34,8 +34,8 @@ void MarkStatement(TContext& c, const TLexElem* token) {
 }
 
 // The named sub-results of a list, in order.
-std::vector<TNodeItem> Lists(const TResultList& list) {
-  std::vector<TNodeItem> out;
+TNodeItems Lists(const TResultList& list) {
+  TNodeItems out;
   for (const TNodeItem& it : NodeItems(list)) {
     if (it.list) out.push_back(it);
   }
@@ -66,7 +66,7 @@ TNormalFunction* NewMethod(std::string_view keyword, TRTTI* cls, int32_t name) {
 }  // namespace
 
 int32_t G_Program::Generate(TContext& c) {
-  std::vector<TNodeItem> items = Lists(*this);
+  TNodeItems items = Lists(*this);
   c.method = nullptr;
   c.pass = 1;
   // Item 0 is the Extends result (empty without a clause); the rest are the
@@ -112,7 +112,7 @@ int32_t G_Program::Generate(TContext& c) {
 
 int32_t G_Extends::Generate(TContext& c) {
   c.resolved = nullptr;
-  std::vector<TNodeItem> items = Lists(*this);
+  TNodeItems items = Lists(*this);
   if (items.empty()) return 0;
   GenerateItem(items[0], c);
   if (!c.resolved) c.Fail(c.resourceName + CatalogueText(" is undefined."));
@@ -120,7 +120,7 @@ int32_t G_Extends::Generate(TContext& c) {
 }
 
 int32_t G_FuncDecl::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // keyword name '( VArgList ') VarBlock
+  TNodeItems items = NodeItems(*this);  // keyword name '( VArgList ') VarBlock
   if (items.size() < 2 || !items[0].token || !items[1].token) return 0;
   std::string name(items[1].token->Text());
   if (c.pass == 1) {
@@ -150,7 +150,7 @@ int32_t G_FuncDecl::Generate(TContext& c) {
 
 int32_t G_NativeDecl::Generate(TContext& c) {
   if (c.pass != 1) return 0;
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'native name ';
+  TNodeItems items = NodeItems(*this);  // 'native name ';
   if (items.size() < 2 || !items[1].token) return 0;
   c.cls->AddMethod(new TNativeFunction(c.cls, InternSymbol(items[1].token->Text())));
   return 0;
@@ -177,7 +177,7 @@ int32_t G_VarDecl::Generate(TContext& c) {
 }
 
 int32_t G_VarBlock::Generate(TContext& c) {
-  std::vector<TNodeItem> items = Lists(*this);
+  TNodeItems items = Lists(*this);
   for (const TNodeItem& it : items) {
     if (dynamic_cast<G_VarDecl*>(it.list)) GenerateItem(it, c);
   }
@@ -188,13 +188,13 @@ int32_t G_VarBlock::Generate(TContext& c) {
 }
 
 int32_t G_Sentence::Generate(TContext& c) {
-  std::vector<TNodeItem> items = Lists(*this);
+  TNodeItems items = Lists(*this);
   return items.empty() ? 0 : GenerateItem(items[0], c);
 }
 
 int32_t G_ExprS::Generate(TContext& c) {
   c.refMode = false;
-  std::vector<TNodeItem> items = NodeItems(*this);  // Expr ';
+  TNodeItems items = NodeItems(*this);  // Expr ';
   const TLexElem* semicolon = items.size() >= 2 ? items.back().token : nullptr;
   MarkStatement(c, semicolon);
   if (!items.empty()) GenerateItem(items[0], c);
@@ -208,8 +208,8 @@ int32_t G_Block::Generate(TContext& c) {
 }
 
 int32_t G_While::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'while '( Expr ') Sentence
-  std::vector<TNodeItem> parts = Lists(*this);
+  TNodeItems items = NodeItems(*this);  // 'while '( Expr ') Sentence
+  TNodeItems parts = Lists(*this);
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
   TLoopBreaks breaks(c);
   TProgWriter& w = *c.writer;
@@ -225,8 +225,8 @@ int32_t G_While::Generate(TContext& c) {
 }
 
 int32_t G_For::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'for '( init '; cond '; step ') body
-  std::vector<TNodeItem> parts = Lists(*this);
+  TNodeItems items = NodeItems(*this);  // 'for '( init '; cond '; step ') body
+  TNodeItems parts = Lists(*this);
   if (parts.size() < 4) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -247,8 +247,8 @@ int32_t G_For::Generate(TContext& c) {
 }
 
 int32_t G_Forin::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'for '( LVal 'in Expr ') body
-  std::vector<TNodeItem> parts = Lists(*this);
+  TNodeItems items = NodeItems(*this);  // 'for '( LVal 'in Expr ') body
+  TNodeItems parts = Lists(*this);
   if (parts.size() < 3) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -270,8 +270,8 @@ int32_t G_Forin::Generate(TContext& c) {
 }
 
 int32_t G_If::Generate(TContext& c) {
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'if '( Expr ') S [ 'else S ]
-  std::vector<TNodeItem> parts = Lists(*this);
+  TNodeItems items = NodeItems(*this);  // 'if '( Expr ') S [ 'else S ]
+  TNodeItems parts = Lists(*this);
   if (parts.size() < 2) return 0;
   MarkStatement(c, items[0].token);
   TProgWriter& w = *c.writer;
@@ -295,9 +295,9 @@ int32_t G_Return::Generate(TContext& c) {
   // A return marks its own keyword: errors in its expression and the frames
   // of a stack trace that stop in it then name its line, not the line of
   // whatever statement was compiled before it.
-  std::vector<TNodeItem> items = NodeItems(*this);  // 'return [Expr] ';
+  TNodeItems items = NodeItems(*this);  // 'return [Expr] ';
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
-  std::vector<TNodeItem> parts = Lists(*this);
+  TNodeItems parts = Lists(*this);
   if (parts.empty()) {
     c.writer->WritePushThis();
   } else {

@@ -18,6 +18,27 @@ namespace {
 
 TCompileErrorInfo lastError;
 
+// Why a parse stopped before it could decide, after "Syntax Error" and the path.
+std::string ParseLimitText(TParseLimit limit) {
+  switch (limit) {
+    case TParseLimit::kDepth:
+      return CatalogueText(": nested too deeply");
+    case TParseLimit::kSteps:
+      return CatalogueText(": too complex to parse");
+    case TParseLimit::kEmptyRepeat:
+      return CatalogueText(": the grammar repeats a group that matches nothing");
+    case TParseLimit::kNone:
+      break;
+  }
+  return std::string();
+}
+
+// The source offset of the token the parser stood at (the end of the source
+// past the last token).
+size_t LimitOffset(const TLexList& tokens, size_t index) {
+  return index < tokens.Count() ? tokens.Item(index).Offset() : tokens.Source().size();
+}
+
 void Report(bool report, const std::string& text, const std::string& path, int32_t offset) {
   lastError = {text, offset};
   if (report) CompileErrorAt(text, path, offset, true);
@@ -49,13 +70,29 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TimeSlotStart(10);
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
-  std::unique_ptr<TResList> tree = KernelGrammar().Parse(*tokens);
+  TParseStats stats;
+  std::unique_ptr<TResList> tree;
+  // A source the tokenizer gave up on is not parsed.
+  if (!tokens->Stopped()) tree = KernelGrammar().Parse(*tokens, {}, &stats);
   TimeSlotStop(10);
+  if (tokens->Stopped()) {
+    cls.failed = true;
+    Report(report,
+           CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(TParseLimit::kSteps),
+           path, static_cast<int32_t>(tokens->StoppedAt()));
+    return 1;
+  }
   if (!tree) {
     cls.failed = true;
     // The file is named as a person finds it on this host.
-    Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
-           static_cast<int32_t>(tokens->LastAcceptedOffset()));
+    if (stats.limitReached) {
+      Report(report,
+             CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit), path,
+             static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
+    } else {
+      Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
+             static_cast<int32_t>(tokens->LastAcceptedOffset()));
+    }
     return 1;
   }
 

@@ -228,6 +228,7 @@ class G_Err : public TGrammarResult<G_Err> {
  public:
   static constexpr std::string_view kClassName = "G_Err";
   int32_t Generate(TContext& context) override;
+  bool IsStepOverGroup() const override { return true; }
 };
 
 // The main window's choice of class by node name: "Program" gives G_Program

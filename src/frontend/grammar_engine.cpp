@@ -1,17 +1,24 @@
 // Preparing the syntax grammar text and matching it against a token list.
 //
-// The matcher backtracks and never memoises: a choice tries its alternatives
-// in order and keeps the first that succeeds; a repetition keeps every
-// complete pass and undoes the failing one. Results of failed attempts are
-// freed at once.
+// The matcher backtracks: a choice tries its alternatives in order and keeps
+// the first that succeeds; a repetition keeps every complete pass and undoes
+// the failing one. Undoing a pass does not throw its results away at once:
+// the lists its children made are kept as spares, by node and start token,
+// and a later match of the same node at the same token takes the spare
+// instead of matching again. A match depends only on the node and the token
+// it starts at, so the spare is exactly what matching again would build (the
+// last accepted token it left is kept with it and set again).
 //
-// Cost: about 20 steps (node matches and repetition passes) per token on
-// ordinary class sources, but an expression that begins with a name is
-// matched twice, first as the target of a possible assignment and then as a
-// value. The arguments of calls nested d
-// deep in such positions (f(g(h(x)))) are therefore matched 2^d times. The
-// step budget of TParseLimits turns a source nested far beyond real code into
-// a syntax error instead of a hang; the depth limit guards the stack.
+// That keeps the cost linear in the nesting. An expression that begins with a
+// name is matched as the target of a possible assignment first; when no
+// assignment operator follows, the right-hand side begins with the same name
+// at the same token and takes the spare, so calls nested d deep cost d
+// matches of each argument, not 2^d. Spares nobody takes are freed with the
+// matcher; a table of fixed size holds them, a newer spare pushing out an
+// older one of the same slot (which costs time, never a different result).
+//
+// Empty results are not made one by one: every optional or repeated group
+// that matched nothing contributes its node's one shared empty list.
 #include "frontend/grammar_engine.h"
 
 #include <unordered_set>
@@ -41,6 +48,7 @@ void ResolveNames(TGramNode* node, const std::vector<TGramNode*>& rules) {
 // One step of the FIRST / nullable fixed point for node; answers whether it
 // changed.
 bool UpdateFirst(TGramNode* node) {
+  bool changed = false;
   TRuleSet first;
   bool nullable = false;
   switch (node->kind) {
@@ -67,10 +75,14 @@ bool UpdateFirst(TGramNode* node) {
         }
       }
       nullable = allNullable || node->minCount == 0;
+      if (allNullable && !node->passNullable) {
+        node->passNullable = true;
+        changed = true;
+      }
       break;
     }
   }
-  bool changed = node->first.Add(first);
+  changed |= node->first.Add(first);
   if (nullable && !node->nullable) {
     node->nullable = true;
     changed = true;
@@ -81,33 +93,115 @@ bool UpdateFirst(TGramNode* node) {
 struct TContribution {
   TResultList* list = nullptr;
   const TLexElem* token = nullptr;
+  bool shared = false;  // list is a node's empty result, not owned
+};
+
+void Append(TResultList& to, const TContribution& item) {
+  if (item.token) {
+    to.AppendToken(item.token);
+  } else if (item.shared) {
+    to.AppendShared(item.list);
+  } else {
+    to.AppendList(item.list);
+  }
+}
+
+// A result a failed pass gave up: node matched from token start to token end
+// and left lastAccepted (nullptr: it accepted no token).
+struct TSpare {
+  const TGramNode* node = nullptr;
+  size_t start = 0;
+  size_t end = 0;
+  const char* lastAccepted = nullptr;
+  TResultList* list = nullptr;
+  bool shared = false;
 };
 
 class TMatcher {
  public:
   TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget)
       : tokens_(tokens), prune_(prune), maxDepth_(maxDepth), budget_(budget) {}
+  ~TMatcher() {
+    for (TSpare& spare : spares_) {
+      if (!spare.shared) delete spare.list;
+    }
+  }
+  TMatcher(const TMatcher&) = delete;
+  TMatcher& operator=(const TMatcher&) = delete;
 
   bool Match(const TGramNode* node, TContribution& out);
 
   uint64_t steps_ = 0;
   uint32_t deepest_ = 0;
-  bool aborted_ = false;
+  TParseLimit limit_ = TParseLimit::kNone;
+  size_t limitIndex_ = 0;
 
  private:
+  // The most children of a sequence whose results a failed pass keeps.
+  static constexpr size_t kTrackedChildren = 16;
+
   bool MatchSequence(const TGramNode* node, TContribution& out);
+  void Stop(TParseLimit why) {
+    if (limit_ == TParseLimit::kNone) {
+      limit_ = why;
+      limitIndex_ = tokens_.CurrentIndex();
+    }
+  }
+  TSpare& SlotOf(const TGramNode* node, size_t start) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(node) ^ (start * 0x9E3779B97F4A7C15u);
+    return spares_[(key ^ (key >> 29)) & (spares_.size() - 1)];
+  }
+  bool TakeSpare(const TGramNode* node, TContribution& out);
+  void KeepSpare(const TSpare& kept);
 
   TLexList& tokens_;
   const bool prune_;
   const uint32_t maxDepth_;
   const uint64_t budget_;
   uint32_t depth_ = 0;
+  std::vector<TSpare> spares_;  // a power of two slots, made at the first spare
+  size_t spareCount_ = 0;
 };
 
+bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
+  const size_t start = tokens_.CurrentIndex();
+  TSpare& spare = SlotOf(node, start);
+  if (spare.node != node || spare.start != start || !spare.list) return false;
+  out.list = spare.list;
+  out.token = nullptr;
+  out.shared = spare.shared;
+  tokens_.SetCurrentIndex(spare.end);
+  if (spare.lastAccepted) tokens_.SetLastAccepted(spare.lastAccepted);
+  spare = TSpare{};
+  --spareCount_;
+  return true;
+}
+
+void TMatcher::KeepSpare(const TSpare& kept) {
+  if (spares_.empty()) {
+    // Room for the spares of a deeply nested expression; small sources need
+    // few.
+    size_t slots = 64;
+    while (slots < tokens_.Count() && slots < 4096) slots *= 2;
+    spares_.resize(slots);
+  }
+  TSpare& spare = SlotOf(kept.node, kept.start);
+  if (spare.list) {
+    if (!spare.shared) delete spare.list;
+    --spareCount_;
+  }
+  spare = kept;
+  ++spareCount_;
+}
+
 bool TMatcher::Match(const TGramNode* node, TContribution& out) {
-  if (aborted_) return false;
-  if (++steps_ > budget_ || depth_ >= maxDepth_) {
-    aborted_ = true;
+  if (limit_ != TParseLimit::kNone) return false;
+  if (++steps_ > budget_) {
+    Stop(TParseLimit::kSteps);
+    return false;
+  }
+  if (depth_ >= maxDepth_) {
+    Stop(TParseLimit::kDepth);
     return false;
   }
   if (prune_ && !node->nullable) {
@@ -120,10 +214,12 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       if (!node->lexRule) return false;
       out.token = tokens_.MatchTerminal(node->lexRule);
       out.list = nullptr;
+      out.shared = false;
       return out.token != nullptr;
     case TGramNodeKind::kReference:
       return Match(node->link, out);
     case TGramNodeKind::kChoice: {
+      if (spareCount_ && TakeSpare(node, out)) return true;
       const size_t start = tokens_.CurrentIndex();
       ++depth_;
       if (depth_ > deepest_) deepest_ = depth_;
@@ -139,6 +235,7 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       return matched;
     }
     case TGramNodeKind::kSequence:
+      if (spareCount_ && TakeSpare(node, out)) return true;
       return MatchSequence(node, out);
   }
   return false;
@@ -147,47 +244,99 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
 bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   ++depth_;
   if (depth_ > deepest_) deepest_ = depth_;
-  TResList* list = node->prototype->NewInstance();
-  list->SetRuleName(node->name);
+  // Made at the first item: a match that fails before or ends empty makes
+  // no list.
+  TResList* list = nullptr;
   const size_t start = tokens_.CurrentIndex();
+  // Where each child of the current pass started and the last token it
+  // accepted, so that a failing pass can keep its children's lists.
+  size_t childStart[kTrackedChildren + 1];
+  const char* childAccepted[kTrackedChildren];
   int32_t passes = 0;
   while (passes < node->maxCount) {
-    // Passes count against the budget too: a grammar text may repeat a group
-    // that consumes nothing.
+    // Passes count against the budget too.
     if (++steps_ > budget_) {
-      aborted_ = true;
+      Stop(TParseLimit::kSteps);
       break;
     }
     const size_t passStart = tokens_.CurrentIndex();
-    const size_t itemsBefore = list->Count();
+    // A pass that must accept a token but cannot accept this one fails
+    // before it accepts anything: most passes of the operator repetitions
+    // end here.
+    if (prune_ && !node->passNullable &&
+        (passStart >= tokens_.Count() ||
+         !node->first.Has(tokens_.Item(passStart).Rule()->ruleIndex))) {
+      break;
+    }
+    const size_t itemsBefore = list ? list->Count() : 0;
+    size_t completed = 0;
     bool complete = true;
     for (const TGramNode* child : node->children) {
+      const TGramNode* target = child->link;
+      const bool tracked = completed < kTrackedChildren;
+      const char* acceptedBefore = tokens_.LastAccepted();
+      if (tracked) {
+        childStart[completed] = tokens_.CurrentIndex();
+        tokens_.SetLastAccepted(nullptr);
+      }
       TContribution item;
-      if (!Match(child->link, item)) {
+      const bool matched = Match(target, item);
+      if (tracked) {
+        childAccepted[completed] = tokens_.LastAccepted();
+        if (!childAccepted[completed]) tokens_.SetLastAccepted(acceptedBefore);
+      }
+      if (!matched) {
         complete = false;
         break;
       }
-      if (item.token) {
-        list->AppendToken(item.token);
-      } else {
-        list->AppendList(item.list);
+      if (!list) {
+        list = node->prototype->NewInstance();
+        list->SetRuleName(node->internedName);
       }
+      Append(*list, item);
+      ++completed;
+      if (completed <= kTrackedChildren) childStart[completed] = tokens_.CurrentIndex();
     }
     if (!complete) {
+      // The children that did match keep their lists as spares (one item
+      // each).
+      for (size_t i = itemsBefore; list && i < list->Count(); ++i) {
+        TResultList* sub = list->ItemAsList(i);
+        if (!sub) continue;
+        const size_t c = i - itemsBefore;
+        if (c < kTrackedChildren && limit_ == TParseLimit::kNone) {
+          KeepSpare({node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
+                     sub, list->IsShared(i)});
+        } else if (!list->IsShared(i)) {
+          delete sub;
+        }
+      }
+      if (list) list->Detach(itemsBefore);
       tokens_.SetCurrentIndex(passStart);
-      list->Truncate(itemsBefore);
       break;
     }
     ++passes;
+    if (tokens_.CurrentIndex() == passStart && node->maxCount == kUnboundedRepeat) {
+      // Every further pass would match the same nothing again.
+      Stop(TParseLimit::kEmptyRepeat);
+      break;
+    }
   }
   --depth_;
-  if (passes < node->minCount || aborted_) {
+  if (passes < node->minCount || limit_ != TParseLimit::kNone) {
     tokens_.SetCurrentIndex(start);
     delete list;
     return false;
   }
-  out.list = list;
   out.token = nullptr;
+  if (list && list->Count() > 0) {
+    out.list = list;
+    out.shared = false;
+  } else {
+    delete list;
+    out.list = node->emptyResult.get();
+    out.shared = true;
+  }
   return true;
 }
 
@@ -203,7 +352,7 @@ bool TRuleSet::Add(const TRuleSet& other) {
   return changed;
 }
 
-std::string_view InternRuleName(std::string_view name) {
+const std::string& InternRuleName(std::string_view name) {
   static std::unordered_set<std::string> names;
   return *names.emplace(name).first;
 }
@@ -222,10 +371,14 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
   notation.CheckTrailingBlank(line);
   const std::string_view text = notation.Text(line);
   const TClassifiedLine classified = ClassifyLine(text);
+  // A plain name is the whole text ("$" and "-" mean nothing here).
+  const bool plain = classified.form == TLineForm::kDollar || classified.form == TLineForm::kDash ||
+                     classified.form == TLineForm::kPlain;
+  node->internedName = &InternRuleName(plain ? text : classified.rest);
+  node->name = *node->internedName;
   switch (classified.form) {
     case TLineForm::kQuote:
       node->kind = TGramNodeKind::kTerminal;
-      node->name = InternRuleName(classified.rest);
       node->lexRule = lexical.FindRule(classified.rest);
       if (!node->lexRule) {
         GrammarMessage(BugReportPrefix() + std::string(classified.rest) + " is not linked.");
@@ -233,20 +386,16 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
       break;
     case TLineForm::kBar:
       node->kind = TGramNodeKind::kChoice;
-      node->name = InternRuleName(classified.rest);
       break;
     case TLineForm::kOptional:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 0;
       node->maxCount = 1;
       break;
     case TLineForm::kOneOrMore:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 1;
       node->maxCount = kUnboundedRepeat;
       break;
     case TLineForm::kZeroOrMore:
-      node->name = InternRuleName(classified.rest);
       node->minCount = 0;
       node->maxCount = kUnboundedRepeat;
       break;
@@ -255,7 +404,6 @@ TGramNode* TSyntaxGrammar::ParseLine(const TIndentNotation& notation, size_t lin
     case TLineForm::kPlain:
       // A plain name; marked as a reference until names are resolved.
       node->kind = TGramNodeKind::kReference;
-      node->name = InternRuleName(text);
       break;
   }
 
@@ -280,6 +428,12 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
   grammar->rules_ = grammar->root_->children;
   ResolveNames(grammar->root_, grammar->rules_);
 
+  for (const auto& node : grammar->nodes_) {
+    if (node->kind != TGramNodeKind::kSequence) continue;
+    node->emptyResult.reset(node->prototype->NewInstance());
+    node->emptyResult->SetRuleName(node->internedName);
+  }
+
   // Pruning by FIRST sets needs every lexical rule to have a bit.
   grammar->prune_ = lexical.Rules().size() <= 256;
   bool changed = true;
@@ -302,19 +456,27 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   if (stats) {
     stats->steps = matcher.steps_;
     stats->deepest = matcher.deepest_;
-    stats->limitReached = matcher.aborted_;
+    stats->limit = matcher.limit_;
+    stats->limitReached = matcher.limit_ != TParseLimit::kNone;
+    stats->limitIndex = matcher.limitIndex_;
   }
   if (!matched) return nullptr;
   std::unique_ptr<TResList> tree;
   if (result.token) {
     // A start rule that is a choice of terminals: hold the token in a list.
     tree.reset(start->prototype->NewInstance());
-    tree->SetRuleName(start->name);
+    tree->SetRuleName(start->internedName);
     tree->AppendToken(result.token);
+  } else if (result.shared) {
+    // The caller owns the tree: an empty start rule gets a list of its own.
+    tree.reset(start->link->prototype->NewInstance());
+    tree->SetRuleName(start->link->internedName);
   } else {
     tree.reset(static_cast<TResList*>(result.list));
   }
-  if (tokens.CurrentIndex() != tokens.Count() || matcher.aborted_) return nullptr;
+  if (tokens.CurrentIndex() != tokens.Count() || matcher.limit_ != TParseLimit::kNone) {
+    return nullptr;
+  }
   return tree;
 }
 

@@ -46,39 +46,58 @@ struct TRuleSet {
 // One line of the syntax grammar text.
 struct TGramNode {
   TGramNodeKind kind = TGramNodeKind::kSequence;
-  std::string_view name;  // interned: stays valid for the whole run
+  std::string_view name;                      // interned: stays valid for the whole run
+  const std::string* internedName = nullptr;  // the same name
   std::vector<TGramNode*> children;
   TGramNode* link = this;
   int32_t minCount = 1;
   int32_t maxCount = 1;
   const TLexNode* lexRule = nullptr;  // terminals; nullptr when not linked
   std::unique_ptr<TResList> prototype;
+  // Sequences: the one list every empty result of the node is (shared by the
+  // trees it occurs in, never changed).
+  std::unique_ptr<TResList> emptyResult;
   // The token rules a successful match that consumes tokens can begin with,
   // and whether a match can succeed consuming none. A node that cannot match
   // empty is not tried on a token outside this set: it would fail before
   // accepting anything.
   TRuleSet first;
   bool nullable = false;
+  // Sequences: whether one pass over the children can match consuming
+  // nothing. A pass that cannot is not tried on a token outside first.
+  bool passNullable = false;
 };
 
-// Guards against sources that would exhaust the stack or take exponential
-// time. A parse that reaches either limit fails like a syntax error.
+// Guards against sources that would exhaust the stack or the clock. A parse
+// that reaches a limit fails like a syntax error, and its statistics say
+// which limit and where.
 struct TParseLimits {
-  // Nesting of node matches: about 10 per parenthesis level, 14 per nested
-  // call. Needs about 2 MB of stack under the address sanitizer.
+  // Nesting of node matches: about 10 per parenthesis level, so about 300
+  // parentheses, calls or an else-if chain of 500. Needs about 2 MB of stack
+  // under the address sanitizer.
   uint32_t maxDepth = 3000;
   // Node matches and repetition passes in one parse; 0 picks
-  // DefaultStepBudget(token count).
+  // DefaultStepBudget(token count). The matcher needs about 20 a token.
   uint64_t stepBudget = 0;
 };
 
 uint64_t DefaultStepBudget(size_t tokenCount);
+
+enum class TParseLimit : uint8_t {
+  kNone,
+  kDepth,        // nested deeper than maxDepth
+  kSteps,        // more steps than the budget
+  kEmptyRepeat,  // the grammar repeats a group whose pass matched nothing
+};
 
 // What one parse cost.
 struct TParseStats {
   uint64_t steps = 0;
   uint32_t deepest = 0;
   bool limitReached = false;
+  TParseLimit limit = TParseLimit::kNone;
+  // The index of the token the matcher stood at when it reached the limit.
+  size_t limitIndex = 0;
 };
 
 class TSyntaxGrammar {
@@ -111,6 +130,6 @@ class TSyntaxGrammar {
 
 // Result lists and grammar nodes keep their rule names as views of interned
 // strings.
-std::string_view InternRuleName(std::string_view name);
+const std::string& InternRuleName(std::string_view name);
 
 }  // namespace lumov

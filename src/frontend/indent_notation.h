@@ -31,8 +31,10 @@ struct TClassifiedLine {
 
 TClassifiedLine ClassifyLine(std::string_view text);
 
-// The repetition bound that stands for "unbounded".
-inline constexpr int32_t kUnboundedRepeat = 123456;
+// The repetition bound of {} and [}: unbounded, since no count of passes over
+// a source reaches it. (A pass that consumes nothing ends the repetition in
+// the lexer and stops the parse in the grammar engine.)
+inline constexpr int32_t kUnboundedRepeat = INT32_MAX;
 
 class TIndentNotation {
  public:

@@ -108,14 +108,27 @@ class TLexList {
 
   // Start of the token accepted last, or nullptr before any was.
   const char* LastAccepted() const { return lastAccepted_; }
+  // For a parser that replays a match it made before: what that match left.
+  void SetLastAccepted(const char* start) { lastAccepted_ = start; }
   // Its offset in the source; 0 when no token was accepted.
   size_t LastAcceptedOffset() const;
+
+  // Whether tokenizing gave up before the end of the source (a text that
+  // would take far longer than its size warrants), and the offset where.
+  bool Stopped() const { return stopped_; }
+  size_t StoppedAt() const { return stoppedAt_; }
+  void SetStoppedAt(size_t offset) {
+    stopped_ = true;
+    stoppedAt_ = offset;
+  }
 
  private:
   std::string_view source_;
   std::vector<TLexElem> tokens_;
   size_t current_ = 0;
   const char* lastAccepted_ = nullptr;
+  bool stopped_ = false;
+  size_t stoppedAt_ = 0;
 };
 
 // Tokens alive in the process.

@@ -12,13 +12,15 @@ namespace lumov {
 TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
 
 void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(words);
-  size_t n = count * 4;
-  for (size_t i = 0; i < n; ++i) {
-    if (position_ >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    buffer_[position_++] = bytes[i];
-    if (position_ > size_) size_ = position_;
-  }
+  const size_t n = count * 4;
+  // The buffer doubles whenever a byte finds it full, so it ends as large as
+  // writing byte by byte would leave it.
+  size_t capacity = buffer_.empty() ? 1 : buffer_.size();
+  while (position_ + n > capacity) capacity *= 2;
+  if (capacity != buffer_.size()) buffer_.resize(capacity);
+  std::memcpy(buffer_.data() + position_, words, n);
+  position_ += static_cast<uint32_t>(n);
+  if (position_ > size_) size_ = position_;
   bytesWritten_ += static_cast<uint32_t>(n);
   ++instructionsWritten_;
 }
@@ -32,11 +34,14 @@ void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) 
 }
 
 void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
-  for (TCInfoElem& e : symbols_) {
-    if (e.kind == kind && e.text == text) {
-      e.offsets.push_back(position_);
-      return;
-    }
+  // One element per (kind, text), in the order the pairs first occur; the
+  // index finds the element without scanning a long method's records.
+  std::string key(1, static_cast<char>(kind));
+  key += text;
+  const auto [it, added] = symbolIndex_.emplace(std::move(key), symbols_.size());
+  if (!added) {
+    symbols_[it->second].offsets.push_back(position_);
+    return;
   }
   symbols_.push_back({kind, text, {position_}});
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/compiled_info.h"
@@ -69,6 +70,7 @@ class TProgWriter {
   uint32_t bytesWritten_ = 0;
   uint32_t instructionsWritten_ = 0;
   TSymInfoList symbols_;
+  std::unordered_map<std::string, size_t> symbolIndex_;  // kind byte + text -> element
   std::vector<TPositionRecord> positions_;
   TScriptClass* class_;
 };

@@ -5,37 +5,12 @@
 #include <new>
 
 #include "frontend/lexer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMOV_RESULT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMOV_RESULT_POOL 0
-#endif
-#endif
-#ifndef LUMOV_RESULT_POOL
-#define LUMOV_RESULT_POOL 1
-#endif
+#include "frontend/result_list_pool.h"
 
 namespace lumov {
 namespace {
 
 int64_t liveResultLists = 0;
-
-// Free lists of list blocks by size in steps of 16 bytes. Blocks are kept for
-// reuse, never returned. (Under the address sanitizer every block goes to the
-// system allocator, so use after free is still caught.)
-constexpr size_t kPoolStep = 16;
-constexpr size_t kPoolClasses = 16;
-
-struct TFreeBlock {
-  TFreeBlock* next;
-};
-TFreeBlock* freeBlocks[kPoolClasses] = {};
-
-size_t PoolClass(size_t size) {
-  return (size + kPoolStep - 1) / kPoolStep;
-}
 
 }  // namespace
 
@@ -44,27 +19,11 @@ int64_t LiveResultListCount() {
 }
 
 void* TResultList::operator new(size_t size) {
-  const size_t cls = PoolClass(size);
-  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
-    if (TFreeBlock* block = freeBlocks[cls]) {
-      freeBlocks[cls] = block->next;
-      return block;
-    }
-    return ::operator new(cls* kPoolStep);
-  }
-  return ::operator new(size);
+  return AllocateListBlock(size);
 }
 
 void TResultList::operator delete(void* p, size_t size) {
-  if (!p) return;
-  const size_t cls = PoolClass(size);
-  if (LUMOV_RESULT_POOL && cls < kPoolClasses) {
-    auto* block = static_cast<TFreeBlock*>(p);
-    block->next = freeBlocks[cls];
-    freeBlocks[cls] = block;
-    return;
-  }
-  ::operator delete(p);
+  FreeListBlock(p, size);
 }
 
 TResultList::TResultList() {
@@ -73,45 +32,53 @@ TResultList::TResultList() {
 
 TResultList::~TResultList() {
   Truncate(0);
-  if (items_ != inline_) std::free(items_);
+  if (capacity_ > kInlineItems) std::free(heap_);
   --liveResultLists;
 }
 
 TResList* TResultList::ItemAsResList(size_t i) const {
-  return dynamic_cast<TResList*>(ItemAsList(i));
+  TResultList* list = ItemAsList(i);
+  return list ? list->AsResList() : nullptr;
 }
 
 void TResultList::Grow() {
   const uint32_t capacity = capacity_ * 2;
-  void* grown = items_ == inline_ ? std::malloc(capacity * sizeof(uintptr_t))
-                                  : std::realloc(items_, capacity * sizeof(uintptr_t));
+  const bool inlineNow = capacity_ <= kInlineItems;
+  void* grown = inlineNow ? std::malloc(capacity * sizeof(uintptr_t))
+                          : std::realloc(heap_, capacity * sizeof(uintptr_t));
   if (!grown) throw std::bad_alloc();
-  if (items_ == inline_) std::memcpy(grown, inline_, sizeof(inline_));
-  items_ = static_cast<uintptr_t*>(grown);
+  if (inlineNow) std::memcpy(grown, inline_, sizeof(inline_));
+  heap_ = static_cast<uintptr_t*>(grown);
   capacity_ = capacity;
 }
 
 void TResultList::AppendList(TResultList* list) {
   if (count_ == capacity_) Grow();
-  items_[count_++] = reinterpret_cast<uintptr_t>(list);
+  Items()[count_++] = reinterpret_cast<uintptr_t>(list);
+}
+
+void TResultList::AppendShared(TResultList* list) {
+  if (count_ == capacity_) Grow();
+  Items()[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
 }
 
 void TResultList::AppendToken(const TLexElem* token) {
   if (count_ == capacity_) Grow();
-  items_[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
+  Items()[count_++] = reinterpret_cast<uintptr_t>(token) | kTokenTag;
 }
 
 void TResultList::DeleteItem(size_t i) {
   if (i >= count_) return;
-  delete ItemAsList(i);
-  std::memmove(items_ + i, items_ + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
+  DeleteOwned(i);
+  uintptr_t* items = Items();
+  std::memmove(items + i, items + i + 1, (count_ - i - 1) * sizeof(uintptr_t));
   --count_;
 }
 
 void TResultList::Truncate(size_t count) {
   while (count_ > count) {
     --count_;
-    delete ItemAsList(count_);
+    DeleteOwned(count_);
   }
 }
 

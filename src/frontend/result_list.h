@@ -24,31 +24,45 @@ class TResultList {
   TResultList& operator=(const TResultList&) = delete;
 
   size_t Count() const { return count_; }
-  bool IsList(size_t i) const { return (items_[i] & kTokenTag) == 0; }
-  bool IsToken(size_t i) const { return (items_[i] & kTokenTag) != 0; }
+  bool IsList(size_t i) const { return (Items()[i] & kTokenTag) == 0; }
+  bool IsToken(size_t i) const { return (Items()[i] & kTokenTag) != 0; }
+  // Whether item i is a list this list does not own (see AppendShared).
+  bool IsShared(size_t i) const { return (Items()[i] & kSharedTag) != 0; }
   // The item as a result list (nullptr when it is a token).
   TResultList* ItemAsList(size_t i) const {
-    return IsList(i) ? reinterpret_cast<TResultList*>(items_[i]) : nullptr;
+    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kSharedTag) : nullptr;
   }
   // The item as a code-generating list (nullptr when it is a token or a list
   // of another kind).
   TResList* ItemAsResList(size_t i) const;
   // The item as a token (nullptr when it is a list).
   const TLexElem* ItemAsToken(size_t i) const {
-    return IsToken(i) ? reinterpret_cast<const TLexElem*>(items_[i] & ~kTokenTag) : nullptr;
+    return IsToken(i) ? reinterpret_cast<const TLexElem*>(Items()[i] & ~kTokenTag) : nullptr;
   }
 
   // Takes ownership of list.
   void AppendList(TResultList* list);
+  // Appends a list owned elsewhere that outlives this one: the parser hands
+  // every empty result of a grammar node out as that node's one empty list.
+  void AppendShared(TResultList* list);
   void AppendToken(const TLexElem* token);
   // Deletes item i (freeing it when it is a list); later items move up.
   void DeleteItem(size_t i);
   // Deletes the items from position count on.
   void Truncate(size_t count);
+  // Removes the items from position count on without freeing them: whoever
+  // took those lists owns them now.
+  void Detach(size_t count) {
+    if (count < count_) count_ = static_cast<uint32_t>(count);
+  }
 
   // The name of the grammar node that made the list ("" for anonymous groups).
-  std::string_view RuleName() const { return ruleName_; }
-  void SetRuleName(std::string_view name) { ruleName_ = name; }
+  std::string_view RuleName() const {
+    return ruleName_ ? std::string_view(*ruleName_) : std::string_view();
+  }
+  // name must stay alive as long as the list (the grammar's interned names
+  // do).
+  void SetRuleName(const std::string* name) { ruleName_ = name; }
 
   // The first token reachable through the items, depth first; nullptr when
   // the list holds no token at any depth.
@@ -57,6 +71,11 @@ class TResultList {
   int64_t SourceOffset() const;
 
   virtual std::string_view ClassName() const { return "TResultList"; }
+  // This list as a code-generating list, or nullptr.
+  virtual TResList* AsResList() { return nullptr; }
+  // Whether the code generator steps over this list to its items (groups of
+  // no known rule).
+  virtual bool IsStepOverGroup() const { return false; }
   // A new, empty list of the same class.
   virtual TResultList* NewInstance() const { return new TResultList; }
 
@@ -67,14 +86,25 @@ class TResultList {
 
  private:
   static constexpr uintptr_t kTokenTag = 1;
+  static constexpr uintptr_t kSharedTag = 2;
+  void DeleteOwned(size_t i) {
+    if (!IsShared(i)) delete ItemAsList(i);
+  }
   static constexpr uint32_t kInlineItems = 3;
   void Grow();
 
-  uintptr_t* items_ = inline_;
+  // The items live inline up to kInlineItems, then on the heap: 48 bytes a
+  // list, since a parse makes several lists a token.
+  uintptr_t* Items() { return capacity_ > kInlineItems ? heap_ : inline_; }
+  const uintptr_t* Items() const { return capacity_ > kInlineItems ? heap_ : inline_; }
+
+  const std::string* ruleName_ = nullptr;
   uint32_t count_ = 0;
   uint32_t capacity_ = kInlineItems;
-  uintptr_t inline_[kInlineItems];
-  std::string_view ruleName_;
+  union {
+    uintptr_t inline_[kInlineItems];
+    uintptr_t* heap_;
+  };
 };
 
 // A result list that generates code; the default generates nothing.
@@ -84,6 +114,7 @@ class TResList : public TResultList {
 
   std::string_view ClassName() const override { return "TResList"; }
   TResList* NewInstance() const override { return new TResList; }
+  TResList* AsResList() override { return this; }
 };
 
 // Result lists alive in the process.

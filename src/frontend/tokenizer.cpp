@@ -12,8 +12,25 @@ namespace {
 // would recurse forever; such a match fails instead.
 constexpr int kMaxLexDepth = 1000;
 
-bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int depth) {
-  if (depth > kMaxLexDepth) return false;
+// Node matches and repetition passes left for one tokenize. An ordinary
+// source takes a few a byte; a text of many comment openings and no close
+// would rescan the rest of the text at each opening, which the budget stops.
+struct TLexBudget {
+  uint64_t left;
+  bool Spend() {
+    if (left == 0) return false;
+    --left;
+    return true;
+  }
+};
+
+uint64_t LexBudgetFor(size_t bytes) {
+  return 1'000'000 + 1'000 * static_cast<uint64_t>(bytes);
+}
+
+bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int depth,
+             TLexBudget& budget) {
+  if (depth > kMaxLexDepth || !budget.Spend()) return false;
   // The quick test only refuses matches that would fail anyway.
   if (!node->nullable && (cursor == end || !node->start.Has(static_cast<uint8_t>(*cursor)))) {
     return false;
@@ -38,12 +55,12 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
       return true;
     }
     case TLexNodeKind::kReference:
-      return MatchAt(node->link, cursor, end, depth + 1);
+      return MatchAt(node->link, cursor, end, depth + 1, budget);
     case TLexNodeKind::kChoice: {
       const char* start = cursor;
       for (const TLexNode* child : node->children) {
         cursor = start;
-        if (MatchAt(child->link, cursor, end, depth + 1)) return true;
+        if (MatchAt(child->link, cursor, end, depth + 1, budget)) return true;
       }
       cursor = start;
       return false;
@@ -55,7 +72,7 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
         const char* passStart = cursor;
         bool complete = true;
         for (const TLexNode* child : node->children) {
-          if (!MatchAt(child->link, cursor, end, depth + 1)) {
+          if (!MatchAt(child->link, cursor, end, depth + 1, budget)) {
             complete = false;
             break;
           }
@@ -82,7 +99,8 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
 }  // namespace
 
 bool TLexGrammar::Match(const TLexNode* node, const char*& cursor, const char* end) const {
-  return MatchAt(node, cursor, end, 0);
+  TLexBudget budget{LexBudgetFor(static_cast<size_t>(end - cursor))};
+  return MatchAt(node, cursor, end, 0, budget);
 }
 
 std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
@@ -97,12 +115,18 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
   list->Reserve(source.size() / 4 + 16);
   const char* p = source.data();
   const char* end = p + source.size();
+  TLexBudget budget{LexBudgetFor(source.size())};
   while (p < end) {
+    if (budget.left == 0) {
+      // What is left is not tokenized; the list says where it stopped.
+      list->SetStoppedAt(static_cast<size_t>(p - source.data()));
+      break;
+    }
     const char* bestEnd = p;
     const TLexNode* bestRule = nullptr;
     for (const TLexNode* rule : candidates_[static_cast<uint8_t>(*p)]) {
       const char* cursor = p;
-      if (MatchAt(rule, cursor, end, 0) && cursor > bestEnd) {
+      if (MatchAt(rule, cursor, end, 0, budget) && cursor > bestEnd) {
         bestEnd = cursor;
         bestRule = rule;
       }

@@ -5,6 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "pages/project_manager.h"
 #include "platform/core/scope_guard.h"
 #include "runtime/vm/process.h"
 
@@ -27,7 +28,7 @@ bool TFrameLoop::IdleFrame() {
   if (host_.SoundCalibrationVisible()) return false;
   bool done = false;
   bool idle = !Debugger().AutoRun() || Debugger().Stopped() || !host_.HasRootProcess() ||
-              inFrame_ || (gHost.pauseWhenInactive && !host_.ApplicationActive());
+              inFrame_ || (ProjectSwitches().pauseWhenInactive && !host_.ApplicationActive());
   lastDue_ = lastRun_ = 0;
   if (idle) {
     // No burst of catch-up frames follows a pause.

@@ -18,10 +18,8 @@ struct THostState {
   // No successfully compiled page is running (set at start; the page loader
   // clears it when a page compiles and sets it when one fails).
   bool stopped = true;
-  bool designMode = false;         // the page runs Boot.design, not execute
-  bool pauseWhenInactive = false;  // project parameter deactivation_pause
-  bool disablePause = false;       // project parameter disable_pause
-  bool drawingSuspended = false;   // a drawing failure; the next paint clears it
+  bool designMode = false;        // the page runs Boot.design, not execute
+  bool drawingSuspended = false;  // a drawing failure; the next paint clears it
   // The run going on (or just finished) is the one that draws; drawing
   // natives do nothing while it is clear. Set when the window is made.
   bool drawingFrame = true;

@@ -21,8 +21,11 @@
 #include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/kernel_window.h"
+#include "host/ui/player_ui.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
+#include "pages/project_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/frame_pump.h"
 #include "platform/core/scope_guard.h"
@@ -31,7 +34,9 @@
 #include "platform/display/virtual_keys.h"
 #include "platform/fs/host_fs.h"
 #include "platform/png/png_codec.h"
+#include "platform/shell/shell_open.h"
 #include "resources/classes/class_resource.h"
+#include "resources/files/kernel_files.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
 #include "runtime/lib/key_state.h"
@@ -39,16 +44,46 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/process.h"
 #include "sound/kernel_sequencer.h"
+#include "sound/sound_calibration.h"
 #include "sound/sound_files.h"
 
 namespace lumov {
 namespace {
 
 constexpr uint32_t kWindowTimerMs = 200;
+constexpr uint32_t kKernelWindowTimerMs = 100;
+// The tool windows are drawn again at least this often while nothing else
+// changes (the debugger's caption, the kernel window's bar).
+constexpr uint32_t kUiRefreshMs = 100;
 
 // The parts of a run that hooks without a context reach.
 TDisplay* runDisplay = nullptr;
+TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
+uint32_t lastUiFrameMs = 0;
+int64_t lastUiShownCount = -1;
+
+// One ImGui frame when something may have changed, then the window shows
+// the picture and the tool windows.
+void RefreshUi(bool force) {
+  if (!runUi || !runDisplay) return;
+  uint32_t now = ClockMilliseconds();
+  bool due = force || runUi->Changed() || runDisplay->ShownCount() != lastUiShownCount ||
+             now - lastUiFrameMs >= kUiRefreshMs;
+  if (due) {
+    runUi->Frame(static_cast<double>(ClockCounter()) / 1e9);
+    lastUiFrameMs = now;
+    lastUiShownCount = runDisplay->ShownCount();
+  }
+  runDisplay->Flush(due);
+}
+
+// F3 (Pause/Resume): automatic execution on and off, except while booting,
+// in design mode and when the project forbids pausing.
+void PauseResumeNow() {
+  if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
+  Debugger().SetAutoRun(!Debugger().AutoRun());
+}
 
 long double FrameClockNow() {
   // Virtual time is read in whole milliseconds, so that one frame period
@@ -96,6 +131,16 @@ class TPlayerFrameHost final : public TFrameHost {
   }
   void ConsoleLine(std::string_view text) override { ConsolePrint(text); }
   void ErrorBox(std::string_view text) override { ShowError(text, true); }
+  void ShowKernelWindow() override { lumov::ShowKernelWindow(); }
+  // While the calibration window is up the game waits: the buzz is ticked
+  // and no frame runs.
+  bool SoundCalibrationVisible() override {
+    TSoundCalibration& calibration = SoundCalibration();
+    if (!calibration.Visible()) return false;
+    calibration.IdleStep();
+    Sleep(TSoundCalibration::kIdleWaitMs);
+    return true;
+  }
   std::string StatisticsLine() override { return lumov::StatisticsLine(); }
 
  private:
@@ -111,6 +156,10 @@ class TPlayerEvents final : public TDisplayEventHandler {
 
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
+    // What the menus and tool windows take (a click on a menu, typing into
+    // a box, a shortcut) does not reach the game; a release still ends what
+    // a press began in the game.
+    if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
     switch (e.kind) {
       case K::kMouseMove:
         window_.MouseMove(e.x, e.y, e.buttons);
@@ -124,7 +173,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
-        Shortcut(e.key);
+        if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
       case K::kDeactivate:
@@ -144,20 +193,19 @@ class TPlayerEvents final : public TDisplayEventHandler {
         break;
       case K::kMouseWheel:
       case K::kKeyUp:
+      case K::kTextInput:
         break;
     }
   }
 
  private:
-  // F3 (Pause/Resume) turns automatic execution on and off; the window's
-  // other shortcuts have no effect in the player.
+  // Without the menus (headless) F3 still pauses and resumes.
   void Shortcut(int32_t key) {
     if (key != kVkF1 + 2) return;
     if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
       return;
     }
-    if (gHost.booting || gHost.designMode || gHost.disablePause) return;
-    Debugger().SetAutoRun(!Debugger().AutoRun());
+    PauseResumeNow();
   }
 
   TMainWindow& window_;
@@ -167,20 +215,70 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
+// What the menus change in the rest of the player.
+class TPlayerMenuHost final : public TPlayerUiHost {
+ public:
+  explicit TPlayerMenuHost(TMainWindow& window) : window_(window) {}
+  void Exit() override { closeRequested = true; }
+  bool Booting() override { return gHost.booting; }
+  void PauseResume() override { PauseResumeNow(); }
+  int32_t DrawMethod() override { return window_.DrawMethod(); }
+  void SetDrawMethod(int32_t method) override { window_.SetDrawMode(method); }
+  void HelpTopPage() override {
+    // A help file on the web opens in the browser; a local one as a file
+    // address when it exists.
+    const std::string& help = PrjManager().HelpFile();
+    size_t web = help.find("http");
+    if (web != std::string::npos && help.find("://", web) != std::string::npos) {
+      OpenInBrowser(Cp932ToUtf8(help.substr(web)));
+    } else if (!help.empty() && FileExists(help)) {
+      OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
+    }
+  }
+  // The maker's web page is the setting "webPage"; without it nothing opens.
+  void WebPage() override {
+    std::string address = GetSetting("webPage");
+    if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
+  }
+
+ private:
+  TMainWindow& window_;
+};
+
+// Scripts read keys through the display's latched poll: a key tapped between
+// two frames is held for one.
 bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->KeyDown(virtualKey);
+  return runDisplay && runDisplay->PollKey(virtualKey);
 }
 
 void PumpWhileBooting() {
-  if (gHost.booting && runDisplay && runEvents) runDisplay->DispatchEvents(*runEvents);
+  if (!gHost.booting || !runDisplay || !runEvents) return;
+  runDisplay->DispatchEvents(*runEvents);
+  RefreshUi(false);
+}
+
+// The debugger's break loop: one pass of the window's events and drawing.
+bool HandleOneMessage() {
+  if (!runDisplay || !runEvents) return false;
+  runDisplay->DispatchEvents(*runEvents);
+  RefreshUi(false);
+  if (closeRequested || gKernelSettings.exitRequested) return false;
+  runDisplay->WaitForEvent(10);
+  return true;
+}
+
+void ShowDebuggerWindow() {
+  if (runUi) runUi->ShowDebugger();
 }
 
 void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
 
+// Reports no script waits on go to the error panel (the console has written
+// them to standard error and the log); the game keeps running.
 void BoxOnWindow(std::string_view text) {
-  ShowWindowMessageBox("Lumov System", Cp932ToUtf8(text));
+  if (runUi) runUi->ReportError(text);
 }
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -276,8 +374,9 @@ bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
 class TRunWiring {
  public:
   TRunWiring(TDisplay& display, TMainWindow& window, TPlayerEvents& events, TFrameLoop& loop,
-             bool withWindow)
+             TPlayerUi* ui)
       : display_(runDisplay, &display),
+        ui_(runUi, ui),
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
@@ -285,8 +384,10 @@ class TRunWiring {
         graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
         consoleHooks_(SetConsoleHooksFor()),
-        windowServices_(SetWindowServicesFor(withWindow)),
-        debugger_(InstallDebuggerFor(loop)) {
+        windowServices_(SetWindowServicesFor(ui != nullptr)),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
+        kernelWindow_(SetKernelWindowHooksFor()),
+        toolWindows_(InstallToolWindowsFor(ui)) {
     gKeyInput.applicationActive = display.Active();
   }
 
@@ -322,12 +423,39 @@ class TRunWiring {
       InstallConsoleOutput();
     });
   }
-  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
+  // With the tool windows the break loop keeps the window alive.
+  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
     InstallDebugger(&loop);
-    return TUndo([] { UninstallDebugger(); });
+    if (withWindows) {
+      TDebuggerHooks hooks;
+      hooks.show = ShowDebuggerWindow;
+      hooks.handleMessage = HandleOneMessage;
+      Debugger().SetHooks(hooks);
+    }
+    return TUndo([] {
+      Debugger().SetHooks({});
+      UninstallDebugger();
+    });
+  }
+  static TUndo SetKernelWindowHooksFor() {
+    TKernelWindowHooks hooks;
+    hooks.startUpCompleted = [] { return gHost.booted; };
+    hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
+    hooks.debuggerStopped = [] { return Debugger().Stopped(); };
+    SetKernelWindowHooks(hooks);
+    return TUndo([] { SetKernelWindowHooks({}); });
+  }
+  // The menus, dialogs and tool windows take their place on the window.
+  static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
+    if (!ui) return TUndo([] {});
+    ui->Install();
+    lastUiFrameMs = 0;
+    lastUiShownCount = -1;
+    return TUndo([ui] { ui->Uninstall(); });
   }
 
   TScopedValue<TDisplay*> display_;
+  TScopedValue<TPlayerUi*> ui_;
   TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
@@ -337,6 +465,8 @@ class TRunWiring {
   TUndo consoleHooks_;
   TUndo windowServices_;
   TUndo debugger_;
+  TUndo kernelWindow_;
+  TUndo toolWindows_;
 };
 
 std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
@@ -364,7 +494,8 @@ class TRunSteps {
         frameLoop_(frameLoop),
         sound_(sound),
         pastNs_(ClockCounter()),
-        lastWindowTimer_(ClockMilliseconds()) {}
+        lastWindowTimer_(ClockMilliseconds()),
+        lastKernelTimer_(lastWindowTimer_) {}
 
   bool Step() {
     if (run_.frames && frameNumber_ >= *run_.frames) return false;
@@ -398,6 +529,14 @@ class TRunSteps {
       lastWindowTimer_ = nowMs;
       window_.Timer();
     }
+    if (nowMs - lastKernelTimer_ >= kKernelWindowTimerMs) {
+      lastKernelTimer_ = nowMs;
+      if (KernelWindowVisible()) {
+        int32_t progress = KernelWindowTimerStep();
+        if (runUi) runUi->SetKernelProgress(progress);
+      }
+    }
+    RefreshUi(false);
     sound_.Timer();
     if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
@@ -425,6 +564,7 @@ class TRunSteps {
   int64_t pastNs_;
   int64_t sinceFrameNs_ = 0;
   uint32_t lastWindowTimer_;
+  uint32_t lastKernelTimer_;
 };
 
 // The outputs of the run; false when one of them failed.
@@ -459,6 +599,10 @@ struct TPlayerSession {
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
   TPlayerEvents events{window, *display};
+  // The menus, status bar and tool windows, in a window only: headless runs
+  // draw nothing over the game and answer every dialog as cancelled.
+  TPlayerMenuHost menuHost{window};
+  std::unique_ptr<TPlayerUi> ui;
   std::optional<TRunWiring> wiring;
   TStartResult start = TStartResult::kBootFailed;
 };
@@ -479,7 +623,8 @@ int RunPlayer(const TPlayerRun& run) {
     return 1;
   }
   s.windowRef = &s.window;
-  s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, !s.run.headless);
+  if (!s.run.headless) s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
   s.frameLoop.Install();
 
   s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);

@@ -22,12 +22,9 @@ namespace {
 
 TMainWindow* window = nullptr;
 
-// The page loader's and the project's state, as the frame loop reads it.
+// The page loader's state, as the frame loop reads it.
 void SyncPageState() {
   gHost.designMode = PageState().designMode;
-  gHost.pauseWhenInactive = ProjectSwitches().pauseWhenInactive;
-  gHost.disablePause = ProjectSwitches().disablePause;
-  gKeyInput.keysOffWhenInactive = ProjectSwitches().disableKeyWhenInactive;
 }
 
 bool OpenPage(const std::string& kernelPath) {

@@ -1,5 +1,6 @@
 #include "host/sound_host.h"
 
+#include "host/audio_output.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/virtual_audio_device.h"
 #include "platform/audio/wave_file_writer.h"
@@ -24,7 +25,7 @@ bool TSoundHost::Open(const TSoundHostOptions& options, std::string& error) {
     virtualDevice_ = virtualDevice.get();
     device = std::move(virtualDevice);
   } else {
-    device = CreateSdlAudioDevice();
+    device = CreateAudioOutput(CreateSdlAudioDevice());
   }
   if (!options.recordPath.empty()) {
     recording_ = std::make_unique<TWaveFileWriter>();
@@ -37,8 +38,10 @@ bool TSoundHost::Open(const TSoundHostOptions& options, std::string& error) {
   startNs_ = ClockCounter();
   sequencer_ = std::make_unique<TVaronel>(std::move(device));
   SetKernelSequencer(sequencer_.get());
-  // MIDI plays on a device of its own only where there is sound output.
+  // MIDI plays on a device of its own only where there is sound output;
+  // otherwise it is mixed into what the virtual device plays (and records).
   SetMidiOnDevice(!virtualDevice_);
+  if (virtualDevice_) virtualDevice_->SetMixSource(&MidiMixSource());
   return true;
 }
 

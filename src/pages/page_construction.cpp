@@ -79,6 +79,21 @@ int EvaluateForGenerators(std::string_view source) {
   return Evaluate(source, true);
 }
 
+// A construction file holds what the page was when it was written: it is out
+// of date once the page file, or any file the page is made of (linked lists,
+// class sources), has changed since. A missing file is out of date too.
+bool ConstructionOutOfDate(const std::string& file, const std::string& pageFile) {
+  const int64_t built = FileModifiedNanos(file);
+  if (built < 0) return true;
+  TPageFileEnum files;
+  if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
+  if (FileModifiedNanos(pageFile) > built) return true;
+  for (const std::string& f : files.Files()) {
+    if (FileModifiedNanos(f) > built) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TGenIterator::Visit(TResource* resource) {
@@ -118,7 +133,7 @@ void BuildPage() {
   if (pageFile.empty()) return;
   std::string home = constructionHome.empty() ? ResourceBaseDir() : constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
-  if (!FileExists(file)) {
+  if (ConstructionOutOfDate(file, pageFile)) {
     ConsolePrint("Page Reconstruction");
     TMultiEvaluator program;
     program.Add("$_hashCode=getPageHashCode()-(" + std::to_string(FileFingerprint(pageFile)) +

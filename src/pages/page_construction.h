@@ -1,7 +1,7 @@
 // Page construction: the native generate of classes.lang.Boot assembles a
-// program from the generators and globals of `usr` (kept as a class source
-// in the Temp folder and reused while it exists), compiles it and runs it
-// once. In run mode the program makes the page's characters appear; in
+// program from the generators and globals of `usr` (kept as a class source in
+// the Temp folder and reused until one of the page's files changes), compiles
+// it and runs it once. In run mode the program makes the page's characters appear; in
 // design mode it hands them to the editor's list.
 #pragma once
 

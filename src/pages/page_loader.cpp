@@ -121,6 +121,8 @@ bool LoadPage(std::string_view fileArg) {
     RemoveAt("usr");
     AttachNew(file, "usr", TAttachKind::kLink);
   }
+  // The page loads as far as it reads; a broken file is named.
+  if (std::string problem = ResourceFileProblem(file); !problem.empty()) ShowMessage(problem);
   if (TResource* classes = AtRoot("usr.classes")) {
     if (TResource* list = project.GetClassList()) MergeMissing(*list, *classes);
   }

@@ -13,6 +13,7 @@
 #include "resources/files/game_media_file.h"
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
+#include "runtime/lib/key_state.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/string_object.h"
@@ -60,7 +61,7 @@ std::unique_ptr<TResource> MakePageEntry(const std::string& name, const std::str
 // A switch parameter's flag, or nullptr for any other key.
 bool* SwitchOf(std::string_view key) {
   TProjectSwitches& s = ProjectSwitches();
-  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &s.disableKeyWhenInactive;
+  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &gKeyInput.keysOffWhenInactive;
   if (SameIgnoringAsciiCase(key, "deactivation_pause")) return &s.pauseWhenInactive;
   if (SameIgnoringAsciiCase(key, "disable_pause")) return &s.disablePause;
   return nullptr;
@@ -131,6 +132,7 @@ void TPrjManager::OpenProject(std::string_view file) {
     SetResourceBaseDir(FolderOf(path));
     AttachNew(path, "project", TAttachKind::kLink);
   }
+  if (std::string problem = ResourceFileProblem(path); !problem.empty()) ShowMessage(problem);
 
   std::vector<std::string> files = ProjectFiles();
   if (PageHooks().setDebuggerFiles) {

@@ -16,11 +16,13 @@ namespace lumov {
 
 // Process-wide switches set from project parameters whenever one of them is
 // written or a project opens (a project without the parameter leaves its
-// switch as it was).
+// switch as it was). The frame loop and the main window read them here, so a
+// script's write takes effect at once. The third switch,
+// deactivation_disablekey, is the key poller's own flag
+// (gKeyInput.keysOffWhenInactive).
 struct TProjectSwitches {
-  bool disableKeyWhenInactive = true;  // deactivation_disablekey
-  bool pauseWhenInactive = false;      // deactivation_pause
-  bool disablePause = false;           // disable_pause
+  bool pauseWhenInactive = false;  // deactivation_pause
+  bool disablePause = false;       // disable_pause
 };
 TProjectSwitches& ProjectSwitches();
 

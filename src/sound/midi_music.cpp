@@ -30,6 +30,16 @@ TMidiState& State() {
   return state;
 }
 
+class TMidiMixSource final : public TSampleSource {
+ public:
+  void MixInto(int16_t* samples, int64_t count) override {
+    TMidiPlayer* player = State().player.get();
+    if (!player || count <= 0 || player->Status() == TMidiStatus::kIdle) return;
+    TMixingSink mixer(samples);
+    player->Render(count, &mixer);
+  }
+};
+
 }  // namespace
 
 void SetMidiOnDevice(bool onDevice) {
@@ -67,6 +77,11 @@ void AdvanceMidi(int64_t count) {
 
 void SetMidiSink(TSampleSink* sink) {
   State().sink = sink;
+}
+
+TSampleSource& MidiMixSource() {
+  static TMidiMixSource source;
+  return source;
 }
 
 TMidiStatus MidiStatus() {

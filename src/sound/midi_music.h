@@ -3,8 +3,9 @@
 // moment) and goes away when the main window closes.
 //
 // Where the music sounds is the host's choice: the windowed player plays it on
-// an audio output of its own; headless runs and tools render it offline, as
-// the host's clock advances, and never open a device.
+// an audio output of its own; headless runs and recordings render it offline
+// into the kernel's own output (MidiMixSource), so what is recorded holds the
+// music beside the voices and effects; tools render it as they advance.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,11 @@ void ExitMidi();
 void AdvanceMidi(int64_t count);
 // Not owned; nullptr stops handing samples on.
 void SetMidiSink(TSampleSink* sink);
+
+// The kernel's offline MIDI music as a source an output mixes in: each request
+// advances the music by that many samples and adds them. Nothing is added
+// while no player exists or nothing plays.
+TSampleSource& MidiMixSource();
 
 TMidiStatus MidiStatus();
 // nullptr before the first MIDI play and after ExitMidi.

@@ -92,8 +92,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-const std::string kCharMain =
-    std::string("  at Char.main (") + LUMOV_BUILD_DIR + "/Kernel/classes/game/Char.lumov:36)";
+// The line of Char.main that calls action(), read from the staged library so
+// that comments added to it move nothing here.
+std::string CharMainLine() {
+  std::string file = std::string(LUMOV_BUILD_DIR) + "/Kernel/classes/game/Char.lumov";
+  std::istringstream in(ReadFile(file));
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find("action();") != std::string::npos) break;
+  }
+  return "  at Char.main (" + file + ":" + std::to_string(number) + ")";
+}
+
+const std::string kCharMain = CharMainLine();
 
 struct TMistake {
   const char* name;

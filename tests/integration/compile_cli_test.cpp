@@ -85,6 +85,53 @@ TEST(CompileCli, SourcesExtendingKernelClassesCompileWithTheKernelLibrary) {
   EXPECT_NE(r.out.find("NativeCall 1,print"), std::string::npos) << r.out;
 }
 
+TEST(CompileCli, DeepCallsAndLargeLiteralsRunAndPathologicalNestingSaysWhere) {
+  std::string dir = MakeScratchDir("compile-large");
+  std::string calls;
+  for (int i = 0; i < 16; ++i) calls += "f(";
+  calls += "0" + std::string(16, ')');
+  WriteFile(dir + "/Deep.lumov", "extends Object;\r\nfunction f(v) { return v + 1; }\r\nprint(" +
+                                     calls + ");\r\ns = \"" + std::string(1 << 20, 'a') +
+                                     "\";\r\nprint(s.length());\r\n/*" + std::string(300000, 'c') +
+                                     "*/\r\nprint(\"done\");\r\n");
+  auto r = RunLumovDev({"run", "--home", LUMOV_BUILD_DIR, dir + "/Deep.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(r.out, "16\n1048576\ndone\n");
+
+  WriteFile(dir + "/TooDeep.lumov",
+            "x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + ";\r\n");
+  r = RunLumovDev({"compile", "--home", dir, dir + "/TooDeep.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  // Line 1, at a parenthesis a few hundred levels in.
+  EXPECT_EQ(r.err.rfind(dir + "/TooDeep.lumov:1:", 0), 0u) << r.err.substr(0, 200);
+  const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+  EXPECT_NE(firstLine.find(": Syntax Error"), std::string::npos) << firstLine;
+  EXPECT_EQ(firstLine.substr(firstLine.size() - 19), ": nested too deeply") << firstLine;
+}
+
+TEST(CompileCli, AClassExtendingUserClassesIsListedAfterThemInAnyOrder) {
+  std::string dir = MakeScratchDir("compile-several");
+  WriteFile(dir + "/Base.lumov", "function greet() {\r\n  return 1;\r\n}\r\n");
+  WriteFile(dir + "/Middle.lumov", "extends Base;\r\nfunction middle() {\r\n}\r\n");
+  WriteFile(dir + "/Top.lumov", "extends Middle;\r\nfunction top() {\r\n  greet();\r\n}\r\n");
+  // The superclasses come after the class listed, the farther one first.
+  auto r = RunLumovDev(
+      {"compile", "--home", dir, dir + "/Top.lumov", dir + "/Base.lumov", dir + "/Middle.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("== main\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("== top\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("== greet"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("== middle"), std::string::npos) << r.out;
+  // Without them the superclass is missing; a broken one is named.
+  r = RunLumovDev({"compile", "--home", dir, dir + "/Top.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  WriteFile(dir + "/Middle.lumov", "extends Base;\r\nx = ;\r\n");
+  r = RunLumovDev(
+      {"compile", "--home", dir, dir + "/Top.lumov", dir + "/Base.lumov", dir + "/Middle.lumov"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind(dir + "/Middle.lumov:2:", 0), 0u) << r.err;
+}
+
 }  // namespace
 }  // namespace lumov::testing
 

@@ -268,6 +268,23 @@ TEST(KernelBootCli, ABrokenKernelLibraryEndsTheBoot) {
   }
 }
 
+TEST(KernelBootCli, RunInitializesTheKernelTreeOnceAsThePlayerDoes) {
+  // A kernel global whose initial expression counts how often it ran.
+  std::string home = MakeScratchDir("kernel-init-once");
+  fs::copy(fs::path(LUMOV_BUILD_DIR) / "Kernel", fs::path(home) / "Kernel",
+           fs::copy_options::recursive);
+  std::string resources = ReadFile(home + "/Kernel/resource.lumovres");
+  const std::string globals = "<resourcelist name=\"usrglobal\">";
+  size_t at = resources.find(globals);
+  ASSERT_NE(at, std::string::npos);
+  resources.insert(at + globals.size(), "<globalvalue name=\"$inits\" value=\"$inits%2B1\"/>");
+  WriteFile(home + "/Kernel/resource.lumovres", resources);
+  WriteFile(home + "/Inits.lumov", "extends Object;\nprint(\"inits \" + $inits);\n");
+  TCommandResult r = RunLumovDev({"run", "--home", home, home + "/Inits.lumov"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "inits 1\n");
+}
+
 TEST(KernelBootCli, BadUsageAndMissingFilesFailBeforeRunning) {
   EXPECT_EQ(RunLumovDev({"run", "--home", LUMOV_BUILD_DIR}).exitCode, 1);
   TCommandResult missing =

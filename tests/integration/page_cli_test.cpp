@@ -113,6 +113,47 @@ TEST(PageCli, TheConstructionProgramIsAssembledOnceAndReused) {
   EXPECT_EQ(second.out, first.out);
 }
 
+TEST(PageCli, EditingThePageBetweenRunsRebuildsTheConstructionProgram) {
+  std::string home = MakePageHome("page-edited");
+  auto first = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out.rfind("counting: a placed at 10\ncounting: b placed at 0\na frame 1\n", 0),
+            0u)
+      << first.out;
+
+  // The author renames the first character and removes the second.
+  std::string page = home + "/game/title.cmml";
+  std::string text = ReadFile(page);
+  auto cut = [&](const std::string& part, const std::string& with) {
+    size_t at = text.find(part);
+    ASSERT_NE(at, std::string::npos) << part;
+    text.replace(at, part.size(), with);
+  };
+  cut("inst_label=\"%22a%22\"", "inst_label=\"%22z%22\"");
+  cut("<generator className=\"Counter\" name=\"$c2\" inst_label=\"%22b%22\" "
+      "inst_switchAt=\"3\"/>\n",
+      "");
+  WriteFile(page, text);
+  // Saved after the program was assembled, whatever the clock's grain.
+  fs::path program = home + "/Temp/i122_gametitlecmml.lumov";
+  fs::last_write_time(page, fs::last_write_time(program) + std::chrono::seconds(2));
+
+  auto second = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Count(second.err, "Page Reconstruction"), 1u);
+  EXPECT_EQ(second.out, "counting: z placed at 10\nz frame 1\nlink z2 freed\nlink z1 freed\n");
+  EXPECT_EQ(second.err.find("is not defined"), std::string::npos) << second.err;
+  EXPECT_EQ(ReadFile(program.string()).find("$c2"), std::string::npos);
+
+  // A class source the page names counts as one of its files.
+  fs::last_write_time(home + "/game/Counter.lumov",
+                      fs::last_write_time(program) + std::chrono::seconds(2));
+  auto third = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(third.exitCode, 0) << third.err;
+  EXPECT_EQ(Count(third.err, "Page Reconstruction"), 1u);
+  EXPECT_EQ(third.out, second.out);
+}
+
 TEST(PageCli, AFolderWithoutProjectGetsOneAndScriptsReachTheProject) {
   std::string home = MakePageHome("page-new-project");
   std::string dir = home + "/fresh";
@@ -166,6 +207,34 @@ TEST(PageCli, AFolderWithoutProjectGetsOneAndScriptsReachTheProject) {
   EXPECT_EQ(ReadFile(dir + "/default.lumovprj"),
             "<resourcelist name=\"project\">\r\n <resourcelist name=\"pages\">\r\n"
             " </resourcelist>\r\n</resourcelist>\r\n");
+}
+
+TEST(PageCli, BrokenPageAndProjectFilesAreNamedWithWhatIsWrong) {
+  std::string home = MakePageHome("page-broken");
+  const struct {
+    const char* file;
+    const char* bytes;
+    const char* line;
+  } cases[] = {
+      {"empty.cmml", "", "empty.cmml is empty: it holds no resources."},
+      {"junk.cmml", "not a page at all\n", "junk.cmml holds no resource markup."},
+      {"cut.cmml", "<resourcelist name=\"cut\">\n <resourcelist name=\"gen\">\n<generator cl",
+       "cut.cmml is cut short: its markup ends inside an element."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(home + "/game/" + c.file, c.bytes);
+    auto r = RunPage(home, std::string("game/") + c.file, 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(r.err, c.line), 1u) << r.err;
+  }
+  // A project file that is not markup: the page list and the class list
+  // are missing, as before, and the file is named.
+  WriteFile(home + "/game/default.lumovprj", "garbage\n");
+  auto r = RunPage(home, "game/title.cmml", 1);
+  EXPECT_NE(r.err.find("!?---"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("TPrjManager.getClassList :: !?"), std::string::npos) << r.err;
+  EXPECT_EQ(Count(r.err, "default.lumovprj holds no resource markup."), 1u) << r.err;
 }
 
 TEST(PageCli, MissingPagesAndBadUsage) {

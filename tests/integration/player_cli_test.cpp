@@ -3,7 +3,10 @@
 // recordings and scripted input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "integration/cli_runner.h"
 #include "render/image_codec.h"
@@ -150,6 +153,188 @@ TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
   auto r = RunLumov({"--home", home, "--headless", "--log", "-"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Ready\n"), std::string::npos) << r.out;
+}
+
+TEST(PlayerCli, AClickOnACharacterWithoutMouseHandlersRaisesNothing) {
+  // A page with one character that draws a box and defines no mouse handlers.
+  std::string home = MakeScratchDir("plain-click");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/Box.lumov",
+            "extends Char;\n"
+            "function draw() {\n  fillRect(x, y, x + 20, y + 20, 255);\n}\n");
+  WriteFile(home + "/game/box.cmml",
+            "<resourcelist name=\"box\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Box\" src=\"Box.lumov\" category=\"\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Box\" name=\"$box\" inst_x=\"10\" inst_y=\"10\"/>\n"
+            " </resourcelist>\n"
+            "</resourcelist>\n");
+  WriteFile(home + "/clicks.txt",
+            "3 mouse down left 15 15\n4 mouse up left 15 15\n"
+            "5 mouse down right 200 200\n6 mouse up right 200 200\n");
+  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "8", "--log", "-",
+                     "--input", home + "/clicks.txt", home + "/game/box.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Page Reconstruction"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(PlayerCli, EachFailureIsReportedOnce) {
+  // A kernel class that does not compile ends the boot.
+  std::string home = MakeScratchDir("report-once-boot");
+  std::filesystem::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel",
+                        std::filesystem::copy_options::recursive);
+  WriteFile(home + "/Kernel/classes/util/System.lumov", "extends classes.lang.Object;\n}\n");
+  auto r =
+      RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "1", "--log", "-"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
+
+  // A page that links to itself, and one whose class does not compile.
+  home = MakeScratchDir("report-once-page");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/self.cmml",
+            "<resourcelist name=\"self\">\n <link src=\"self.cmml\"/>\n</resourcelist>\n");
+  r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "2", "--log", "-",
+                home + "/game/self.cmml"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;  // the start page cannot be loaded
+  EXPECT_EQ(Occurrences(r.out, "self.cmml is linked from itself."), 1u) << r.out;
+  WriteFile(home + "/game/Bad.lumov", "x = ;\n");
+  WriteFile(home + "/game/bad.cmml",
+            "<resourcelist name=\"bad\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Bad\" src=\"Bad.lumov\"/>\n </resourcelist>\n</resourcelist>\n");
+  r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "2", "--log", "-",
+                home + "/game/bad.cmml"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(Occurrences(r.out, "Syntax Error"), 1u) << r.out;
+  EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
+}
+
+// Half a second of middle C on the piano (a Standard MIDI file).
+std::string HalfSecondNote() {
+  const unsigned char bytes[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,
+                                 0,    0,    0,    1,    0,    96,  // format 0, 96 ticks
+                                 'M',  'T',  'r',  'k',  0,    0,    0,    22,
+                                 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo
+                                 0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x60,
+                                 0x80, 0x3C, 0x40,  // piano, on, off
+                                 0x00, 0xFF, 0x2F, 0x00};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST(PlayerCli, ARecordingHoldsMidiMusicFromTheFrameItStarts) {
+  if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2") &&
+      !std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2")) {
+    GTEST_SKIP() << "no General MIDI instrument set installed";
+  }
+  std::string home = MakeScratchDir("record-midi");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  WriteFile(home + "/game/note.mid", HalfSecondNote());
+  // The character starts the music in its tenth frame.
+  WriteFile(home + "/game/Music.lumov",
+            "extends Char;\n"
+            "function action() {\n"
+            "  frames += 1;\n"
+            "  if (frames == 10) {\n"
+            "    bgm = new BGM();\n"
+            "    bgm.play(\"note.mid\");\n"
+            "    print(\"music at \" + frames);\n"
+            "  }\n"
+            "}\n");
+  WriteFile(home + "/game/music.cmml",
+            "<resourcelist name=\"music\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Music\" src=\"Music.lumov\" category=\"\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Music\" name=\"$music\" inst_frames=\"0\"/>\n"
+            " </resourcelist>\n"
+            "</resourcelist>\n");
+  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "60", "--log",
+                     "-", "--record-audio", home + "/out.wav", home + "/game/music.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(r.out.find("music at 10"), std::string::npos) << r.out;
+  std::string wav = ReadFile(home + "/out.wav");
+  ASSERT_GT(wav.size(), 44u);
+  std::vector<int16_t> samples((wav.size() - 44) / 2);
+  std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+  ASSERT_EQ(samples.size(), static_cast<size_t>(60 * 17 * 44100 / 1000));
+  // The music starts with the frame that started it, not before: silence for
+  // the first frames, sound within the next few.
+  auto firstSound = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  ASSERT_NE(firstSound, samples.end()) << "the recording is silent";
+  size_t start = static_cast<size_t>(firstSound - samples.begin());
+  const size_t frame = 17 * 44100 / 1000;
+  EXPECT_GE(start, 9 * frame);
+  EXPECT_LT(start, 11 * frame);
+  int peak = 0;
+  for (size_t i = start; i < samples.size(); ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  EXPECT_GT(peak, 200);
+}
+
+TEST(PlayerCli, BoldAndItalicTextShowInTheDefaultFace) {
+  std::string home = MakeScratchDir("text-styles");
+  std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
+                                            home + "/Kernel");
+  // A page whose one character writes a line of text in the screen's face,
+  // in the style its generator gives it.
+  WriteFile(home + "/game/Label.lumov",
+            "extends Char;\n"
+            "function draw() {\n"
+            "  setFont(\"\", bold, italic, 0);\n"
+            "  drawText(10, 10, \"Lumov Ill\", 16776960, 12, 0);\n"
+            "}\n");
+  auto shoot = [&](int bold, int italic) {
+    std::string name = "b" + std::to_string(bold) + "i" + std::to_string(italic);
+    WriteFile(home + "/game/" + name + ".cmml",
+              "<resourcelist name=\"" + name +
+                  "\">\n"
+                  " <resourcelist name=\"classes\">\n"
+                  "  <class name=\"Label\" src=\"Label.lumov\" category=\"\"/>\n"
+                  " </resourcelist>\n"
+                  " <resourcelist name=\"gen\">\n"
+                  "<generator className=\"Label\" name=\"$label\" inst_bold=\"" +
+                  std::to_string(bold) + "\" inst_italic=\"" + std::to_string(italic) +
+                  "\"/>\n"
+                  " </resourcelist>\n"
+                  "</resourcelist>\n");
+    std::string shot = home + "/" + name + ".png";
+    auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "3",
+                       "--screenshot", shot, home + "/game/" + name + ".cmml"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadPng(shot);
+  };
+  auto inked = [](const TSurface& s) {
+    const uint32_t background = s.GetPixel(s.Width() - 1, s.Height() - 1);
+    int n = 0;
+    for (int32_t y = 0; y < 40; ++y) {
+      for (int32_t x = 0; x < 160; ++x) n += s.GetPixel(x, y) != background;
+    }
+    return n;
+  };
+  auto plain = shoot(0, 0), bold = shoot(1, 0), italic = shoot(0, 1);
+  ASSERT_TRUE(plain && bold && italic);
+  EXPECT_GT(inked(*plain), 0);
+  EXPECT_GT(inked(*bold), inked(*plain));
+  bool differs = false;
+  for (int32_t y = 0; y < 40 && !differs; ++y) {
+    for (int32_t x = 0; x < 160 && !differs; ++x) {
+      differs = italic->GetPixel(x, y) != plain->GetPixel(x, y);
+    }
+  }
+  EXPECT_TRUE(differs);
 }
 
 }  // namespace

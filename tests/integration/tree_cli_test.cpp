@@ -13,6 +13,7 @@ TEST(TreeCli, PrintsNamesThenTheMarkupTheTreeWrites) {
   EXPECT_EQ(r.out,
             "<root>\n"
             "classes\n"
+            "classes.Player\n"
             "shared\n"
             "shared.multi\n"
             "global\n"
@@ -22,6 +23,7 @@ TEST(TreeCli, PrintsNamesThenTheMarkupTheTreeWrites) {
             "--\n"
             "<resourcelist name=\"page1\">\n"
             " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Player\" src=\"Player.lumov\" category=\"\"/>\n"
             " </resourcelist>\n"
             " <resourcelist name=\"shared\">\n"
             "  <param name=\"multi\" value=\"line1\n"
@@ -33,9 +35,52 @@ TEST(TreeCli, PrintsNamesThenTheMarkupTheTreeWrites) {
             " </resourcelist>\n"
             " <param name=\"rate\" value=\"50%25\"/>\n"
             "</resourcelist>\n");
-  // Classes are not a kind of this build's tree yet; unknown tags are reported.
-  EXPECT_NE(r.err.find("class: Invalid Tag Name"), std::string::npos) << r.err;
+  // Unknown tags are reported.
+  EXPECT_EQ(r.err.find("class: Invalid Tag Name"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("stray: Invalid Tag Name"), std::string::npos) << r.err;
+}
+
+TEST(TreeCli, ShowsEveryKindAPageHoldsWithoutBuildingAnything) {
+  // Nothing the elements name exists: no class is compiled, no picture read,
+  // no library loaded.
+  std::string dir = MakeScratchDir("tree-kinds");
+  WriteFile(dir + "/page.cmml",
+            "<resourcelist name=\"page\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"Hero.lumov\" category=\"game\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"patterns\">\n"
+            "  <cpattern name=\"$heroPic\" src=\"hero.png\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Hero\" name=\"$hero\" inst_x=\"4\" const_hp=\"3\"/>\n"
+            " </resourcelist>\n"
+            " <module name=\"native\" src=\"native.dll\"/>\n"
+            "</resourcelist>\n");
+  auto r = RunLumovDev({"tree", dir + "/page.cmml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "<root>\n"
+            "classes\n"
+            "classes.Hero\n"
+            "patterns\n"
+            "patterns.$heroPic\n"
+            "gen\n"
+            "gen.$hero\n"
+            "native\n"
+            "--\n"
+            "<resourcelist name=\"page\">\n"
+            " <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"Hero.lumov\" category=\"game\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"patterns\">\n"
+            "<cpattern name=\"$heroPic\" src=\"hero.png\"/>\n"
+            " </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n"
+            "<generator className=\"Hero\" name=\"$hero\" inst_x=\"4\" const_hp=\"3\"/>\n"
+            " </resourcelist>\n"
+            "</resourcelist>\n");
 }
 
 TEST(TreeCli, MissingFilesAndBadUsage) {

@@ -49,10 +49,8 @@ bool TDevSession::Boot() {
   std::string home = KernelPathFromHost(absoluteHome);
   if (FileExists(ResolvePath("kernel\\resource.lumovres", home))) {
     std::string error;
-    if (!BootKernel(home, error)) {
-      std::fprintf(stderr, "boot failed: %s\n", Cp932ToUtf8(error).c_str());
-      return false;
-    }
+    // The boot has shown its error.
+    if (!BootKernel(home, error)) return false;
     return true;
   }
   InstallKernelHooks();
@@ -74,13 +72,29 @@ TRTTI* TDevSession::AddClassFile(const std::string& hostPath) {
   auto cls = std::make_unique<TRTTI>(Utf8ToCp932(BaseNameWithoutExtension(absolute)));
   cls->SetSrc(KernelPathFromHost(absolute));
   TResource* root = RootResource();
-  return root ? static_cast<TRTTI*>(root->Add(std::move(cls))) : nullptr;
+  if (!root) return nullptr;
+  if (!classes_) {
+    auto list = std::make_unique<TResourceList>();
+    list->SetName("devclasses");
+    classes_ = static_cast<TResourceList*>(root->Add(std::move(list)));
+    if (!classes_) return nullptr;
+  }
+  return static_cast<TRTTI*>(classes_->Add(std::move(cls)));
+}
+
+void TDevSession::InitializeClasses() {
+  if (classes_) classes_->Initialize();
 }
 
 std::optional<std::string> TDevSession::ReadSource(const std::string& hostPath) {
   std::string absolute = std::filesystem::absolute(hostPath).lexically_normal().string();
-  std::optional<std::string> text = ReadTextFile(KernelPathFromHost(absolute));
-  if (!text) std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+  std::string problem;
+  std::optional<std::string> text = ReadTextFile(KernelPathFromHost(absolute), &problem);
+  if (!text && !problem.empty()) {
+    std::fprintf(stderr, "%s\n", Cp932ToUtf8(problem).c_str());
+  } else if (!text) {
+    std::fprintf(stderr, "cannot read %s\n", hostPath.c_str());
+  }
   return text;
 }
 

@@ -11,6 +11,7 @@ namespace lumov {
 
 class TRTTI;
 class TResource;
+class TResourceList;
 
 class TDevSession {
  public:
@@ -26,14 +27,20 @@ class TDevSession {
   // a bare tree (usrglobal and classes) for sources that extend nothing.
   bool Boot();
   // A class named after the file's base name, its src the file, added to the
-  // root; nullptr (with a message) when the file cannot be read.
+  // session's own class list below the root; nullptr (with a message) when
+  // the file cannot be read.
   TRTTI* AddClassFile(const std::string& hostPath);
+  // Compiles the classes added, as the player compiles a page's classes: the
+  // rest of the tree was initialized by the boot and is not touched again.
+  // Raises as Initialize does.
+  void InitializeClasses();
   std::optional<std::string> ReadSource(const std::string& hostPath);
 
  private:
   std::string home_;
   bool verbose_ = false;
   std::unique_ptr<TResource> bareRoot_;
+  TResourceList* classes_ = nullptr;  // owned by the tree
 };
 
 }  // namespace lumov

@@ -35,7 +35,7 @@ int RunRun(int argc, char** argv) {
     classes.push_back(cls);
   }
   try {
-    RootResource()->Initialize();
+    session.InitializeClasses();
   } catch (const ERuntimeError& e) {
     WriteKernelLine(stderr, e.Message());
     return 1;

@@ -1,12 +1,18 @@
 // lumov-dev tree FILE: reads a resource markup file and prints the names of
-// its tree, a line "--", and the markup the tree writes back.
+// its tree, a line "--", and the markup the tree writes back. Classes,
+// generators, pictures and modules are made as the loader makes them, but
+// nothing is compiled, no picture is read and no library is loaded.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/dev/dev_command.h"
+#include "graphics/pattern_resource.h"
+#include "pages/generator.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
+#include "resources/classes/class_resource.h"
+#include "resources/modules/module_resource.h"
 #include "resources/tree/resource.h"
 
 namespace lumov {
@@ -34,6 +40,10 @@ int RunTree(int argc, char** argv) {
   if (ec) file = argv[1];
   std::string kernelPath = KernelPathFromHost(file.lexically_normal().string());
   SetResourceBaseDir(ParentDir(kernelPath));
+  RegisterClassResourceKind();
+  RegisterGeneratorKind();
+  RegisterPatternResourceKind();
+  RegisterModuleResourceKind(TModuleLoading::kWithoutLibrary);
   std::unique_ptr<TResource> resource;
   try {
     resource = LoadResourceFile(kernelPath);

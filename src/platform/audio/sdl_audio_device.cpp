@@ -3,8 +3,11 @@
 // is written by the main thread ahead of that position, without locking, as
 // the sound layer's render window guarantees.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/audio_device.h"
@@ -33,6 +36,24 @@ TAudioResult FailureFromSdl(TAudioError fallback) {
   return {error, text};
 }
 
+// The audio library of the system reports a missing sound card on standard
+// error by itself, a dozen lines each time a device is opened; the player
+// says it once in its own words. Standard error is closed for the call.
+template <typename TCall>
+auto WithoutLibraryNoise(TCall call) {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  auto result = call();
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return result;
+}
+
 class TSdlAudioDevice final : public TAudioDevice {
  public:
   ~TSdlAudioDevice() override { Close(); }
@@ -40,7 +61,9 @@ class TSdlAudioDevice final : public TAudioDevice {
   TAudioResult Open(const int16_t* ring, int32_t ringLength, uint32_t loopCount) override {
     Close();
     if (ring == nullptr || ringLength <= 0) return {TAudioError::kBadFormat, "empty ring"};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FailureFromSdl(TAudioError::kNoDriver);
+    if (WithoutLibraryNoise([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
+      return FailureFromSdl(TAudioError::kNoDriver);
+    }
     ring_ = ring;
     ringLength_ = ringLength;
     loopCount_ = loopCount;
@@ -56,7 +79,7 @@ class TSdlAudioDevice final : public TAudioDevice {
     want.userdata = this;
     SDL_AudioSpec have;
     // No changes allowed: SDL converts to whatever the hardware wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = WithoutLibraryNoise([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
     if (device_ == 0) {
       TAudioResult failure = FailureFromSdl(TAudioError::kOther);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

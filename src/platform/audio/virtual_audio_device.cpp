@@ -33,8 +33,9 @@ void TVirtualAudioDevice::Advance(int64_t count) {
   while (count > 0) {
     int64_t n = std::min(count, kChunk);
     count -= n;
+    const bool samplesWanted = sink_ != nullptr || mixSource_ != nullptr;
     if (ring_ != nullptr) {
-      if (sink_ == nullptr) {
+      if (!samplesWanted) {
         // Only the position matters; nothing reads the samples.
         int64_t total = static_cast<int64_t>(ringLength_) * loopCount_;
         position_ += std::clamp<int64_t>(total - position_, 0, n);
@@ -43,10 +44,11 @@ void TVirtualAudioDevice::Advance(int64_t count) {
       scratch_.resize(static_cast<size_t>(n));
       position_ += PlayRingSamples(ring_, ringLength_, loopCount_, position_, scratch_.data(), n);
     } else {
-      if (sink_ == nullptr) continue;
+      if (!samplesWanted) continue;
       scratch_.assign(static_cast<size_t>(n), 0);
     }
-    sink_->WriteSamples(scratch_.data(), n);
+    if (mixSource_ != nullptr) mixSource_->MixInto(scratch_.data(), n);
+    if (sink_ != nullptr) sink_->WriteSamples(scratch_.data(), n);
   }
 }
 

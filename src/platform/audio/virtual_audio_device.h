@@ -29,6 +29,10 @@ class TVirtualAudioDevice final : public TAudioDevice {
   // The sink receives every sample played from now on; nullptr stops that.
   // The sink is not owned and must outlive its use.
   void SetSink(TSampleSink* sink) { sink_ = sink; }
+  // The source's samples are added to everything played from now on, the
+  // ring open or not, so the source keeps this device's time; nullptr stops
+  // that. Not owned.
+  void SetMixSource(TSampleSource* source) { mixSource_ = source; }
 
   // Makes the next Open fail with this result (for exercising error paths).
   void FailNextOpen(TAudioResult result) { nextOpenFailure_ = std::move(result); }
@@ -40,6 +44,7 @@ class TVirtualAudioDevice final : public TAudioDevice {
   int64_t position_ = 0;
   int64_t clockSamples_ = 0;
   TSampleSink* sink_ = nullptr;
+  TSampleSource* mixSource_ = nullptr;
   TAudioResult nextOpenFailure_;
   std::vector<int16_t> scratch_;
 };

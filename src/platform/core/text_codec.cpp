@@ -47,6 +47,33 @@ class TConverter {
     return out;
   }
 
+  // Converts all of `in` or stops at the first sequence that has no form in
+  // the target: answers its offset in `in`, or npos when everything converted.
+  size_t ConvertStrict(std::string_view in, std::string& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.clear();
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) return 0;
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[1024];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t r = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, dst - buffer);
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+        return static_cast<size_t>(src - in.data());
+      }
+    }
+    // Flush any shift state (none for this pair, but harmless).
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    iconv(handle_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, dst - buffer);
+    return std::string_view::npos;
+  }
+
  private:
   iconv_t handle_;
   std::mutex mutex_;
@@ -59,9 +86,19 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return converter.Convert(cp932);
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
+namespace {
+TConverter& Utf8ToCp932Converter() {
   static TConverter converter("CP932", "UTF-8");
-  return converter.Convert(utf8);
+  return converter;
+}
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  return Utf8ToCp932Converter().Convert(utf8);
+}
+
+size_t Utf8ToCp932Strict(std::string_view utf8, std::string& cp932) {
+  return Utf8ToCp932Converter().ConvertStrict(utf8, cp932);
 }
 
 }  // namespace lumov

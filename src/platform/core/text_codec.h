@@ -11,4 +11,9 @@ namespace lumov {
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// Converts valid UTF-8 without substitutes: answers the byte offset of the
+// first character code page 932 lacks (cp932 then holds what came before
+// it), or npos when all of it converted.
+size_t Utf8ToCp932Strict(std::string_view utf8, std::string& cp932);
+
 }  // namespace lumov

@@ -79,6 +79,11 @@ void TDisplay::SetWindowPosition(int32_t left, int32_t top) {
   if (!fullScreen_) position_ = {left, top};
 }
 
+void TDisplay::SetBands(int32_t top, int32_t bottom) {
+  topBand_ = std::clamp(top, 0, 4096);
+  bottomBand_ = std::clamp(bottom, 0, 4096);
+}
+
 void TDisplay::MoveCursor(int32_t x, int32_t y) {
   cursor_ = {x, y};
 }
@@ -115,9 +120,42 @@ bool TDisplay::KeyDown(int32_t virtualKey) const {
   }
 }
 
+bool TDisplay::PollKey(int32_t virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return false;
+  auto latched = [this](int32_t k) {
+    bool was = pressedSincePoll_[static_cast<size_t>(k)];
+    pressedSincePoll_[static_cast<size_t>(k)] = false;
+    return was;
+  };
+  // Both sides of a modifier are polled (and their latches cleared) even
+  // when the first already answers.
+  auto either = [&](int32_t left, int32_t right) {
+    const bool l = latched(left);
+    const bool r = latched(right);
+    return l || r;
+  };
+  bool tapped = latched(virtualKey);
+  switch (virtualKey) {
+    case kVkShift:
+      tapped = either(kVkLShift, kVkRShift) || tapped;
+      break;
+    case kVkControl:
+      tapped = either(kVkLControl, kVkRControl) || tapped;
+      break;
+    case kVkMenu:
+      tapped = either(kVkLMenu, kVkRMenu) || tapped;
+      break;
+    default:
+      break;
+  }
+  return KeyDown(virtualKey) || tapped;
+}
+
 void TDisplay::Track(TDisplayEvent& event) {
   auto setKey = [this](int32_t k, bool on) {
-    if (k > 0 && k < 256) keys_[static_cast<size_t>(k)] = on;
+    if (k <= 0 || k >= 256) return;
+    keys_[static_cast<size_t>(k)] = on;
+    if (on) pressedSincePoll_[static_cast<size_t>(k)] = true;
   };
   switch (event.kind) {
     case TDisplayEventKind::kMouseMove:
@@ -147,6 +185,7 @@ void TDisplay::Track(TDisplayEvent& event) {
       // Keys released while another window has the focus are never reported.
       active_ = false;
       keys_.fill(false);
+      pressedSincePoll_.fill(false);
       buttons_ = 0;
       break;
     case TDisplayEventKind::kMoved:
@@ -157,6 +196,7 @@ void TDisplay::Track(TDisplayEvent& event) {
       break;
     case TDisplayEventKind::kExposed:
     case TDisplayEventKind::kClose:
+    case TDisplayEventKind::kTextInput:
       break;
   }
   event.buttons = buttons_;
@@ -170,6 +210,9 @@ void TDisplay::DispatchInjected(TDisplayEventHandler& handler) {
     injected_.pop_front();
     if (event.kind == TDisplayEventKind::kMoved) SetWindowPosition(event.x, event.y);
     if (event.kind == TDisplayEventKind::kResized) SetClientSize(event.x, event.y);
+    // A scripted move moves the pointer itself, so that a script that reads
+    // the pointer (MouseManager) sees it, in a window as headless.
+    if (event.kind == TDisplayEventKind::kMouseMove) MoveCursor(event.x, event.y);
     Track(event);
     handler.OnDisplayEvent(event);
   }

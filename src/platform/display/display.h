@@ -18,6 +18,8 @@
 
 #include "platform/core/pixel_buffer.h"
 
+struct ImDrawData;
+
 namespace lumov {
 
 struct TDisplayPoint {
@@ -40,10 +42,11 @@ enum class TDisplayEventKind : uint8_t {
   kKeyUp,
   kActivate,  // the window became the active one
   kDeactivate,
-  kMoved,    // x, y: the window's new left and top
-  kResized,  // x, y: the new client width and height
-  kExposed,  // the window must be painted again
-  kClose,    // the user asked to close the window
+  kMoved,      // x, y: the window's new left and top
+  kResized,    // x, y: the new client width and height
+  kExposed,    // the window must be painted again
+  kClose,      // the user asked to close the window
+  kTextInput,  // text: UTF-8 characters typed (after the key events)
 };
 
 struct TDisplayEvent {
@@ -54,6 +57,17 @@ struct TDisplayEvent {
   uint32_t buttons = 0;  // mouse buttons held after the event (set on dispatch)
   int32_t key = 0;
   int32_t wheel = 0;
+  char text[32] = {};  // kTextInput, NUL-terminated
+};
+
+// Tool windows and menus drawn over the picture (the draw data of Dear
+// ImGui's last frame). The window draws them on every present; a headless
+// display never draws them.
+class TDisplayOverlay {
+ public:
+  virtual ~TDisplayOverlay() = default;
+  // nullptr: nothing to draw.
+  virtual ImDrawData* DrawData() = 0;
 };
 
 class TDisplayEventHandler {
@@ -112,9 +126,28 @@ class TDisplay {
   // Takes a new picture (the part of it that fits the client area; the rest
   // of the area keeps what it showed), then Show.
   void ShowPicture(TPixelView picture);
-  // Puts the picture on the screen.
+  // Puts the picture on the screen. With an overlay installed the window
+  // only takes the picture in, and the next Flush shows it.
   virtual void Show() { ++shownCount_; }
   int64_t ShownCount() const { return shownCount_; }
+
+  // ---- Overlay and bands ----
+  // The overlay is not owned; nullptr removes it. Its font atlas must be
+  // built (the window makes a texture of it here).
+  virtual void SetOverlay(TDisplayOverlay* overlay) { overlay_ = overlay; }
+  TDisplayOverlay* Overlay() const { return overlay_; }
+  // Puts the picture taken in by Show and the overlay on the screen; when
+  // nothing changed since the last flush and not forced, does nothing.
+  virtual void Flush(bool force) { (void)force; }
+  // Bands of the window above and below the picture (a menu bar and a status
+  // bar): the client area is the picture's size plus the bands, and event
+  // positions are relative to the picture. Changing a band keeps the picture's
+  // size: the window grows or shrinks.
+  virtual void SetBands(int32_t top, int32_t bottom);
+  int32_t TopBand() const { return topBand_; }
+  int32_t BottomBand() const { return bottomBand_; }
+  // Which renderer presents ("software", "opengl" ...; headless: "none").
+  virtual std::string RendererName() const { return "none"; }
 
   // ---- Events ----
   // Queues an event as if the window system had sent it (scripted input);
@@ -131,6 +164,10 @@ class TDisplay {
   // Whether the key is held. kVkShift, kVkControl and kVkMenu are held when
   // either of their left and right keys is; kVkLButton etc. follow the mouse.
   bool KeyDown(int32_t virtualKey) const;
+  // KeyDown for a script's poll: a key that went down since the last poll
+  // counts as held once even when it is up again (a quick tap between two
+  // frames is not lost). The poll takes the latch.
+  bool PollKey(int32_t virtualKey);
   uint32_t MouseButtons() const { return buttons_; }
   bool Active() const { return active_; }
 
@@ -156,9 +193,13 @@ class TDisplay {
   bool active_ = true;
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
+  std::array<bool, 256> pressedSincePoll_{};
   TPixelBuffer picture_;
   int64_t shownCount_ = 0;
   std::deque<TDisplayEvent> injected_;
+  TDisplayOverlay* overlay_ = nullptr;
+  int32_t topBand_ = 0;
+  int32_t bottomBand_ = 0;
 };
 
 // No window: the picture stays in memory; events come only from Inject.

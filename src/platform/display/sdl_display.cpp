@@ -1,14 +1,35 @@
 // The real window: an SDL2 window with a renderer and a streaming texture the
-// size of the picture. The picture is uploaded whole on every Show.
+// size of the picture. The picture is uploaded whole on every Show; the
+// overlay's triangles are drawn over it on every present.
+//
+// The renderer is the cheapest there is: SDL's software renderer on the
+// window's own surface (shared-memory images on X11). The frames are drawn
+// in software already, so a GPU would only copy them, and where OpenGL is
+// itself a software rasteriser (a virtual frame buffer, a virtual machine, a
+// remote desktop) it costs many times what the copy costs. SDL's own choice
+// is honoured: SDL_RENDER_DRIVER picks another renderer (opengl, for one),
+// SDL_FRAMEBUFFER_ACCELERATION a surface drawn through one.
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/display/imgui_sdl_renderer.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
 namespace {
+
+SDL_Renderer* CheapestRenderer(SDL_Window* window) {
+  // No vertical sync: the frame loop keeps its own time, and waiting for the
+  // screen's refresh inside a present would make it fall behind.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 
 uint32_t SdlButton(uint8_t button) {
   switch (button) {
@@ -29,6 +50,7 @@ class TSdlDisplay final : public TDisplay {
       : TDisplay(options, displaySize) {}
 
   ~TSdlDisplay() override {
+    if (fontTexture_) SDL_DestroyTexture(fontTexture_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -54,10 +76,7 @@ class TSdlDisplay final : public TDisplay {
       error = SDL_GetError();
       return false;
     }
-    // No vertical sync: the frame loop keeps its own time, and waiting for the
-    // screen's refresh inside Show would make it fall behind.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = CheapestRenderer(window_);
     if (!renderer_) {
       error = SDL_GetError();
       return false;
@@ -82,9 +101,26 @@ class TSdlDisplay final : public TDisplay {
     TDisplay::SetClientSize(width, height);
     TDisplayPoint after = ClientSize();
     if (before == after) return;
-    SDL_SetWindowSize(window_, after.x, after.y);
+    FitWindow();
     std::string error;
     MakeTexture(error);
+  }
+
+  void SetBands(int32_t top, int32_t bottom) override {
+    TDisplay::SetBands(top, bottom);
+    FitWindow();
+    dirty_ = true;
+  }
+
+  std::string RendererName() const override {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
+    return info.name;
+  }
+
+  void SetOverlay(TDisplayOverlay* overlay) override {
+    TDisplay::SetOverlay(overlay);
+    if (overlay && !fontTexture_) fontTexture_ = CreateImGuiFontTexture(renderer_);
   }
 
   void SetResizable(bool on) override {
@@ -107,14 +143,21 @@ class TSdlDisplay final : public TDisplay {
 
   void MoveCursor(int32_t x, int32_t y) override {
     TDisplay::MoveCursor(x, y);
-    SDL_WarpMouseInWindow(window_, x, y);
+    SDL_WarpMouseInWindow(window_, x, y + TopBand());
   }
 
   TDisplayPoint CursorPosition() const override {
+    // Over the window SDL knows the place from the window's own events;
+    // elsewhere the window system is asked.
+    if (SDL_GetMouseFocus() == window_) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      return {x, y - TopBand()};
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
-    return {gx - wx, gy - wy};
+    return {gx - wx, gy - wy - TopBand()};
   }
 
   void Show() override {
@@ -126,8 +169,18 @@ class TSdlDisplay final : public TDisplay {
     }
     SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(),
                       picture.width * static_cast<int>(sizeof(uint32_t)));
+    dirty_ = true;
+    if (!Overlay()) Flush(true);
+  }
+
+  void Flush(bool force) override {
+    if (!dirty_ && !force) return;
+    dirty_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_Rect target{0, TopBand(), textureWidth_, textureHeight_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
     SDL_RenderPresent(renderer_);
   }
 
@@ -147,6 +200,12 @@ class TSdlDisplay final : public TDisplay {
   }
 
  private:
+  void FitWindow() {
+    if (FullScreen()) return;
+    TDisplayPoint size = ClientSize();
+    SDL_SetWindowSize(window_, size.x, size.y + TopBand() + BottomBand());
+  }
+
   bool MakeTexture(std::string& error) {
     const TPixelBuffer& picture = Picture();
     if (texture_) SDL_DestroyTexture(texture_);
@@ -169,14 +228,19 @@ class TSdlDisplay final : public TDisplay {
       case SDL_MOUSEMOTION:
         event.kind = TDisplayEventKind::kMouseMove;
         event.x = e.motion.x;
-        event.y = e.motion.y;
+        event.y = e.motion.y - TopBand();
+        return true;
+      case SDL_TEXTINPUT:
+        event.kind = TDisplayEventKind::kTextInput;
+        std::memcpy(event.text, e.text.text, sizeof(event.text));
+        event.text[sizeof(event.text) - 1] = 0;
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         event.kind = e.type == SDL_MOUSEBUTTONDOWN ? TDisplayEventKind::kMouseDown
                                                    : TDisplayEventKind::kMouseUp;
         event.x = e.button.x;
-        event.y = e.button.y;
+        event.y = e.button.y - TopBand();
         event.button = SdlButton(e.button.button);
         return event.button != 0;
       case SDL_MOUSEWHEEL:
@@ -220,9 +284,10 @@ class TSdlDisplay final : public TDisplay {
         return true;
       }
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The picture is what the bands leave of the client area.
         event.kind = TDisplayEventKind::kResized;
         event.x = w.data1;
-        event.y = w.data2;
+        event.y = w.data2 - TopBand() - BottomBand();
         return true;
       default:
         return false;
@@ -232,6 +297,8 @@ class TSdlDisplay final : public TDisplay {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* fontTexture_ = nullptr;
+  bool dirty_ = false;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };
@@ -239,6 +306,8 @@ class TSdlDisplay final : public TDisplay {
 }  // namespace
 
 std::unique_ptr<TDisplay> CreateWindowDisplay(const TDisplayOptions& options, std::string& error) {
+  // Without this SDL draws the window's surface through an OpenGL texture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -63,11 +63,19 @@ TFontFace Match(const std::string& face, bool bold, bool italic) {
   }
   int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
+  // A face without a bold or italic variant comes back with the style asked
+  // for, marked to be made up at rendering time (embolden, a slanting
+  // matrix). Such a style is not the face's own: the renderer must make it.
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+  FcMatrix* matrix = nullptr;
+  const bool slanted = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch &&
+                       matrix != nullptr && matrix->xy != 0;
   if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
-    result.hasBold = weight >= FC_WEIGHT_DEMIBOLD;
+    result.hasBold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
   }
   if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
-    result.hasItalic = slant != FC_SLANT_ROMAN;
+    result.hasItalic = slant != FC_SLANT_ROMAN && !slanted;
   }
   FcPatternDestroy(match);
   return result;

@@ -101,13 +101,18 @@ TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::s
   return status;
 }
 
-std::optional<std::string> ReadTextLines(std::string_view kernelPath) {
+std::optional<std::string> ReadTextLines(std::string_view kernelPath, TFileTextError* error) {
   auto bytes = ReadFileBytes(kernelPath);
   if (!bytes) return std::nullopt;
+  std::string b;
+  TFileTextError problem;
+  if (!FileTextToKernel(*bytes, b, problem)) {
+    if (error != nullptr) *error = problem;
+    return std::nullopt;
+  }
   std::string text;
-  text.reserve(bytes->size() + bytes->size() / 32 + 2);
+  text.reserve(b.size() + b.size() / 32 + 2);
   size_t pos = 0;
-  const std::string& b = *bytes;
   while (pos < b.size()) {
     size_t lf = b.find('\n', pos);
     size_t end = lf == std::string::npos ? b.size() : lf;

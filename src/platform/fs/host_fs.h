@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_text.h"
+
 namespace lumov {
 
 // The host path (UTF-8) a kernel path names, resolved as described above.
@@ -57,7 +59,11 @@ std::optional<std::string> ReadFileBytes(std::string_view kernelPath);
 
 // The file as text lines joined with CR LF after every line, the last one
 // included. A line ends at LF; a CR right before the LF belongs to the line end.
-std::optional<std::string> ReadTextLines(std::string_view kernelPath);
+// A UTF-8 file is converted to kernel text (platform/core/file_text.h); when it
+// holds a character the kernel's code page lacks, the answer is nullopt and
+// *error (when given) tells where.
+std::optional<std::string> ReadTextLines(std::string_view kernelPath,
+                                         TFileTextError* error = nullptr);
 
 // Creates or replaces the file. False when it cannot be written.
 bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes);

@@ -67,28 +67,28 @@ void RegisterClassResourceKind() {
   RegisterResourceKind("class", MakeClass);
 }
 
+int32_t TRTTI::SlotOfSymbol(int32_t symbol) const {
+  return methodIndex_.Find(symbol, methods.size(),
+                           [this](size_t i) { return methods[i]->NameSymbol(); });
+}
+
 TFunction* TRTTI::FindMethod(std::string_view name) const {
   int32_t symbol = FindSymbol(name);
   if (symbol < 0) return nullptr;
-  for (TFunction* m : methods) {
-    if (m->NameSymbol() == symbol) return m;
-  }
-  return nullptr;
+  const int32_t slot = SlotOfSymbol(symbol);
+  return slot < 0 ? nullptr : methods[static_cast<size_t>(slot)];
 }
 
 int32_t TRTTI::MethodSlot(std::string_view name) const {
   int32_t symbol = FindSymbol(name);
-  for (size_t i = 0; symbol >= 0 && i < methods.size(); ++i) {
-    if (methods[i]->NameSymbol() == symbol) return static_cast<int32_t>(i);
-  }
-  return -1;
+  return symbol < 0 ? -1 : SlotOfSymbol(symbol);
 }
 
 uint32_t TRTTI::FieldIndex(std::string_view name) {
   int32_t symbol = InternSymbol(name);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].symbol == symbol) return static_cast<uint32_t>(i);
-  }
+  const int32_t index =
+      fieldIndex_.Find(symbol, fields.size(), [this](size_t i) { return fields[i].symbol; });
+  if (index >= 0) return static_cast<uint32_t>(index);
   fields.push_back({symbol, 0});
   return static_cast<uint32_t>(fields.size() - 1);
 }
@@ -100,15 +100,15 @@ void TRTTI::AddMethod(TFunction* method) {
 }
 
 void TRTTI::DefineMethod(TFunction* method) {
-  for (TFunction*& slot : methods) {
-    if (slot->NameSymbol() == method->NameSymbol()) {
-      TFunction* old = slot;
-      slot = method;
-      ++method->holders;
-      DropMethod(old);
-      constructorCache = destructorCache = nullptr;
-      return;
-    }
+  const int32_t slot = SlotOfSymbol(method->NameSymbol());
+  if (slot >= 0) {
+    // The same name in the same slot: the index stays true.
+    TFunction* old = methods[static_cast<size_t>(slot)];
+    methods[static_cast<size_t>(slot)] = method;
+    ++method->holders;
+    DropMethod(old);
+    constructorCache = destructorCache = nullptr;
+    return;
   }
   AddMethod(method);
 }
@@ -126,8 +126,10 @@ void TRTTI::InheritFields() {
 void TRTTI::Reset() {
   compiled = false;
   fields.clear();
+  fieldIndex_.Clear();
   std::vector<TFunction*> old;
   old.swap(methods);
+  methodIndex_.Clear();
   for (TFunction* m : old) DropMethod(m);
   FreePool();
   mainCode.reset();
@@ -144,9 +146,11 @@ void TRTTI::InitStep(TInitContext& context) {
   if (!compiled) {
     Reset();
     superclass = nullptr;
-    std::optional<std::string> source = ReadTextFile(Src());
+    std::string problem;
+    std::optional<std::string> source = ReadTextFile(Src(), &problem);
     if (!source) {
-      ShowMessage(HostPathText(Src()) + CatalogueText(" is not found."));
+      ShowMessage(problem.empty() ? HostPathText(Src()) + CatalogueText(" is not found.")
+                                  : problem);
       failed = true;
     } else if (classCompiler) {
       classCompiler(*this, *source, true);

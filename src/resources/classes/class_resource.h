@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "resources/classes/first_slot_index.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/native_table.h"
 #include "runtime/vm/script_class.h"
@@ -49,9 +50,14 @@ class TRTTI : public TResource, public TScriptClass {
   void CheckDestroyable() const;
 
  private:
+  // The first method slot of a name symbol, or -1.
+  int32_t SlotOfSymbol(int32_t symbol) const;
+
   std::string category_;
   bool aliased_ = false;
   TValue* classValue_;
+  mutable TFirstSlotIndex methodIndex_;
+  TFirstSlotIndex fieldIndex_;
 };
 
 // The class a value names (a class value, tag 5), or nullptr.

@@ -2,6 +2,7 @@
 
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
+#include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/runtime_error.h"
 
@@ -53,7 +54,8 @@ void InitResource(TValue* receiver, int32_t count, int32_t) {
   if (r) {
     try {
       r->Initialize();
-    } catch (const ERuntimeError&) {
+    } catch (const ERuntimeError& e) {
+      ConsolePrint(e.Message());
       answer = 0;
     }
   }

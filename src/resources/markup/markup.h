@@ -79,6 +79,9 @@ class TSGML {
 struct TMarkupCursor {
   std::string_view text;
   size_t pos = 0;
+  // Set by the file scanner when the text ended inside an element (a start
+  // tag, a value or an element's content without its closing tag).
+  bool incomplete = false;
 };
 
 // The file scanner: the next element from the cursor, or nullptr when no
@@ -91,6 +94,12 @@ std::unique_ptr<TSGML> ScanElement(TMarkupCursor& cursor);
 // has no name. A missing closing tag shows "invalid Tag : " and the rest of the
 // text, and answers the element as far as it was read.
 std::unique_ptr<TSGML> ReadElement(TMarkupCursor& cursor);
+
+// What can be wrong with the whole text of a resource file, as the file
+// scanner reads it: nothing but blanks, no element at all, or an element the
+// text ends inside of (a file cut short).
+enum class TMarkupProblem { kNone, kEmpty, kNoElement, kIncomplete };
+TMarkupProblem FindMarkupProblem(std::string_view text);
 
 // True for the tags whose elements never have content, even when their start
 // tag ends with ">": class, globalvalue, link, generator, cpattern.

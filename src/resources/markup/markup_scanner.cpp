@@ -47,6 +47,7 @@ class TScanner {
     SkipControls();
 
     bool content = false;
+    bool closed = false;
     while (!AtEnd()) {
       char c = text_[pos_];
       if (c == '>') {
@@ -55,17 +56,23 @@ class TScanner {
         break;
       }
       if (c == '/') {
+        closed = pos_ + 1 < text_.size();
         pos_ = std::min(pos_ + 2, text_.size());
         break;
       }
       Attribute(*element);
     }
+    if (!content && !closed) cursor_.incomplete = true;
     if (!content || IsContentlessTag(element->GetTagName()) || depth + 1 >= kMaxMarkupDepth) {
       return element;
     }
     while (auto child = Element(depth + 1)) element->AddChild(std::move(child));
     while (!AtEnd() && text_[pos_] != '>') ++pos_;
-    if (!AtEnd()) ++pos_;
+    if (AtEnd()) {
+      cursor_.incomplete = true;  // no closing tag before the end
+    } else {
+      ++pos_;
+    }
     return element;
   }
 
@@ -119,6 +126,16 @@ class TScanner {
 };
 
 }  // namespace
+
+TMarkupProblem FindMarkupProblem(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= 32; })) {
+    return TMarkupProblem::kEmpty;
+  }
+  TMarkupCursor cursor{text, 0};
+  if (!ScanElement(cursor)) return TMarkupProblem::kNoElement;
+  return cursor.incomplete ? TMarkupProblem::kIncomplete : TMarkupProblem::kNone;
+}
 
 std::unique_ptr<TSGML> ScanElement(TMarkupCursor& cursor) {
   if (cursor.pos > cursor.text.size()) cursor.pos = cursor.text.size();

@@ -11,10 +11,16 @@
 namespace lumov {
 namespace {
 
-std::unique_ptr<TResource> MakeModule(const TSGML& element, const std::string& baseDir) {
+std::unique_ptr<TResource> MakeModuleWithoutLibrary(const TSGML& element,
+                                                    const std::string& baseDir) {
   auto module = std::make_unique<TModuleRes>();
   ReadCommonAttributes(*module, element, baseDir);
-  module->Load();
+  return module;
+}
+
+std::unique_ptr<TResource> MakeModule(const TSGML& element, const std::string& baseDir) {
+  auto module = MakeModuleWithoutLibrary(element, baseDir);
+  static_cast<TModuleRes*>(module.get())->Load();
   return module;
 }
 
@@ -58,8 +64,9 @@ void TModuleInitializer::Visit(TResource* resource) {
   if (auto* module = dynamic_cast<TModuleRes*>(resource)) module->CallEntryPoint(table_);
 }
 
-void RegisterModuleResourceKind() {
-  RegisterResourceKind("module", MakeModule);
+void RegisterModuleResourceKind(TModuleLoading loading) {
+  RegisterResourceKind(
+      "module", loading == TModuleLoading::kLoadLibrary ? MakeModule : MakeModuleWithoutLibrary);
 }
 
 void LoadModules() {

@@ -50,8 +50,10 @@ class TModuleInitializer : public TResourceIterator {
   const LumovModuleTable& table_;
 };
 
-// Registers the markup tag "module".
-void RegisterModuleResourceKind();
+// Registers the markup tag "module". Tools that only show a tree make module
+// resources without loading their libraries.
+enum class TModuleLoading { kLoadLibrary, kWithoutLibrary };
+void RegisterModuleResourceKind(TModuleLoading loading = TModuleLoading::kLoadLibrary);
 
 // The folder module libraries must lie in: Kernel\modules of the home folder,
 // as a kernel path.

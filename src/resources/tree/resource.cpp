@@ -54,11 +54,9 @@ bool TResource::Initialize() {
   for (int pass = 0;; ++pass) {
     TInitContext context;
     InitStep(context);
-    if (context.failed > 0) {
-      std::string message = CatalogueText("Initialization Failed");
-      ConsolePrint(message);
-      throw EResourceError(message);
-    }
+    // Whoever asked reports the failure, once: the boot and the page loader
+    // show it, the script native prints it.
+    if (context.failed > 0) throw EResourceError(CatalogueText("Initialization Failed"));
     if (context.done == previousDone || pass >= kMaxInitPasses) {
       throw EResourceError(CatalogueText("Recursive Inheritance"));
     }

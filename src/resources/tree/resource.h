@@ -106,7 +106,8 @@ class TResource : public THostObject {
   // Destroys the child when it is an item; anything else is left alone.
   virtual void Remove(TResource* /*child*/) {}
   // Initialization passes until nothing is pending. Raises EResourceError
-  // "Initialization Failed" or "Recursive Inheritance".
+  // "Initialization Failed" or "Recursive Inheritance" (and prints neither:
+  // the caller reports it).
   bool Initialize();
   virtual void InitStep(TInitContext& /*context*/) {}
   // dir becomes the common folder of dir and the folder of src, when src is set.
@@ -263,9 +264,16 @@ std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view
 // raises EResourceError.
 std::unique_ptr<TResource> LoadResourceFile(std::string_view path);
 
-// The file's text lines joined with CR LF after each; nullopt when it cannot
-// be read.
-std::optional<std::string> ReadTextFile(std::string_view path);
+// The file's text lines joined with CR LF after each, as kernel text (a UTF-8
+// file converted); nullopt when it cannot be read. When a UTF-8 file holds a
+// character the kernel's code page lacks, the message naming file, line and
+// column goes to *problem, or is shown when problem is null.
+std::optional<std::string> ReadTextFile(std::string_view path, std::string* problem = nullptr);
+
+// One line naming a resource file (an absolute path) and what is wrong with
+// its markup: empty, no element, or cut short inside one. Empty text when it
+// reads as a whole element, and when it cannot be read (reading reports that).
+std::string ResourceFileProblem(std::string_view path);
 
 // ---- Operations on the tree below the root ----
 

@@ -45,8 +45,35 @@ void SetResourceBaseDir(std::string_view dir) {
   BaseDir() = std::string(dir);
 }
 
-std::optional<std::string> ReadTextFile(std::string_view path) {
-  return ReadTextLines(path);
+std::optional<std::string> ReadTextFile(std::string_view path, std::string* problem) {
+  TFileTextError error;
+  std::optional<std::string> text = ReadTextLines(path, &error);
+  if (!text && error.line > 0) {
+    std::string message = DescribeFileTextError(HostPathText(path), error);
+    if (problem != nullptr) {
+      *problem = std::move(message);
+    } else {
+      ShowMessage(message);
+    }
+  }
+  return text;
+}
+
+std::string ResourceFileProblem(std::string_view path) {
+  std::string unreadable;  // reading the file for the tree has reported it
+  std::optional<std::string> text = ReadTextFile(path, &unreadable);
+  if (!text) return {};
+  switch (FindMarkupProblem(*text)) {
+    case TMarkupProblem::kNone:
+      return {};
+    case TMarkupProblem::kEmpty:
+      return std::string(path) + CatalogueText(" is empty: it holds no resources.");
+    case TMarkupProblem::kNoElement:
+      return std::string(path) + CatalogueText(" holds no resource markup.");
+    case TMarkupProblem::kIncomplete:
+      return std::string(path) + CatalogueText(" is cut short: its markup ends inside an element.");
+  }
+  return {};
 }
 
 std::unique_ptr<TResource> ParseResource(std::string_view text, std::string_view baseDir) {
@@ -63,11 +90,12 @@ std::unique_ptr<TResource> LoadResourceFile(std::string_view path) {
   bool looping = std::any_of(reading.begin(), reading.end(),
                              [&](const std::string& f) { return SamePath(f, resolved); });
   if (looping || reading.size() >= kMaxLinkDepth) {
-    std::string message = HostPathText(resolved) + CatalogueText(" is linked from itself.");
-    ShowMessage(message);
-    throw EResourceError(message);
+    // The loader's caller shows the error.
+    throw EResourceError(HostPathText(resolved) + CatalogueText(" is linked from itself."));
   }
-  std::optional<std::string> text = ReadTextFile(resolved);
+  std::string problem;
+  std::optional<std::string> text = ReadTextFile(resolved, &problem);
+  if (!text && !problem.empty()) throw EResourceError(problem);
   if (!text) {
     ShowMessage(HostPathText(resolved) + CatalogueText(" is not found."));
     throw EResourceError("Cannot open file \"" + resolved + "\".");

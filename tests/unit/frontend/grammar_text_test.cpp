@@ -2,6 +2,10 @@
 // broken ones.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <utility>
+
 #include "frontend/g_nodes.h"
 #include "frontend/grammar_texts.h"
 #include "unit/frontend/frontend_test_support.h"
@@ -19,6 +23,21 @@ TEST(GrammarTexts, BuiltInTextsHaveTheirRootsAndClosingLines) {
   EXPECT_EQ(gram.front(), "Grammar");
   ASSERT_GE(gram.size(), 3u);
   EXPECT_EQ(Lines(gram.end() - 3, gram.end()), (Lines{"@", " ", " "}));
+}
+
+// The texts are kept as files in src/frontend/grammar/ and compiled in: every
+// byte of a file, one line per newline, comes back.
+TEST(GrammarTexts, BuiltInTextsAreTheGrammarFilesLineForLine) {
+  const std::string dir = std::string(LUMOV_TEST_DATA) + "/../src/frontend/grammar/";
+  for (const auto& [file, text] : {std::pair{"lexical.grammar", &BuiltInLexNodeText()},
+                                   std::pair{"syntax.grammar", &BuiltInGramNodeText()}}) {
+    std::ifstream in(dir + file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string joined;
+    for (const std::string& line : *text) joined += line + "\n";
+    EXPECT_EQ(joined, bytes) << file;
+  }
 }
 
 TEST(GrammarTexts, BuiltInTextsPrepareWithoutMessages) {

@@ -3,6 +3,8 @@
 // sources from exhausting the stack or the clock.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "frontend/g_nodes.h"
 #include "unit/frontend/frontend_test_support.h"
 
@@ -68,13 +70,18 @@ TEST(Matcher, DeepNestingFailsCleanlyAtTheDepthLimit) {
     EXPECT_EQ(tree != nullptr, levels == 200) << levels;
     EXPECT_EQ(stats.limitReached, levels != 200) << levels;
     EXPECT_LE(stats.deepest, TParseLimits{}.maxDepth);
+    if (levels != 200) {
+      // Stopped inside the parentheses, far from either end.
+      EXPECT_EQ(stats.limit, TParseLimit::kDepth);
+      EXPECT_GT(stats.limitIndex, 100u);
+      EXPECT_LT(stats.limitIndex, 1000u);
+    }
   }
   EXPECT_EQ(LiveResultListCount(), lists);
 }
 
 TEST(Matcher, ExhaustedStepBudgetFailsTheParse) {
   TYup& grammar = KernelGrammar();
-  // Each nested call doubles the work of the arguments inside it.
   auto tokens = grammar.Tokenize(Nested(10, "f(", ")"));
   TParseStats stats;
   ASSERT_NE(grammar.Parse(*tokens, {}, &stats), nullptr);
@@ -83,10 +90,85 @@ TEST(Matcher, ExhaustedStepBudgetFailsTheParse) {
   tight.stepBudget = stats.steps - 1;
   EXPECT_EQ(grammar.Parse(*tokens, tight, &stats), nullptr);
   EXPECT_TRUE(stats.limitReached);
-  // A source nested far beyond any real one stops at the default budget.
-  auto pathological = grammar.Tokenize(Nested(40, "f(", ")"));
-  EXPECT_EQ(grammar.Parse(*pathological, {}, &stats), nullptr);
-  EXPECT_TRUE(stats.limitReached);
+  EXPECT_EQ(stats.limit, TParseLimit::kSteps);
+  // A grammar whose alternatives both fail late on the same nested part
+  // doubles its work per level: the default budget stops it.
+  TYup yup;
+  yup.SetOnCreateList(CreateStandardResultList);
+  yup.SetGramNode({"Grammar", " |X", "  A", "   '(", "   X", "   'NUM", "  B", "   '(", "   X",
+                   "   'SYMBOL", "  'NUM", "@"});
+  auto pathological = yup.Tokenize(std::string(40, '(') + "1");
+  EXPECT_EQ(yup.Parse(*pathological, {}, &stats), nullptr);
+  EXPECT_EQ(stats.limit, TParseLimit::kSteps);
+}
+
+// Steps are a count, not a time: a parse linear in the nesting takes the same
+// number of further steps for each further level, whether it succeeds or
+// fails.
+TEST(Matcher, NestingCostsTheSameStepsPerLevel) {
+  struct TCase {
+    const char* what;
+    std::string (*source)(int levels);
+    bool parses;
+  };
+  const TCase cases[] = {
+      {"calls", [](int n) { return Nested(n, "f(", ")"); }, true},
+      {"calls with arguments", [](int n) { return Nested(n, "a.f(1, ", ", b)"); }, true},
+      {"parentheses", [](int n) { return Nested(n, "(", ")"); }, true},
+      {"assignments in parentheses", [](int n) { return Nested(n, "(y = ", ")"); }, true},
+      {"unclosed calls", [](int n) { return Nested(n, "f(", ""); }, false},
+      {"calls missing an argument", [](int n) { return Nested(n, "f(", ", )"); }, false},
+      {"unclosed parentheses", [](int n) { return Nested(n, "(", ""); }, false},
+      {"unclosed blocks",
+       [](int n) {
+         std::string s;
+         for (int i = 0; i < n; ++i) s += "while (f(a.b)) { x = (y = g(1)); ";
+         return s;
+       },
+       false},
+      {"blocks",
+       [](int n) {
+         std::string s;
+         for (int i = 0; i < n; ++i) s += "if (a) { for (e in f(x)) ";
+         s += "x = 1;";
+         for (int i = 0; i < n; ++i) s += " }";
+         return s;
+       },
+       true},
+  };
+  TYup& grammar = KernelGrammar();
+  for (const TCase& c : cases) {
+    uint64_t steps[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      const std::string source = c.source(16 + 8 * i);
+      auto tokens = grammar.Tokenize(source);
+      TParseStats stats;
+      EXPECT_EQ(grammar.Parse(*tokens, {}, &stats) != nullptr, c.parses) << c.what;
+      EXPECT_FALSE(stats.limitReached) << c.what;
+      steps[i] = stats.steps;
+    }
+    EXPECT_EQ(steps[2] - steps[1], steps[1] - steps[0]) << c.what;
+  }
+}
+
+TEST(Matcher, ResultsReusedAfterBacktrackingAreTheOnesAFreshMatchBuilds) {
+  // The call is matched as an assignment target first, then reused as the
+  // value; the second statement reuses its target after "in" fails For.
+  EXPECT_EQ(ParseText("f(g(1));"),
+            "G_Program[G_Extends[], G_Err[G_ExprS[G_Expr[G_Err[], G_RVal[G_OrEx[G_AndEx[G_IsEx[G_Co"
+            "mpEx[G_ASEx[G_MDEx[G_Err[], G_IncEx[G_LVal[G_LValE['f', G_Err['(', G_ArgList[G_Expr[G_"
+            "Err[], G_RVal[G_OrEx[G_AndEx[G_IsEx[G_CompEx[G_ASEx[G_MDEx[G_Err[], G_IncEx[G_LVal[G_L"
+            "ValE['g', G_Err['(', G_ArgList[G_Expr[G_Err[], G_RVal[G_OrEx[G_AndEx[G_IsEx[G_CompEx[G"
+            "_ASEx[G_MDEx[G_Err[], G_Const['1']], G_Err[]], G_Err[]], G_Err[]], G_Err[]], G_Err[]],"
+            " G_Err[]]], G_Err[]], ')']], G_Err[]], G_Err[]]], G_Err[]], G_Err[]], G_Err[]], G_Err["
+            "]], G_Err[]], G_Err[]]], G_Err[]], ')']], G_Err[]], G_Err[]]], G_Err[]], G_Err[]], G_E"
+            "rr[]], G_Err[]], G_Err[]], G_Err[]]], ';']]]");
+  // Where a syntax error is reported does not depend on what was reused: the
+  // last token accepted, in the order the tests ran.
+  for (const auto& [source, offset] : std::initializer_list<std::pair<const char*, int>>{
+           {"x = f(g(1) 2);", 9}, {"f(g(h(1)).k) = ;", 13}, {"for (e in f(1) s();", 13}}) {
+    EXPECT_EQ(ParseText(source), "syntax error at " + std::to_string(offset)) << source;
+  }
 }
 
 TEST(Matcher, RepeatedGroupsThatConsumeNothingStayBounded) {

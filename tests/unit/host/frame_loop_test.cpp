@@ -9,6 +9,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "pages/project_manager.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 
@@ -195,11 +196,11 @@ TEST_F(FrameLoop, NothingRunsWithoutARootProcessOrWhileInactiveWithPauseWhenInac
   EXPECT_TRUE(IdleAfter(100));
   EXPECT_TRUE(host.runs.empty());
   host.root = true;
-  gHost.pauseWhenInactive = true;
+  ProjectSwitches().pauseWhenInactive = true;
   host.active = false;
   EXPECT_TRUE(IdleAfter(100));
   EXPECT_TRUE(host.runs.empty());
-  gHost.pauseWhenInactive = false;
+  ProjectSwitches().pauseWhenInactive = false;
   host.calls.clear();
   EXPECT_FALSE(IdleAfter(17));
   EXPECT_EQ(host.runs.size(), 1u);

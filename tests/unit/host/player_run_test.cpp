@@ -31,6 +31,7 @@ const std::string kStage =
 
 TValue stageObject = NullValue();
 int32_t exitAt = 0;
+int32_t disablePauseAt = 0;
 
 // drawBox(x, y, x2, y2, colour): while drawing, a rectangle owned by the
 // receiver.
@@ -50,6 +51,7 @@ bool OpenStage(const std::string&) {
   RootResource()->Initialize();
   BindNative(*stage, "drawBox", DrawBox);
   if (exitAt) SetGlobalInt("$exitAt", exitAt);
+  if (disablePauseAt) SetGlobalInt("$disablePauseAt", disablePauseAt);
   SetObject(stageObject, NewInstance(stage));
   gRun.rootProcess = CreateProcess(ObjectOf(stageObject), "execute");
   gHost.stopped = false;
@@ -158,6 +160,16 @@ TEST_F(PlayerRun, F3PausesTheGameAndCtrlF3DoesNot) {
   EXPECT_EQ(ShotPixel(0, 0), 0x010000u);  // the pause redrew the last frame
   run.inputPath = Write("pause.txt", "2 key down CTRL\n2 key down F3\n");
   EXPECT_EXIT(RunStage(run), ::testing::ExitedWithCode(0), "frame 5 draws 5\n$");
+}
+
+TEST_F(PlayerRun, AScriptTurningOnDisablePauseStopsF3AtOnce) {
+  // The stage writes disable_pause = "1" through the project manager in its
+  // first frame; the F3 of frame 2 then does nothing.
+  disablePauseAt = 1;
+  TPlayerRun run = Frames(5);
+  run.inputPath = Write("pause.txt", "2 key down F3\n2 key up F3\n");
+  EXPECT_EXIT(RunStage(run), ::testing::ExitedWithCode(0), "frame 5 draws 5\n$");
+  disablePauseAt = 0;
 }
 
 TEST_F(PlayerRun, SystemExitEndsTheRunAfterItsFrame) {

@@ -15,6 +15,7 @@
 #include "resources/classes/class_resource.h"
 #include "resources/markup/message_port.h"
 #include "resources/tree/resource.h"
+#include "runtime/lib/key_state.h"
 #include "runtime/vm/console_port.h"
 
 namespace lumov::testing {
@@ -54,6 +55,7 @@ class ProjectPageTest : public ::testing::Test {
     PageState() = TPageState{};
     PageState().currentDirectory = dir;
     ProjectSwitches() = TProjectSwitches{};
+    gKeyInput.keysOffWhenInactive = true;
   }
   void TearDown() override {
     SetRootResource(nullptr);

@@ -118,6 +118,43 @@ TEST(Canvas, TextInIpaGothicMatchesGolden) {
   ExpectMatchesGolden(*s, "text");
 }
 
+// The default face has no bold or italic of its own: both styles are made up
+// when the text is drawn, so each changes what is drawn.
+TEST(Canvas, BoldAndItalicChangeTextInAFaceWithoutSuchVariants) {
+  EXPECT_FALSE(MatchFontFace(kDefaultFontFamily, true, false).hasBold);
+  EXPECT_FALSE(MatchFontFace(kDefaultFontFamily, false, true).hasItalic);
+  auto draw = [](uint32_t style) {
+    auto s = TSurface::Create(120, 30);
+    s->Fill(0);
+    s->Font().face = "";  // the canvas's default face
+    s->Font().size = 12;
+    s->Font().color = 0xFFFFFF;
+    s->Font().style = style;
+    s->Font().brushClear = true;
+    DrawText(*s, 2, 2, "Lumov Ill");
+    return s;
+  };
+  auto inked = [](const TSurface& s) {
+    int n = 0;
+    for (int32_t y = 0; y < s.Height(); ++y) {
+      for (int32_t x = 0; x < s.Width(); ++x) n += s.GetPixel(x, y) != 0;
+    }
+    return n;
+  };
+  auto differs = [](const TSurface& a, const TSurface& b) {
+    for (int32_t y = 0; y < a.Height(); ++y) {
+      for (int32_t x = 0; x < a.Width(); ++x) {
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return true;
+      }
+    }
+    return false;
+  };
+  auto plain = draw(0), bold = draw(kFontBold), italic = draw(kFontItalic);
+  EXPECT_GT(inked(*bold), inked(*plain));
+  EXPECT_TRUE(differs(*italic, *plain));
+  EXPECT_TRUE(differs(*draw(kFontBold | kFontItalic), *bold));
+}
+
 TEST(Canvas, TextExtentFollowsThePointSize) {
   auto s = TSurface::Create(1, 1);
   s->Font().face = "IPAGothic";  // a monospaced face: half-width glyphs are half an em

@@ -47,6 +47,37 @@ TEST(AudioVirtualDevice, PositionMovesOnlyWithItsClock) {
   EXPECT_FALSE(device.IsOpen());
 }
 
+// Adds a fixed value to every sample and counts what it was asked for.
+class TConstantSource final : public TSampleSource {
+ public:
+  explicit TConstantSource(int16_t value) : value_(value) {}
+  void MixInto(int16_t* samples, int64_t count) override {
+    std::vector<int16_t> block(static_cast<size_t>(count), value_);
+    TMixingSink(samples).WriteSamples(block.data(), count);
+    asked += count;
+  }
+  int64_t asked = 0;
+
+ private:
+  int16_t value_;
+};
+
+TEST(AudioVirtualDevice, AMixSourceIsAddedToWhatPlaysOpenOrClosed) {
+  std::vector<int16_t> ring = {1000, -1000, 32000, -32000};
+  TVirtualAudioDevice device;
+  TConstantSource source(1000);
+  device.SetMixSource(&source);
+  device.Advance(2);  // no sink: the source still keeps the device's time
+  EXPECT_EQ(source.asked, 2);
+  TSampleBuffer sink;
+  device.SetSink(&sink);
+  device.Advance(2);  // closed: the source alone
+  ASSERT_TRUE(device.Open(ring.data(), 4, 1).Ok());
+  device.Advance(6);  // the ring, clamped at the top, then played out
+  EXPECT_EQ(sink.samples, (std::vector<int16_t>{1000, 1000, 2000, 0, 32767, -31000, 1000, 1000}));
+  EXPECT_EQ(source.asked, 10);
+}
+
 TEST(AudioVirtualDevice, StopsAfterItsLoopCount) {
   std::vector<int16_t> ring(10, 7);
   TVirtualAudioDevice device;

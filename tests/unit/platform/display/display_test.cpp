@@ -114,6 +114,49 @@ TEST(DisplayKeys, ShiftControlAndAltAreHeldThroughEitherSideAndButtonsAreKeysToo
   EXPECT_TRUE(display->Active());
 }
 
+TEST(DisplayKeys, AKeyTappedBetweenTwoPollsIsHeldForOnePoll) {
+  auto display = CreateHeadlessDisplay({});
+  TRecorder recorder;
+  auto tap = [&](int32_t key) {
+    display->Inject({K::kKeyDown, 0, 0, 0, 0, key});
+    display->Inject({K::kKeyUp, 0, 0, 0, 0, key});
+    display->DispatchEvents(recorder);
+  };
+  tap('A');
+  EXPECT_FALSE(display->KeyDown('A'));
+  EXPECT_TRUE(display->PollKey('A'));
+  EXPECT_FALSE(display->PollKey('A'));  // the poll took the latch
+  // Held over several polls, then released: up at the next poll.
+  display->Inject({K::kKeyDown, 0, 0, 0, 0, 'B'});
+  display->DispatchEvents(recorder);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(display->PollKey('B')) << i;
+  display->Inject({K::kKeyUp, 0, 0, 0, 0, 'B'});
+  display->DispatchEvents(recorder);
+  EXPECT_FALSE(display->PollKey('B'));
+  // A tap of the left shift counts for the shift key.
+  tap(kVkLShift);
+  EXPECT_TRUE(display->PollKey(kVkShift));
+  EXPECT_FALSE(display->PollKey(kVkLShift));
+  // Losing the focus forgets taps too.
+  tap('C');
+  display->Inject({K::kDeactivate});
+  display->DispatchEvents(recorder);
+  EXPECT_FALSE(display->PollKey('C'));
+  EXPECT_FALSE(display->PollKey(300));
+}
+
+TEST(DisplayKeys, ScriptedMovesMoveThePointerAndBandsLieOutsideThePicture) {
+  auto display = CreateHeadlessDisplay({});
+  TRecorder recorder;
+  display->Inject({K::kMouseMove, 120, 45});
+  display->DispatchEvents(recorder);
+  EXPECT_EQ(display->CursorPosition(), (TDisplayPoint{120, 45}));
+  display->SetBands(20, 22);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{800, 600}));
+  EXPECT_EQ(display->TopBand(), 20);
+  EXPECT_EQ(display->BottomBand(), 22);
+}
+
 TEST(DisplayPicture, ShowTakesWhatFitsAndResizingKeepsTheContents) {
   TDisplayOptions options;
   options.clientWidth = 4;

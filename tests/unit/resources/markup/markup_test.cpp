@@ -203,6 +203,30 @@ TEST_F(Markup, WriterOutputAndRoundTripsThroughBothReaders) {
   EXPECT_EQ(TSGML("x").WriteElement(""), "<x/>");
 }
 
+TEST_F(Markup, WholeFileProblems) {
+  const struct {
+    const char* text;
+    TMarkupProblem problem;
+  } cases[] = {
+      {"", TMarkupProblem::kEmpty},
+      {" \r\n\t", TMarkupProblem::kEmpty},
+      {"hello world", TMarkupProblem::kNoElement},
+      {"</list>", TMarkupProblem::kNoElement},
+      {"<resourcelist name=\"a\">", TMarkupProblem::kIncomplete},
+      {"<resourcelist name=\"a\"><param name=\"b\" value=\"c\"/>", TMarkupProblem::kIncomplete},
+      {"<list><item name=\"x", TMarkupProblem::kIncomplete},
+      {"<list><item name=\"x\"/", TMarkupProblem::kIncomplete},
+      {"<list></list", TMarkupProblem::kIncomplete},
+      {"<list></list>", TMarkupProblem::kNone},
+      {"<item name=\"x\"/>", TMarkupProblem::kNone},
+      {"junk before <list><class name=\"A\"></list> and after", TMarkupProblem::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindMarkupProblem(c.text), c.problem) << c.text;
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(Markup, AttributeAccess) {
   TSGML e("a");
   e.AppendAttr("Name", "first");

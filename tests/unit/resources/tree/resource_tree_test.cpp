@@ -91,8 +91,13 @@ TEST_F(TreeTest, InitializeFailures) {
 
   auto failing = ParseResource(
       "<resourcelist><testkind mode=\"done\"/><testkind mode=\"fail\"/></resourcelist>");
-  EXPECT_THROW(failing->Initialize(), EResourceError);
-  EXPECT_EQ(rec.console, std::vector<std::string>{"Initialization Failed"});
+  try {
+    failing->Initialize();
+    ADD_FAILURE() << "no error";
+  } catch (const EResourceError& e) {
+    EXPECT_STREQ(e.what(), "Initialization Failed");
+  }
+  EXPECT_TRUE(rec.console.empty());  // the caller reports it
 }
 
 TEST_F(TreeTest, SaveToWritesEveryKindWithEscapes) {

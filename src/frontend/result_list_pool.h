@@ -1,0 +1,15 @@
+// Memory for result lists. A parse makes and frees lists by the hundred
+// thousand, and the code generator then walks the tree it kept: blocks are
+// handed out in address order from slabs, so that a tree lies in memory
+// roughly in the order it is walked and freed, and a block freed during the
+// parse is handed out again while it is still in the cache.
+#pragma once
+
+#include <cstddef>
+
+namespace lumov {
+
+void* AllocateListBlock(size_t size);
+void FreeListBlock(void* block, size_t size);
+
+}  // namespace lumov

@@ -1,0 +1,215 @@
+#include "host/ui/player_ui.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "host/ui/debugger_state.h"
+#include "host/ui/kernel_window.h"
+#include "platform/display/virtual_keys.h"
+#include "resources/files/kernel_files.h"
+#include "sound/sound_calibration.h"
+#include "sound/sound_manager.h"
+
+namespace lumov {
+
+TPlayerUi::TPlayerUi(TDisplay& display, TPlayerUiHost& host, const std::string& fontFile)
+    : display_(display), host_(host), context_(fontFile) {
+  BuildMenus();
+}
+
+TPlayerUi::~TPlayerUi() {
+  Uninstall();
+}
+
+namespace {
+
+TMenuItem Item(std::string control, std::function<void()> action, std::string shortcut = {}) {
+  TMenuItem item;
+  item.control = std::move(control);
+  item.action = std::move(action);
+  item.shortcut = std::move(shortcut);
+  return item;
+}
+
+TMenuItem Checked(std::string control, std::function<bool()> checked,
+                  std::function<void()> action) {
+  TMenuItem item = Item(std::move(control), std::move(action));
+  item.checked = std::move(checked);
+  return item;
+}
+
+TShortcut Key(int32_t key, bool ctrl, std::function<void()> action) {
+  TShortcut shortcut;
+  shortcut.key = key;
+  shortcut.ctrl = ctrl;
+  shortcut.action = std::move(action);
+  return shortcut;
+}
+
+}  // namespace
+
+void TPlayerUi::BuildMenus() {
+  TPlayerUiHost& host = host_;
+  menu_.AddItem("F2", Item("Exit1", [&host] { host.Exit(); }));
+
+  menu_.AddItem("O3", Checked(
+                          "SoundOpt", [] { return SoundEnabled(); },
+                          [] { SetSoundEnabled(!SoundEnabled()); }));
+  TMenuItem drawing = Item("D3", nullptr);
+  static const char* const methods[] = {"Draw_A", "Draw_B", "Draw_C"};
+  for (int32_t method = 1; method <= 3; ++method) {
+    drawing.submenu.push_back(Checked(
+        methods[method - 1], [&host, method] { return host.DrawMethod() == method; },
+        [&host, method] { host.SetDrawMethod(method); }));
+  }
+  menu_.AddItem("O3", std::move(drawing));
+  menu_.AddItem(
+      "O3", Checked(
+                "B1", [this] { return statusBar_; }, [this] { SetStatusBarShown(!statusBar_); }));
+  menu_.AddItem("O3", Item("saveWnd", [] {}));
+
+  menu_.AddItem("H1", Item(
+                          "H2", [&host] { host.HelpTopPage(); }, "F1"));
+  menu_.AddItem("H1", Item(
+                          "Find1", [] {}, "Ctrl+Q"));
+  menu_.AddItem("H1", Item("LumovT1", [&host] { host.WebPage(); }));
+  TMenuItem separator;
+  separator.control = "N1";
+  separator.separator = true;
+  menu_.AddItem("H1", std::move(separator));
+  TMenuItem about = Item("About1", [this] { ShowAbout(); });
+  about.enabled = [&host] { return !host.Booting(); };
+  menu_.AddItem("H1", std::move(about));
+
+  // The shortcuts, those of items that are never shown included: F3 pauses
+  // and resumes, Ctrl+F10 shows the debugger.
+  menu_.AddShortcut(Key(kVkF1, false, [&host] { host.HelpTopPage(); }));
+  menu_.AddShortcut(Key('Q', true, [] {}));
+  menu_.AddShortcut(Key(kVkF1 + 2, false, [&host] { host.PauseResume(); }));
+  menu_.AddShortcut(Key(kVkF1 + 9, true, [this] { ShowDebugger(); }));
+}
+
+int32_t TPlayerUi::MenuBarHeight() const {
+  return static_cast<int32_t>(std::ceil(context_.LineHeight()));
+}
+
+int32_t TPlayerUi::StatusBarHeight() const {
+  return statusBar_ ? static_cast<int32_t>(std::ceil(context_.LineHeight())) + 2 : 0;
+}
+
+void TPlayerUi::FitBands() {
+  int32_t top = display_.FullScreen() ? 0 : MenuBarHeight();
+  int32_t bottom = display_.FullScreen() ? 0 : StatusBarHeight();
+  if (display_.TopBand() != top || display_.BottomBand() != bottom) display_.SetBands(top, bottom);
+}
+
+void TPlayerUi::Install() {
+  if (installed_) return;
+  installed_ = true;
+  if (GetSetting("statusBar") == "0") statusBar_ = false;
+  FitBands();
+  if (!display_.Headless()) display_.SetOverlay(&context_);
+  SetDialogBackend(&dialogs_);
+}
+
+void TPlayerUi::Uninstall() {
+  if (!installed_) return;
+  installed_ = false;
+  SetDialogBackend(nullptr);
+  if (display_.Overlay() == &context_) display_.SetOverlay(nullptr);
+}
+
+void TPlayerUi::SetStatusBarShown(bool shown) {
+  statusBar_ = shown;
+  SetSetting("statusBar", shown ? "1" : "0");
+  FitBands();
+  changed_ = true;
+}
+
+bool TPlayerUi::ReportError(std::string_view kernelText) {
+  changed_ = true;
+  return errors_.Report(kernelText);
+}
+
+void TPlayerUi::ShowAbout() {
+  about_ = ActivateAboutBox();
+  aboutOpen_ = true;
+  changed_ = true;
+}
+
+void TPlayerUi::ShowCalibration() {
+  SoundCalibration().Show();
+  changed_ = true;
+}
+
+bool TPlayerUi::Feed(const TDisplayEvent& event) {
+  changed_ = true;
+  bool taken = context_.Feed(event, display_.TopBand(), display_.ClientSize().y);
+  if (event.kind == TDisplayEventKind::kKeyDown && !taken) {
+    bool ctrl = display_.KeyDown(kVkControl), shift = display_.KeyDown(kVkShift),
+         alt = display_.KeyDown(kVkMenu);
+    if (menu_.Shortcut(event.key, ctrl, shift, alt)) return true;
+  }
+  return taken;
+}
+
+void TPlayerUi::DrawStatusBar() {
+  if (!statusBar_ || display_.FullScreen()) return;
+  ImGuiViewport* viewport = ImGui::GetMainViewport();
+  float height = static_cast<float>(StatusBarHeight());
+  ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x, viewport->Pos.y + viewport->Size.y - height));
+  ImGui::SetNextWindowSize(ImVec2(viewport->Size.x, height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_MenuBarBg));
+  ImGui::Begin("###statusBar", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
+  // Three panels of 50 pixels that nothing writes into.
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  ImVec2 origin = ImGui::GetWindowPos();
+  ImU32 edge = ImGui::GetColorU32(ImGuiCol_Border);
+  for (int i = 0; i < 3; ++i) {
+    float left = origin.x + 2 + i * (kStatusPanelWidth + 2);
+    draw->AddRect(ImVec2(left, origin.y + 2),
+                  ImVec2(left + kStatusPanelWidth, origin.y + height - 2), edge);
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(2);
+}
+
+void TPlayerUi::Frame(double seconds) {
+  FitBands();
+  TDisplayPoint size = display_.ClientSize();
+  int32_t width = size.x, height = size.y + display_.TopBand() + display_.BottomBand();
+  if (display_.FullScreen()) {
+    TDisplayPoint whole = display_.DisplaySize();
+    width = whole.x;
+    height = whole.y;
+  }
+  context_.BeginFrame(width, height, seconds);
+  if (!display_.FullScreen()) menu_.Draw();
+  DrawStatusBar();
+  if (KernelWindowVisible()) DrawKernelWindow(kernelProgress_);
+  if (debuggerOpen_) {
+    TToolOpeners tools;
+    tools.glyph = [this] { ShowGlyph(); };
+    tools.calibration = [this] { ShowCalibration(); };
+    DrawDebuggerWindow(&debuggerOpen_, &timeResultsOpen_, timeResults_, tools);
+  }
+  if (timeResultsOpen_) DrawTimeResultsWindow(&timeResultsOpen_, timeResults_);
+  if (glyphOpen_) {
+    DrawGlyphWindow(&glyphOpen_, glyph_, [this](std::string_view text) { ReportError(text); });
+  }
+  if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
+  DrawCalibrationWindow();
+  dialogs_.Draw(display_.TopBand());
+  errors_.Draw();
+  context_.EndFrame();
+  changed_ = false;
+}
+
+}  // namespace lumov

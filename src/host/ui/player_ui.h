@@ -1,0 +1,111 @@
+// Everything the player draws with Dear ImGui over the game in its window:
+// the menu bar and its shortcuts, the status bar, the error panel, the
+// script dialogs and the tool windows. The player feeds it the window's
+// events and asks for one ImGui frame per pass of its loop; what the menus
+// change in the rest of the host goes through TPlayerUiHost.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/ui/about_box.h"
+#include "host/ui/dialog_windows.h"
+#include "host/ui/error_panel.h"
+#include "host/ui/glyph_window.h"
+#include "host/ui/main_menu.h"
+#include "host/ui/tool_windows.h"
+#include "host/ui/ui_context.h"
+#include "platform/display/display.h"
+
+namespace lumov {
+
+class TPlayerUiHost {
+ public:
+  virtual ~TPlayerUiHost() = default;
+  virtual void Exit() = 0;
+  virtual bool Booting() = 0;
+  // F3: automatic execution on and off (the host knows when it may).
+  virtual void PauseResume() = 0;
+  virtual int32_t DrawMethod() = 0;
+  virtual void SetDrawMethod(int32_t method) = 0;
+  virtual void HelpTopPage() = 0;
+  virtual void WebPage() = 0;
+};
+
+class TPlayerUi {
+ public:
+  static constexpr float kStatusPanelWidth = 50;
+
+  TPlayerUi(TDisplay& display, TPlayerUiHost& host, const std::string& fontFile);
+  ~TPlayerUi();
+  TPlayerUi(const TPlayerUi&) = delete;
+  TPlayerUi& operator=(const TPlayerUi&) = delete;
+
+  // Puts the menu bar and status bar around the game screen and, in a
+  // window, draws over it; installs the dialogs.
+  void Install();
+  void Uninstall();
+
+  // An event of the display; true when the menus or windows take it.
+  bool Feed(const TDisplayEvent& event);
+  // One ImGui frame (seconds: the clock, for ImGui's animations).
+  void Frame(double seconds);
+  // Whether something on screen may have changed since the last frame.
+  bool Changed() const { return changed_; }
+
+  TMainMenu& Menu() { return menu_; }
+  TErrorPanel& Errors() { return errors_; }
+  TImGuiDialogs& Dialogs() { return dialogs_; }
+  TUiContext& Context() { return context_; }
+
+  bool StatusBarShown() const { return statusBar_; }
+  // Keeps the game's height: the window grows or shrinks by the bar. Stores
+  // the setting "statusBar".
+  void SetStatusBarShown(bool shown);
+
+  // A report no script waits on; answers true when its text is new.
+  bool ReportError(std::string_view kernelText);
+
+  void ShowDebugger() { debuggerOpen_ = true; }
+  bool DebuggerOpen() const { return debuggerOpen_; }
+  void ShowAbout();
+  bool AboutOpen() const { return aboutOpen_; }
+  const TAboutBox& AboutBox() const { return about_; }
+  void ShowCalibration();
+  void ShowGlyph() { glyphOpen_ = true; }
+  bool GlyphOpen() const { return glyphOpen_; }
+  TGlyphWindow& Glyph() { return glyph_; }
+  bool TimeResultsOpen() const { return timeResultsOpen_; }
+  // The kernel window's bar, from its last timer step.
+  void SetKernelProgress(int32_t thousandths) { kernelProgress_ = thousandths; }
+
+  int32_t MenuBarHeight() const;
+  int32_t StatusBarHeight() const;
+
+ private:
+  void BuildMenus();
+  void DrawStatusBar();
+  void FitBands();
+
+  TDisplay& display_;
+  TPlayerUiHost& host_;
+  TUiContext context_;
+  TMainMenu menu_;
+  TErrorPanel errors_;
+  TImGuiDialogs dialogs_;
+  TAboutBox about_;
+  TTimeResults timeResults_;
+  TGlyphWindow glyph_;
+  bool glyphOpen_ = false;
+  bool statusBar_ = true;
+  bool debuggerOpen_ = false;
+  bool aboutOpen_ = false;
+  bool timeResultsOpen_ = false;
+  bool installed_ = false;
+  bool changed_ = true;
+  int32_t kernelProgress_ = 0;
+};
+
+}  // namespace lumov
