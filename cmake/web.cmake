@@ -19,8 +19,11 @@ set_target_properties(ZLIB::ZLIB PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${LUMOV_WEB_PREFIX}/include
   INTERFACE_LINK_LIBRARIES ${LUMOV_WEB_PREFIX}/lib/libz.a)
 
-# The menus' user interface is not part of the web player.
+# Dear ImGui for the menus, built from Debian's source by scripts/build-web.
 add_library(lumov_imgui INTERFACE)
+target_include_directories(lumov_imgui INTERFACE ${LUMOV_WEB_PREFIX}/include/imgui
+  ${LUMOV_WEB_PREFIX}/include/imgui/backends ${LUMOV_WEB_PREFIX}/include/stb)
+target_link_libraries(lumov_imgui INTERFACE ${LUMOV_WEB_PREFIX}/lib/libimgui.a PkgConfig::SDL2)
 
 add_compile_definitions(LUMOV_WEB=1 LUMOV_CP932_TABLE="${LUMOV_CP932_TABLE}")
 

@@ -77,8 +77,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
-  std::string out;
+namespace {
+
+// Converts utf8 into out; strict: stops at the first character (or invalid
+// sequence) that does not convert and answers its offset, else substitutes
+// '?' and goes on. npos when everything converted.
+size_t ConvertUtf8(std::string_view utf8, std::string& out, bool strict) {
   const auto& table = ByUnicode();
   for (size_t i = 0; i < utf8.size();) {
     auto c = static_cast<unsigned char>(utf8[i]);
@@ -93,24 +97,37 @@ std::string Utf8ToCp932(std::string_view utf8) {
         u = u << 6 | (t & 0x3F);
       }
     }
-    if (!valid) {
+    auto it = std::lower_bound(table.begin(), table.end(), u,
+                               [](const TCp932Pair& p, uint32_t v) { return p.unicode < v; });
+    bool found = valid && u <= 0xFFFF && it != table.end() && it->unicode == u;
+    if (!found) {
+      if (strict) return i;
       out.push_back('?');
-      ++i;
+      i += valid ? length : 1;
       continue;
     }
     i += length;
-    auto it = std::lower_bound(table.begin(), table.end(), u,
-                               [](const TCp932Pair& p, uint32_t v) { return p.unicode < v; });
-    if (u > 0xFFFF || it == table.end() || it->unicode != u) {
-      out.push_back('?');
-    } else if (it->code < 0x100) {
+    if (it->code < 0x100) {
       out.push_back(static_cast<char>(it->code));
     } else {
       out.push_back(static_cast<char>(it->code >> 8));
       out.push_back(static_cast<char>(it->code & 0xFF));
     }
   }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  std::string out;
+  ConvertUtf8(utf8, out, false);
   return out;
+}
+
+size_t Utf8ToCp932Strict(std::string_view utf8, std::string& cp932) {
+  cp932.clear();
+  return ConvertUtf8(utf8, cp932, true);
 }
 
 }  // namespace lumov
