@@ -147,6 +147,11 @@ class TSdlDisplay final : public TDisplay {
   }
 
   TDisplayPoint CursorPosition() const override {
+#if LUMOV_WEB
+    // A page knows the pointer only from its events (and cannot move it):
+    // the place last reported or moved to by a script.
+    return TDisplay::CursorPosition();
+#endif
     // Over the window SDL knows the place from the window's own events;
     // elsewhere the window system is asked.
     if (SDL_GetMouseFocus() == window_) {
