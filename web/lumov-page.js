@@ -149,7 +149,8 @@
     preRun: [loadFiles],
     print: (text) => console.log(text),
     printErr: (text) => { console.warn(text); say(text); },
-    onPlayerExit: (exitStatus) => { report(exitStatus); persist(); },
+    // Stored first, so that a report also says the game's files are saved.
+    onPlayerExit: (exitStatus) => persist(() => report(exitStatus)),
   };
 
   function start() {
