@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dev/dev_command.h"
+#include "platform/fonts/text_render.h"
 #include "runtime/vm/script_heap.h"
 
 namespace lumov {
@@ -38,7 +39,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& c : lumov::DevCommands()) {
-    if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
+    if (std::strcmp(c.name, argv[1]) != 0) continue;
+    int status = c.run(argc - 1, argv + 1);
+    lumov::CloseFonts();  // the fonts a command's scripts drew with
+    return status;
   }
   std::fprintf(stderr, "lumov-dev: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);

@@ -32,6 +32,7 @@
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
 #include "platform/display/virtual_keys.h"
+#include "platform/fonts/text_render.h"
 #include "platform/fs/host_fs.h"
 #include "platform/png/png_codec.h"
 #include "platform/shell/shell_open.h"
@@ -610,6 +611,8 @@ struct TPlayerSession {
 }  // namespace
 
 int RunPlayer(const TPlayerRun& run) {
+  // Fonts opened by text the game draws are closed however the run ends.
+  TScopeGuard closeFonts([] { CloseFonts(); });
   TInputScript script;
   if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
   if (run.virtualClock) SetVirtualClock(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/cli_runner.h"
+#include "integration/script_expectations.h"
 
 namespace lumov::testing {
 namespace {
@@ -16,8 +17,10 @@ TEST(GraphicsNativesCli, TheMissingPictureIsStagedAndCutsIntoOnePattern) {
 TEST(GraphicsNativesCli, TheScreenClassesCompileWithTheKernelLibrary) {
   auto r = RunLumovDev(
       {"run", "-v", "--home", LUMOV_BUILD_DIR, Fixture("graphics_natives/Controls.lumov")});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1,0\nJoyStick\n");
+  auto expected = ReadScriptExpectations(ReadFile(Fixture("graphics_natives/Controls.lumov")));
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(r.exitCode, expected->exitCode) << r.err;
+  EXPECT_EQ(r.out, expected->out);
   for (const char* cls : {"Sprite", "Panel", "JoyStick", "MouseManager"}) {
     EXPECT_NE(r.err.find(std::string("classes\\scr\\") + cls + ".lumov"), std::string::npos) << cls;
   }

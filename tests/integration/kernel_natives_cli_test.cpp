@@ -1,10 +1,12 @@
 // The kernel script library and its natives, end to end: each fixture under
 // fixtures/kernel is run with `lumov-dev run` on the staged Kernel/ folder and
-// its prints, its messages and its exit code are compared.
+// its prints, its messages and its exit code are compared with what the
+// fixture itself says it expects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "integration/cli_runner.h"
+#include "integration/script_expectations.h"
 
 namespace lumov::testing {
 namespace {
@@ -51,143 +54,59 @@ TCommandResult RunFixture(const std::string& name, const std::string& home = LUM
   return RunLumovDev(args);
 }
 
-struct TKernelCase {
-  const char* fixture;
-  int exitCode;
-  const char* out;
-  // Messages on standard error after boot: exactly these lines when exact,
-  // else each of them within some line.
-  std::vector<std::string> messages;
-  bool exact = true;
-};
-
-void PrintTo(const TKernelCase& c, std::ostream* os) {
-  *os << c.fixture;
+// Every fixture that carries its expectations (integration/script_expectations.h).
+std::vector<std::string> FixturesWithExpectations() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Fixture("kernel"))) {
+    if (entry.path().extension() != ".lumov") continue;
+    if (ReadScriptExpectations(ReadFile(entry.path().string()))) {
+      names.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-class KernelNativesCli : public ::testing::TestWithParam<TKernelCase> {};
+class KernelScripts : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(KernelNativesCli, PrintsMessagesAndExitCode) {
-  const TKernelCase& c = GetParam();
-  TCommandResult r = RunFixture(c.fixture);
-  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-  EXPECT_EQ(r.out, c.out) << r.err;
+TEST_P(KernelScripts, PrintWhatTheyExpect) {
+  const std::string& name = GetParam();
+  std::optional<TScriptExpectations> e =
+      ReadScriptExpectations(ReadFile(Fixture("kernel/" + name + ".lumov")));
+  ASSERT_TRUE(e);
+  TCommandResult r = RunFixture(name);
+  EXPECT_EQ(r.exitCode, e->exitCode) << r.err;
+  EXPECT_EQ(r.out, e->out) << r.err;
   std::vector<std::string> messages = MessagesAfterBoot(r.err);
-  if (c.exact) {
-    EXPECT_EQ(messages, c.messages) << r.err;
-  } else {
-    for (const std::string& m : c.messages) {
-      EXPECT_TRUE(
-          std::any_of(messages.begin(), messages.end(),
-                      [&](const std::string& line) { return line.find(m) != std::string::npos; }))
-          << m << " missing in\n"
-          << r.err;
-    }
+  if (e->messagesContaining.empty()) {
+    EXPECT_EQ(messages, e->messages) << r.err;
+  }
+  for (const std::string& m : e->messagesContaining) {
+    EXPECT_TRUE(
+        std::any_of(messages.begin(), messages.end(),
+                    [&](const std::string& line) { return line.find(m) != std::string::npos; }))
+        << m << " missing in\n"
+        << r.err;
   }
 }
 
-const TKernelCase kCases[] = {
-    {"StringNatives",
-     0,
-     // substring(2), (4, 2), (-1, 2), (2, 0), (3, 100); charAt 0, 10, -1
-     "cdef\n[]\nabc\n[]\ndef\n97\nabcdef\nabcdef\n"
-     // length, concat leaves the receiver alone
-     "6\nabcdef1.5\nabcdef\n"
-     // split(): empty fields kept inside, an Array, nothing for the empty text
-     "4:[a][b][][c]\nArray\n0:\n0:\n"
-     // limit 2; trailing empty fields dropped without a limit, kept with -1
-     "2:[a][b,c,d]\n2:[a][b]\n5:[a][b][][][]\n"
-     // "" and null mean ","; "." is escaped; ".*" only its first character
-     "2:[x][y]\n2:[x][y]\n3:[a][b][c]\n3:[a][b][c]\n3:[a][b][c]\n"
-     // "/" (the pattern's delimiter), "|", and a separator whose text is null
-     "2:[a][b|c]\n2:[a/b][c]\n2:[a][b]\n",
-     {}},
-    {"WideText",
-     0,
-     // two half-width katakana: 2 bytes, 1 character for wlength, but
-     // wsubstring(0, 1) takes the first byte alone
-     "2\n1\n1\n177\nｲ\n"
-     // a, hiragana a (two bytes), half-width a, b
-     "5\n3\nあ\nｱb\n2\naあｱb\n[]\nあ\n130\n",
-     {}},
-    {"ArrayNatives",
-     0,
-     "control 01\n"
-     // size answers a float, also for an empty list
-     "0 float 1\n2 float 1\n"
-     // pack keeps 1.5, the string, -1 and 2
-     "4:[1.5][x][-1][2]\n"
-     // indexOf compares as == does, lightIndexOf by tag and payload
-     "0\n-1\n0\n1\n-1\n1\n2\n3\n-1\n-1\n"
-     // insert (also at the end), set answers the value, delete the element
-     "3:[a][b][c]\nB\na\n2:[B][c]\n0:\n"
-     // index errors end the child process only
-     "got y\ngetAt 1 halted 1\ngetAt 2 halted 1\ngetAt -1 halted 1\nsetAt 2 halted 1\n"
-     "insertAt 3 halted 1\ninserted at 2\ninsertAt 2 halted 1\ndeleteAt 3 halted 1\n"
-     "deleted x\ndeleteAt 0 halted 1\n2:[y][z]\n",
-     {"List index out of bounds (2)", "List index out of bounds (-1)",
-      "List index out of bounds (2)", "List index out of bounds (3)",
-      "List index out of bounds (3)"}},
-    {"ForgedHandles",
-     0,
-     // list natives on a forged or wrong-kind body answer their receiver
-     "1\n1\n1\n1\n1\n1\n1\nlists ok\n"
-     // such a process reads as halted; the list it named is untouched
-     "1\n1\n7\nprocesses ok\n"
-     // a forged or freed string body reads as the empty text
-     "[]0\n[]0\nstrings ok\n"
-     // refcount: 0 for 12345, -8, 0 and a native; 1, then 2 for a live object
-     "0\n0\n0\n0\n1\n2\n0\n0\nobjects ok\n",
-     {}},
-    {"Globals",
-     0,
-     // names without "$" reach no global
-     "0\n5\n5\nv\n0\n0\n"
-     // only new runs the constructor
-     "constructor ran\nGlobals\nArray\n1\n0\n0\n0\n",
-     {}},
-    {"Processes",
-     0,
-     // suspend in a nested call ends the slice; isHalted answers the float 1
-     "outer 1\ninner 1\nafter exec 1, halted 0\ninner 2\nouter 2\n"
-     "after exec 2, halted 1 float 1\n"
-     // one full slice per exec; a killed process does not run again
-     "1\n1\n0\n1\n1\n"
-     // errors end the child that raised them
-     "fail 1\nfail halted 1\nunknownMethod halted 1\nnullName halted 1\n"
-     "notAnObject halted 1\n"
-     // no method name: the object's main program
-     "child main program\nchild main program\n1\n"
-     // a suspend of the main program ends only its slice
-     "main before suspend\nmain after suspend\n",
-     {"ゼロによる除算", "Methodnosuch is undefined.", "Methodnull is undefined.",
-      "Process needs an object."}},
-    {"SystemNatives",
-     0,
-     "1220 float 0\n1\n1\n1\n1\n1\n1\nframe rate set\n",
-     {"Stack Overflow."},
-     false},
-    {"Print", 0, "first\none\n1.5\nnull\nlast\n", {}},
-    {"NestedRuns", 0, "survived 199\n", {"Too many nested runs."}},
-    {"MathHashReflection",
-     0,
-     "-1 1 1 0.5\n-1 -2 2\n0 0 1 1\n12 1 -0.5  \n0 1  4\n9 b bee\n7\n1 2 2 1\nint \n0\n"
-     "after forged 1\n",
-     {"is not a hash table."},
-     false},
-    {"RuntimeError", 2, "before\n", {"List index out of bounds (3)"}},
-    {"SyntaxError", 1, "", {"Syntax Error", "SyntaxError.lumov", "Initialization Failed"}, false},
-    {"CompileError",
-     1,
-     "",
-     {"CompileError:Nowhere is not defined.", "Initialization Failed"},
-     false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, KernelNativesCli, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TKernelCase>& info) {
-                           return std::string(info.param.fixture);
+INSTANTIATE_TEST_SUITE_P(Fixtures, KernelScripts, ::testing::ValuesIn(FixturesWithExpectations()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
                          });
+
+TEST(KernelScriptExpectations, DirectivesAndTheirTexts) {
+  std::optional<TScriptExpectations> e = ReadScriptExpectations(
+      "// A fixture.\r\n// expect: one  \r\n// expect:\n// expect: \x82\xa0\n"
+      "// expect-exit: 2\n// expect-message: Stopped.\n"
+      "// expect-message-containing: part\nextends Object;\n// expected: not one\n");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->out, "one  \n\n\xe3\x81\x82\n");
+  EXPECT_EQ(e->exitCode, 2);
+  EXPECT_EQ(e->messages, std::vector<std::string>{"Stopped."});
+  EXPECT_EQ(e->messagesContaining, std::vector<std::string>{"part"});
+  EXPECT_FALSE(ReadScriptExpectations("extends Object;\nprint(1); // expected: 1\n"));
+}
 
 TEST(KernelBootCli, PrintsTheBannerAndBindsEveryGroupWithoutAMessage) {
   TCommandResult r = RunFixture("Print", LUMOV_BUILD_DIR, true);

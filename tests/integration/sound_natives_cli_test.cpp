@@ -4,6 +4,7 @@
 #include <string>
 
 #include "integration/cli_runner.h"
+#include "integration/script_expectations.h"
 
 namespace lumov::testing {
 namespace {
@@ -34,8 +35,10 @@ TEST(SoundNativesCli, AHeadlessScriptUsesEverySoundClass) {
   if (r.err.find("native Method is not implemented.") != std::string::npos) {
     GTEST_SKIP() << "the sound natives are not bound in this build";
   }
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "0\n0\ndone\n") << r.err;
+  auto expected = ReadScriptExpectations(script);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(r.exitCode, expected->exitCode) << r.err;
+  EXPECT_EQ(r.out, expected->out) << r.err;
 }
 
 }  // namespace

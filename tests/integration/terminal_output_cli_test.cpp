@@ -125,9 +125,13 @@ TEST(TerminalOutput, AWindowKeepsShowingAGameThatDidNotStart) {
   if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
   std::string dir = WriteGame("window", std::string(kHello) + "x = ;\n");
   std::string shot = dir + "/shot.png";
-  auto r = RunCommand("/usr/bin/xvfb-run",
-                      {"-a", LUMOV_BIN, "--home", LUMOV_BUILD_DIR, "--virtual-clock", "--frames",
-                       "20", "--screenshot", shot, dir});
+  // Under the sanitizers the leak check stays off for this windowed run only:
+  // the audio plug-ins the system loads for it under Xvfb leave buffers behind
+  // and are unloaded before the check, so they cannot be told from ours.
+  auto r = RunCommand(
+      "/usr/bin/xvfb-run",
+      {"-a", "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", LUMOV_BIN, "--home",
+       LUMOV_BUILD_DIR, "--virtual-clock", "--frames", "20", "--screenshot", shot, dir});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(dir + "/Hello.lumov:8:3: Syntax Error"), std::string::npos) << r.err;

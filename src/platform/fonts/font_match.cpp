@@ -32,8 +32,8 @@ constexpr TFaceAlias kFaceAliases[] = {
 
 TFontFace Match(const std::string& face, bool bold, bool italic) {
   TFontFace result;
-  static bool ready = FcInit();
-  if (!ready) return result;
+  // Initialised on first use, and again after CloseFontMatching.
+  if (!FcInit()) return result;
   std::string family = face.empty() ? kDefaultFontFamily : face;
   for (const auto& alias : kFaceAliases) {
     if (SameIgnoringAsciiCase(family, alias.windowsFace)) family = alias.family;
@@ -82,6 +82,10 @@ TFontFace Match(const std::string& face, bool bold, bool italic) {
 }
 
 }  // namespace
+
+void CloseFontMatching() {
+  FcFini();
+}
 
 const TFontFace& MatchFontFace(std::string_view face, bool bold, bool italic) {
   static std::map<std::tuple<std::string, bool, bool>, TFontFace> cache;

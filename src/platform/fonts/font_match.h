@@ -24,5 +24,8 @@ constexpr const char* kDefaultFontFamily = "IPAPGothic";
 
 // face is UTF-8; results are cached.
 const TFontFace& MatchFontFace(std::string_view face, bool bold, bool italic);
+// Gives fontconfig's configuration back (the cached results stay valid); the
+// next match that needs fontconfig loads it again.
+void CloseFontMatching();
 
 }  // namespace lumov

@@ -188,6 +188,7 @@ TTextCoverage RenderTextCoverage(const TFontRequest& request, std::string_view t
 void CloseFonts() {
   CloseOpenFonts();
   if (TTF_WasInit() != 0) TTF_Quit();
+  CloseFontMatching();
 }
 
 }  // namespace lumov

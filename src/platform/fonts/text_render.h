@@ -27,12 +27,12 @@ struct TTextCoverage {
 
 // The text (kernel text) in the font: its size; false when no font opens.
 // An empty text has width 0 and the font's height.
-bool MeasureText(const TFontRequest& font, std::string_view text, int32_t& width,
-                 int32_t& height);
+bool MeasureText(const TFontRequest& font, std::string_view text, int32_t& width, int32_t& height);
 TTextCoverage RenderTextCoverage(const TFontRequest& font, std::string_view text);
 
-// Closes every open font and forgets the coverage kept; the next text opens
-// what it needs again. The player calls it at shutdown.
+// Closes every open font, forgets the coverage kept and gives back the font
+// libraries' own state; the next text opens what it needs again. The player
+// and the tools call it at shutdown, so nothing of the fonts outlives them.
 void CloseFonts();
 
 }  // namespace lumov

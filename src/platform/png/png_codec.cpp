@@ -1,12 +1,12 @@
 // PNG reading and writing through libpng.
+#include "platform/png/png_codec.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "platform/png/png_codec.h"
 
 namespace lumov {
 
@@ -129,8 +129,8 @@ bool WritePng(TPngWriteJob* job, TPixelView picture, png_bytep* rows) {
   }
   png_set_write_fn(png, job, WriteCallback, FlushCallback);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_set_bgr(png);
   png_set_filler(png, 0, PNG_FILLER_AFTER);
