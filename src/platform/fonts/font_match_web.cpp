@@ -45,4 +45,8 @@ const TFontFace& MatchFontFace(std::string_view face, bool /*bold*/, bool /*ital
   return it->second;
 }
 
+void CloseFontMatching() {
+  // Nothing is held: the faces are files of the page's package.
+}
+
 }  // namespace lumov
