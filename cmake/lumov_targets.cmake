@@ -1,8 +1,20 @@
 # lumov_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
 # A directory without sources yet becomes an interface library, so the
 # dependency graph holds from the start.
+#
+# A file NAME_web.cpp is the web build's twin of NAME.cpp: the web build
+# compiles the twin in its place, the native build leaves every twin out.
 function(lumov_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB web_twins CONFIGURE_DEPENDS ${dir}/*_web.cpp)
+  if(LUMOV_WEB)
+    foreach(twin IN LISTS web_twins)
+      string(REGEX REPLACE "_web\\.cpp$" ".cpp" replaced ${twin})
+      list(REMOVE_ITEM sources ${replaced})
+    endforeach()
+  elseif(web_twins)
+    list(REMOVE_ITEM sources ${web_twins})
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

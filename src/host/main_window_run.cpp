@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "frontend/snippet_eval.h"
@@ -31,6 +32,7 @@
 #include "host/window_natives.h"
 #include "pages/project_manager.h"
 #include "platform/core/clock.h"
+#include "platform/core/frame_pump.h"
 #include "platform/core/scope_guard.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
@@ -497,86 +499,111 @@ std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
 
 // The event loop with the frame loop as its idle step, until the window
 // closes, a script exits, the frame count has run, or (headless) nothing can
-// happen any more.
+// happen any more. One Step is one pass; false ends the run.
+// What a run adds beside the game: capture, hot reload, scripted joysticks.
 struct TRunExtras {
   TCapture& capture;
   THotReload& hotReload;
   TScriptedJoysticks* joysticks;
 };
 
-void RunFrames(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
-               TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound,
-               TRunExtras& extras) {
-  int64_t shown = display.ShownCount();
-  int64_t frameNumber = 0;
-  int64_t periodNs = 0;
-  int64_t pastNs = ClockCounter();
-  int64_t sinceFrameNs = 0;
-  uint32_t lastWindowTimer = ClockMilliseconds();
-  uint32_t lastKernelTimer = lastWindowTimer;
-  for (;;) {
-    if (run.frames && frameNumber >= *run.frames) break;
+class TRunSteps {
+ public:
+  TRunSteps(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
+            TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound, TRunExtras& extras)
+      : run_(run),
+        script_(script),
+        display_(display),
+        window_(window),
+        events_(events),
+        frameLoop_(frameLoop),
+        sound_(sound),
+        extras_(extras),
+        shown_(display.ShownCount()),
+        pastNs_(ClockCounter()),
+        lastWindowTimer_(ClockMilliseconds()),
+        lastKernelTimer_(lastWindowTimer_) {}
+
+  bool Step() {
+    if (run_.frames && frameNumber_ >= *run_.frames) return false;
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
     // no scripted input), so the run is over.
     bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
-    if (run.headless && !run.frames && !pageRunning && run.inputPath.empty()) break;
-    periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
-    if (run.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
+    if (run_.headless && !run_.frames && !pageRunning && run_.inputPath.empty()) return false;
+    int64_t periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    if (run_.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
-    sinceFrameNs += nowNs - pastNs;
-    pastNs = nowNs;
-    while (sinceFrameNs >= periodNs) {
-      ++frameNumber;
-      sinceFrameNs -= periodNs;
+    sinceFrameNs_ += nowNs - pastNs_;
+    pastNs_ = nowNs;
+    while (sinceFrameNs_ >= periodNs) {
+      ++frameNumber_;
+      sinceFrameNs_ -= periodNs;
     }
-    sound.AdvanceDevice();
-    script.Deliver(frameNumber, display, extras.joysticks);
+    sound_.AdvanceDevice();
+    script_.Deliver(frameNumber_, display_, extras_.joysticks);
     bool done = false;
     try {
-      display.DispatchEvents(events);
-      if (closeRequested || gKernelSettings.exitRequested) break;
-      done = frameLoop.IdleFrame();
+      display_.DispatchEvents(events_);
+      if (closeRequested || gKernelSettings.exitRequested) return false;
+      done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
-      frameLoop.AppException(e);
+      frameLoop_.AppException(e);
     }
-    if (closeRequested || gKernelSettings.exitRequested) break;
-    if (display.ShownCount() != shown) {
-      shown = display.ShownCount();
-      extras.capture.FrameShown(display.Picture().View(), frameLoop.FrameClock());
+    if (closeRequested || gKernelSettings.exitRequested) return false;
+    if (display_.ShownCount() != shown_) {
+      shown_ = display_.ShownCount();
+      extras_.capture.FrameShown(display_.Picture().View(), frameLoop_.FrameClock());
     }
     try {
-      extras.hotReload.Poll();
+      extras_.hotReload.Poll();
     } catch (const std::exception& e) {
-      frameLoop.AppException(e);
+      frameLoop_.AppException(e);
     }
     uint32_t nowMs = ClockMilliseconds();
-    if (nowMs - lastWindowTimer >= kWindowTimerMs) {
-      lastWindowTimer = nowMs;
-      window.Timer();
+    if (nowMs - lastWindowTimer_ >= kWindowTimerMs) {
+      lastWindowTimer_ = nowMs;
+      window_.Timer();
     }
-    if (nowMs - lastKernelTimer >= kKernelWindowTimerMs) {
-      lastKernelTimer = nowMs;
+    if (nowMs - lastKernelTimer_ >= kKernelWindowTimerMs) {
+      lastKernelTimer_ = nowMs;
       if (KernelWindowVisible()) {
         int32_t progress = KernelWindowTimerStep();
         if (runUi) runUi->SetKernelProgress(progress);
       }
     }
     RefreshUi(false);
-    sound.Timer();
-    if (!run.virtualClock) {
+    sound_.Timer();
+    if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
-      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop.MsUntilNextFrame());
+      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop_.MsUntilNextFrame());
       if (wait > 0) {
-        if (run.headless) {
+        if (run_.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         } else {
-          display.WaitForEvent(wait);
+          display_.WaitForEvent(wait);
         }
       }
     }
+    return true;
   }
-}
+
+ private:
+  const TPlayerRun& run_;
+  TInputScript& script_;
+  TDisplay& display_;
+  TMainWindow& window_;
+  TPlayerEvents& events_;
+  TFrameLoop& frameLoop_;
+  TSoundHost& sound_;
+  TRunExtras& extras_;
+  int64_t shown_;
+  int64_t frameNumber_ = 0;
+  int64_t pastNs_;
+  int64_t sinceFrameNs_ = 0;
+  uint32_t lastWindowTimer_;
+  uint32_t lastKernelTimer_;
+};
 
 // The outputs of the run; false when one of them failed.
 bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) {
@@ -592,6 +619,44 @@ bool FinishOutputs(const TPlayerRun& run, TDisplay& display, TSoundHost& sound) 
   return ok;
 }
 
+// Everything a run holds while its frames run, in the order it is built (and
+// torn down in reverse). It lives on the heap, owned by the frame steps: in
+// the browser the steps outlive the call that started them.
+struct TPlayerSession {
+  TPlayerSession(const TPlayerRun& r, TInputScript&& s, std::unique_ptr<TDisplay> d)
+      : run(r), script(std::move(s)), display(std::move(d)) {}
+
+  TPlayerRun run;
+  TInputScript script;
+  std::unique_ptr<TDisplay> display;
+  TSoundHost sound;
+  std::string soundError;
+  bool soundOpen = sound.Open({run.headless, run.recordAudioPath}, soundError);
+  TMainWindow* windowRef = nullptr;
+  TPlayerFrameHost frameHost{windowRef, sound, *display};
+  TFrameLoop frameLoop{frameHost};
+  TMainWindow window{*display, &frameLoop};
+  TPlayerEvents events{window, *display};
+  // The menus, status bar and tool windows, in a window only: headless runs
+  // draw nothing over the game and answer every dialog as cancelled.
+  TPlayerMenuHost menuHost{window};
+  std::unique_ptr<TPlayerUi> ui;
+  std::optional<TRunWiring> wiring;
+  // Joysticks: played by the input script headless or when it has joystick
+  // lines, the host's controllers otherwise.
+  TScriptedJoysticks scriptedJoysticks;
+  std::unique_ptr<TJoystickSource> padJoysticks;
+  std::unique_ptr<TCapture> capture;
+  THotReload hotReload;
+  std::unique_ptr<TRunExtras> extras;
+  TStartResult start = TStartResult::kBootFailed;
+
+  ~TPlayerSession() {
+    SetJoystickSource(nullptr);
+    runCapture = nullptr;
+  }
+};
+
 }  // namespace
 
 int RunPlayer(const TPlayerRun& run) {
@@ -603,64 +668,56 @@ int RunPlayer(const TPlayerRun& run) {
   std::unique_ptr<TDisplay> display = OpenDisplay(run);
   if (!display) return 1;
 
-  TSoundHost sound;
-  std::string error;
-  if (!sound.Open({run.headless, run.recordAudioPath}, error)) {
-    std::fprintf(stderr, "lumov: %s\n", error.c_str());
+  auto session = std::make_shared<TPlayerSession>(run, std::move(script), std::move(display));
+  TPlayerSession& s = *session;
+  if (!s.soundOpen) {
+    std::fprintf(stderr, "lumov: %s\n", s.soundError.c_str());
     return 1;
   }
+  s.windowRef = &s.window;
+  if (!s.run.headless) s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
+  s.frameLoop.Install();
 
-  TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost(windowRef, sound, *display);
-  TFrameLoop frameLoop(frameHost);
-  TMainWindow window(*display, &frameLoop);
-  windowRef = &window;
-  TPlayerEvents events(window, *display);
-  // The menus, status bar and tool windows, in a window only: headless runs
-  // draw nothing over the game and answer every dialog as cancelled.
-  TPlayerMenuHost menuHost(window);
-  std::unique_ptr<TPlayerUi> ui;
-  if (!run.headless) ui = std::make_unique<TPlayerUi>(*display, menuHost, UiFontFile());
-  TRunWiring wiring(*display, window, events, frameLoop, ui.get());
-  frameLoop.Install();
-
-  // Joysticks: played by the input script headless or when it has joystick
-  // lines, the host's controllers otherwise.
-  TScriptedJoysticks scriptedJoysticks;
-  std::unique_ptr<TJoystickSource> padJoysticks;
-  bool scripted = run.headless || script.HasJoystickEvents();
+  const bool scripted = s.run.headless || s.script.HasJoystickEvents();
   if (scripted) {
-    SetJoystickSource(&scriptedJoysticks);
+    SetJoystickSource(&s.scriptedJoysticks);
   } else {
-    padJoysticks = MakeSdlJoystickSource();
-    SetJoystickSource(padJoysticks.get());
+    s.padJoysticks = MakeSdlJoystickSource();
+    SetJoystickSource(s.padJoysticks.get());
   }
-  TScopeGuard joysticksBack([] { SetJoystickSource(nullptr); });
-  TPlayerUi* uiRef = ui.get();
-  TCapture capture(run.captureFolder.empty() ? "." : run.captureFolder, run.virtualClock,
-                   [uiRef](const std::string& line, bool failed) {
-                     ConsolePrint(Utf8ToCp932(line));
-                     if (uiRef) uiRef->SetStatusMessage(line);
-                     if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
-                   });
-  TScopedValue captureRef(runCapture, &capture);
-  if (!run.recordGifPath.empty()) capture.StartGif(run.recordGifPath, run.gifSeconds);
-  THotReload hotReload;
-  hotReload.SetOn(run.watch);
-  TRunExtras extras{capture, hotReload, scripted ? &scriptedJoysticks : nullptr};
-  if (ui) AddExtrasMenu(ui->Menu(), capture, hotReload, *display);
+  TPlayerUi* uiRef = s.ui.get();
+  s.capture =
+      std::make_unique<TCapture>(s.run.captureFolder.empty() ? "." : s.run.captureFolder,
+                                 s.run.virtualClock, [uiRef](const std::string& line, bool failed) {
+                                   ConsolePrint(Utf8ToCp932(line));
+                                   if (uiRef) uiRef->SetStatusMessage(line);
+                                   if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
+                                 });
+  runCapture = s.capture.get();
+  if (!s.run.recordGifPath.empty()) s.capture->StartGif(s.run.recordGifPath, s.run.gifSeconds);
+  s.hotReload.SetOn(s.run.watch);
+  s.extras = std::make_unique<TRunExtras>(
+      TRunExtras{*s.capture, s.hotReload, scripted ? &s.scriptedJoysticks : nullptr});
+  if (s.ui) AddExtrasMenu(s.ui->Menu(), *s.capture, s.hotReload, *s.display);
 
-  TStartResult start = StartUp(run, KernelPathFromHost(run.home), window, sound);
+  s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
   // A game that did not start ends a headless run (its reason has been
   // shown); a window stays open with the reason until it is closed. Either
   // way the run has failed.
-  bool running =
-      start == TStartResult::kStarted || (start == TStartResult::kGameFailed && !run.headless);
-  if (running) RunFrames(run, script, *display, window, events, frameLoop, sound, extras);
-  gHost.closing = true;
-  bool finished = FinishOutputs(run, *display, sound);
-  if (!capture.StopGif()) finished = false;
-  return start == TStartResult::kStarted && finished ? 0 : 1;
+  bool running = s.start == TStartResult::kStarted ||
+                 (s.start == TStartResult::kGameFailed && !s.run.headless);
+  auto finish = [session] {
+    TPlayerSession& s = *session;
+    gHost.closing = true;
+    bool finished = FinishOutputs(s.run, *s.display, s.sound);
+    if (!s.capture->StopGif()) finished = false;
+    return s.start == TStartResult::kStarted && finished ? 0 : 1;
+  };
+  if (!running) return finish();
+  auto steps = std::make_shared<TRunSteps>(s.run, s.script, *s.display, s.window, s.events,
+                                           s.frameLoop, s.sound, *s.extras);
+  return PumpFrames([session, steps] { return steps->Step(); }, finish);
 }
 
 }  // namespace lumov

@@ -65,7 +65,11 @@ class TSdlDisplay final : public TDisplay {
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
       x = y = 0;
     } else {
+#if !LUMOV_WEB
+      // In the browser the page scales the canvas; a resizable window would
+      // follow the page's size instead of the game's.
       flags |= SDL_WINDOW_RESIZABLE;
+#endif
     }
     TDisplayPoint size = ClientSize();
     window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x * Scale(), size.y * Scale(), flags);
@@ -84,7 +88,9 @@ class TSdlDisplay final : public TDisplay {
     return MakeTexture(error);
   }
 
-  bool Headless() const override { return false; }
+  bool Headless() const override {
+    return false;
+  }
 
   void SetTitle(std::string_view utf8) override {
     TDisplay::SetTitle(utf8);
@@ -151,6 +157,11 @@ class TSdlDisplay final : public TDisplay {
   }
 
   TDisplayPoint CursorPosition() const override {
+#if LUMOV_WEB
+    // A page knows the pointer only from its events (and cannot move it):
+    // the place last reported or moved to by a script.
+    return TDisplay::CursorPosition();
+#endif
     // Over the window SDL knows the place from the window's own events;
     // elsewhere the window system is asked.
     if (SDL_GetMouseFocus() == window_) {

@@ -237,7 +237,13 @@ bool RenameConfined(const TConfinedFolder& folder, std::string_view fromName,
   // case-insensitive host; here it would be a second file, so it counts as
   // taken too.
   if (to.exists) return false;
+#if LUMOV_WEB
+  // The browser's file system has no renameat2; nothing else writes to it
+  // between the check above and the rename.
+  bool ok = renameat(from.fd, from.leaf.c_str(), to.fd, to.leaf.c_str()) == 0;
+#else
   bool ok = renameat2(from.fd, from.leaf.c_str(), to.fd, to.leaf.c_str(), RENAME_NOREPLACE) == 0;
+#endif
   fs_detail::ForgetDirectory(from.hostDir);
   return ok;
 }

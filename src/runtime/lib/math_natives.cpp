@@ -1,10 +1,12 @@
 #include "runtime/lib/math_natives.h"
 
 #include <array>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 
@@ -111,9 +113,19 @@ int32_t IntegerFromText(std::string_view t) {
 // is 0.
 double FloatFromText(std::string_view t) {
   double d = 0;
+#if LUMOV_WEB
+  // The web build's C++ library has no floating-point from_chars; strtod
+  // reads the same text (the browser's C locale is "C").
+  std::string text(t);
+  errno = 0;
+  d = std::strtod(text.c_str(), nullptr);
+  bool outOfRange = errno == ERANGE && (d == 0 || std::isinf(d));
+#else
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
   (void)end;
-  if (ec == std::errc::result_out_of_range) {
+  bool outOfRange = ec == std::errc::result_out_of_range;
+#endif
+  if (outOfRange) {
     bool negative = !t.empty() && t[0] == '-';
     bool large = false;
     for (char c : t) {
