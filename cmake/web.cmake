@@ -13,6 +13,8 @@ endif()
 add_library(lumov_web_empty INTERFACE)
 add_library(PkgConfig::FONTCONFIG ALIAS lumov_web_empty)
 add_library(PkgConfig::FLUIDSYNTH ALIAS lumov_web_empty)
+add_library(PkgConfig::GIF ALIAS lumov_web_empty)
+add_library(PkgConfig::IMAGEQUANT ALIAS lumov_web_empty)
 add_library(Threads::Threads ALIAS lumov_web_empty)
 add_library(ZLIB::ZLIB INTERFACE IMPORTED)
 set_target_properties(ZLIB::ZLIB PROPERTIES
