@@ -3,6 +3,7 @@
 // options before or after it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,16 +123,20 @@ TEST(TerminalOutput, AProjectWithoutAStartPageSaysSo) {
 // In a window the error is shown and the window stays open (here: for the
 // frames asked for) instead of closing at once.
 TEST(TerminalOutput, AWindowKeepsShowingAGameThatDidNotStart) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+  // On the test display (CI starts one): several xvfb-run servers started at
+  // once race over their temporary files and fail on their own.
+  if (!std::getenv("LUMOV_WINDOW_TESTS") || !std::getenv("DISPLAY")) {
+    GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
+  }
   std::string dir = WriteGame("window", std::string(kHello) + "x = ;\n");
   std::string shot = dir + "/shot.png";
+  TDisplayTurn turn;
   // Under the sanitizers the leak check stays off for this windowed run only:
-  // the audio plug-ins the system loads for it under Xvfb leave buffers behind
-  // and are unloaded before the check, so they cannot be told from ours.
-  auto r = RunCommand(
-      "/usr/bin/xvfb-run",
-      {"-a", "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", LUMOV_BIN, "--home",
-       LUMOV_BUILD_DIR, "--virtual-clock", "--frames", "20", "--screenshot", shot, dir});
+  // the audio plug-ins the system loads for it leave buffers behind and are
+  // unloaded before the check, so they cannot be told from ours.
+  auto r = RunCommand("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", LUMOV_BIN,
+                                       "--home", LUMOV_BUILD_DIR, "--virtual-clock", "--frames",
+                                       "20", "--screenshot", shot, dir});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(dir + "/Hello.lumov:8:3: Syntax Error"), std::string::npos) << r.err;
