@@ -25,11 +25,15 @@ struct TPlay {
 TPlay Play(const std::string& name, const std::string& input, int frames) {
   const std::string dir = MakeScratchDir("showcase-" + name);
   WriteFile(dir + "/input.txt", input);
+  // A home of its own: plays run in parallel, and each keeps its compiled
+  // classes and construction programs in its own Temp folder.
+  std::filesystem::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel",
+                        std::filesystem::copy_options::recursive);
   TPlay play;
-  play.result = RunLumov({"--home", LUMOV_BUILD_DIR, "--headless", "--virtual-clock", "--frames",
-                          std::to_string(frames), "--input", dir + "/input.txt", "--log",
-                          dir + "/log.txt", "--screenshot", dir + "/shot.png", "--record-audio",
-                          dir + "/audio.wav", kShowcase});
+  play.result =
+      RunLumov({"--home", dir, "--headless", "--virtual-clock", "--frames", std::to_string(frames),
+                "--input", dir + "/input.txt", "--log", dir + "/log.txt", "--screenshot",
+                dir + "/shot.png", "--record-audio", dir + "/audio.wav", kShowcase});
   play.log = ReadFile(dir + "/log.txt");
   const std::string png = ReadFile(dir + "/shot.png");
   play.shot = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size()).surface;
