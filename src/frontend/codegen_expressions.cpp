@@ -53,25 +53,30 @@ int32_t GenerateItem(const TNodeItem& item, TContext& context) {
 
 namespace {
 
-// Items of a chain rule: operand { operator operand }.
-void GenerateOperatorChain(const TResultList& list, TContext& c) {
+// Items of a chain rule: operand { operator operand }. A lone operand's
+// result is the chain's.
+int32_t GenerateOperatorChain(const TResultList& list, TContext& c) {
   TNodeItems items = NodeItems(list);
-  if (items.empty()) return;
-  GenerateItem(items[0], c);
+  if (items.empty()) return 0;
+  const int32_t first = GenerateItem(items[0], c);
+  if (items.size() == 1) return first;
   for (size_t i = 1; i + 1 < items.size(); i += 2) {
     GenerateItem(items[i + 1], c);
     c.writer->WriteOperator(items[i].token->Text());
   }
+  return 0;
 }
 
 // The || and && chains: every operand but the last is followed by a jump to
-// the end, taken with the operand's value left on the stack.
-void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
+// the end, taken with the operand's value left on the stack. A lone
+// operand's result is the chain's.
+int32_t GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
   TNodeItems items = NodeItems(list);
   TNodeItems operands;
   for (const TNodeItem& it : items) {
     if (it.list) operands.push_back(it);
   }
+  if (operands.size() == 1) return GenerateItem(operands[0], c);
   std::vector<uint32_t> jumps;
   for (size_t i = 0; i < operands.size(); ++i) {
     GenerateItem(operands[i], c);
@@ -86,6 +91,7 @@ void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
     c.writer->WriteJump(jump, static_cast<int32_t>(end - at));
     c.writer->ToEnd();
   }
+  return 0;
 }
 
 TScriptClass* Superclass(const TContext& c) {
@@ -242,34 +248,29 @@ int32_t G_Expr::Generate(TContext& c) {
     GenerateItem(items[2], c);
     c.writer->WriteOperator(items[1].token->Text());
   } else if (!items.empty()) {
-    GenerateItem(items.back(), c);
+    return GenerateItem(items.back(), c);
   }
   return 0;
 }
 
 int32_t G_RVal::Generate(TContext& c) {
-  GenerateShortCircuit(*this, c, Op_Jump_Or);
-  return 0;
+  return GenerateShortCircuit(*this, c, Op_Jump_Or);
 }
 
 int32_t G_OrEx::Generate(TContext& c) {
-  GenerateShortCircuit(*this, c, Op_Jump_And);
-  return 0;
+  return GenerateShortCircuit(*this, c, Op_Jump_And);
 }
 
 int32_t G_AndEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_CompEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_ASEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_IsEx::Generate(TContext& c) {

@@ -46,54 +46,63 @@ class G_Expr : public TGrammarResult<G_Expr> {
  public:
   static constexpr std::string_view kClassName = "G_Expr";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_RVal : public TGrammarResult<G_RVal> {
  public:
   static constexpr std::string_view kClassName = "G_RVal";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_OrEx : public TGrammarResult<G_OrEx> {
  public:
   static constexpr std::string_view kClassName = "G_OrEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_AndEx : public TGrammarResult<G_AndEx> {
  public:
   static constexpr std::string_view kClassName = "G_AndEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_CompEx : public TGrammarResult<G_CompEx> {
  public:
   static constexpr std::string_view kClassName = "G_CompEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_IsEx : public TGrammarResult<G_IsEx> {
  public:
   static constexpr std::string_view kClassName = "G_IsEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_ASEx : public TGrammarResult<G_ASEx> {
  public:
   static constexpr std::string_view kClassName = "G_ASEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_IncEx : public TGrammarResult<G_IncEx> {
  public:
   static constexpr std::string_view kClassName = "G_IncEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_MDEx : public TGrammarResult<G_MDEx> {
  public:
   static constexpr std::string_view kClassName = "G_MDEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_Una : public TGrammarResult<G_Una> {

@@ -106,6 +106,20 @@ void Append(TResultList& to, const TContribution& item) {
   }
 }
 
+// The one named list among the items when every other item is an empty
+// group (nothing the code generator sees), else nullptr.
+TResultList* LoneNamedItem(const TResultList& list) {
+  TResultList* lone = nullptr;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TResultList* item = list.ItemAsList(i);
+    if (!item) return nullptr;  // a token
+    if (list.IsShared(i) && item->Count() == 0 && item->IsStepOverGroup()) continue;
+    if (lone || list.IsShared(i) || item->IsStepOverGroup()) return nullptr;
+    lone = item;
+  }
+  return lone;
+}
+
 // A result a failed pass gave up: node matched from token start to token end
 // and left lastAccepted (nullptr: it accepted no token).
 struct TSpare {
@@ -119,9 +133,11 @@ struct TSpare {
 
 class TMatcher {
  public:
-  TMatcher(TLexList& tokens, bool prune, uint32_t maxDepth, uint64_t budget, size_t nodeCount)
+  TMatcher(TLexList& tokens, bool prune, bool compact, uint32_t maxDepth, uint64_t budget,
+           size_t nodeCount)
       : tokens_(tokens),
         prune_(prune),
+        compact_(compact),
         maxDepth_(maxDepth),
         budget_(budget),
         sparesOfNode_(nodeCount, 0) {}
@@ -160,6 +176,7 @@ class TMatcher {
 
   TLexList& tokens_;
   const bool prune_;
+  const bool compact_;
   const uint32_t maxDepth_;
   const uint64_t budget_;
   uint32_t depth_ = 0;
@@ -343,6 +360,13 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   if (list && list->Count() > 0) {
     out.list = list;
     out.shared = false;
+    if (compact_ && node->passesThrough) {
+      if (TResultList* lone = LoneNamedItem(*list)) {
+        list->Detach(0);
+        delete list;
+        out.list = lone;
+      }
+    }
   } else {
     delete list;
     out.list = node->emptyResult.get();
@@ -444,6 +468,7 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
     if (node->kind != TGramNodeKind::kSequence) continue;
     node->emptyResult.reset(node->prototype->NewInstance());
     node->emptyResult->SetRuleName(node->internedName);
+    node->passesThrough = node->prototype->PassesThroughLoneItem();
   }
 
   // Pruning by FIRST sets needs every lexical rule to have a bit.
@@ -457,11 +482,12 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
 }
 
 std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLimits& limits,
-                                                TParseStats* stats) const {
+                                                TParseStats* stats, TTreeShape shape) const {
   tokens.SetCurrentIndex(0);
   if (rules_.empty()) return nullptr;
   const uint64_t budget = limits.stepBudget ? limits.stepBudget : DefaultStepBudget(tokens.Count());
-  TMatcher matcher(tokens, prune_, limits.maxDepth, budget, nodes_.size());
+  TMatcher matcher(tokens, prune_, shape == TTreeShape::kCompact, limits.maxDepth, budget,
+                   nodes_.size());
   const TGramNode* start = rules_[0];
   TContribution result;
   const bool matched = matcher.Match(start->link, result);

@@ -119,6 +119,10 @@ class TResultList {
 class TResList : public TResultList {
  public:
   virtual int32_t Generate(TContext& context);
+  // Whether a list of this class holding one named list (and nothing else
+  // but empty groups) generates exactly what that list generates, returning
+  // its result: a compact parse then keeps only the inner list.
+  virtual bool PassesThroughLoneItem() const { return false; }
 
   std::string_view ClassName() const override { return "TResList"; }
   TResList* NewInstance() const override { return new TResList; }
