@@ -106,18 +106,9 @@ void Append(TResultList& to, const TContribution& item) {
   }
 }
 
-// The one named list among the items when every other item is an empty
-// group (nothing the code generator sees), else nullptr.
-TResultList* LoneNamedItem(const TResultList& list) {
-  TResultList* lone = nullptr;
-  for (size_t i = 0; i < list.Count(); ++i) {
-    TResultList* item = list.ItemAsList(i);
-    if (!item) return nullptr;  // a token
-    if (list.IsShared(i) && item->Count() == 0 && item->IsStepOverGroup()) continue;
-    if (lone || list.IsShared(i) || item->IsStepOverGroup()) return nullptr;
-    lone = item;
-  }
-  return lone;
+// Whether an item is an empty group: nothing the code generator sees.
+bool IsEmptyGroup(const TContribution& item) {
+  return item.shared && item.list->Count() == 0 && item.list->IsStepOverGroup();
 }
 
 // A result a failed pass gave up: node matched from token start to token end
@@ -131,6 +122,111 @@ struct TSpare {
   bool shared = false;
 };
 
+// The items one sequence match has made so far. The first few wait here and
+// a list is made only when more come or the match ends, so that a compact
+// parse makes no list at all for a node that passes a lone item on.
+class TSequenceItems {
+ public:
+  explicit TSequenceItems(const TGramNode* node) : node_(node) {}
+  TSequenceItems(const TSequenceItems&) = delete;
+  TSequenceItems& operator=(const TSequenceItems&) = delete;
+
+  size_t Count() const { return list_ ? list_->Count() : waiting_; }
+  void Append(const TContribution& item) {
+    if (!list_) {
+      if (waiting_ < kWaiting) {
+        items_[waiting_++] = item;
+        return;
+      }
+      MakeList();
+    }
+    lumov::Append(*list_, item);
+  }
+  TContribution At(size_t i) const {
+    if (!list_) return items_[i];
+    TContribution item;
+    item.token = list_->ItemAsToken(i);
+    item.list = list_->ItemAsList(i);
+    item.shared = item.list && list_->IsShared(i);
+    return item;
+  }
+  // Forgets the items from position count on: whoever took them owns them.
+  void Detach(size_t count) {
+    if (list_) {
+      list_->Detach(count);
+    } else if (count < waiting_) {
+      waiting_ = static_cast<uint32_t>(count);
+    }
+  }
+  // Frees every item (a failed match).
+  void Free() {
+    if (list_) {
+      delete list_;
+      list_ = nullptr;
+      return;
+    }
+    for (uint32_t i = 0; i < waiting_; ++i) {
+      if (items_[i].list && !items_[i].shared) delete items_[i].list;
+    }
+    waiting_ = 0;
+  }
+  // The result of a successful match: the node's shared empty list when
+  // there are no items, the lone named item when compact allows, or a list
+  // of the node's class holding the items.
+  void Finish(bool compact, TContribution& out) {
+    out.token = nullptr;
+    out.shared = false;
+    if (Count() == 0) {
+      delete list_;
+      list_ = nullptr;
+      out.list = node_->emptyResult.get();
+      out.shared = true;
+      return;
+    }
+    if (compact && node_->passesThrough) {
+      if (TResultList* lone = LoneNamedItem()) {
+        Detach(0);
+        delete list_;
+        list_ = nullptr;
+        out.list = lone;
+        return;
+      }
+    }
+    if (!list_) MakeList();
+    out.list = list_;
+    list_ = nullptr;
+  }
+
+ private:
+  static constexpr uint32_t kWaiting = 4;
+
+  void MakeList() {
+    list_ = node_->prototype->NewInstance();
+    list_->SetRuleName(node_->internedName);
+    for (uint32_t i = 0; i < waiting_; ++i) lumov::Append(*list_, items_[i]);
+    waiting_ = 0;
+  }
+  // The one named list among the items when every other item is an empty
+  // group, else nullptr.
+  TResultList* LoneNamedItem() const {
+    TResultList* lone = nullptr;
+    const size_t count = Count();
+    for (size_t i = 0; i < count; ++i) {
+      const TContribution item = At(i);
+      if (!item.list) return nullptr;  // a token
+      if (IsEmptyGroup(item)) continue;
+      if (lone || item.shared || item.list->IsStepOverGroup()) return nullptr;
+      lone = item.list;
+    }
+    return lone;
+  }
+
+  const TGramNode* node_;
+  TResList* list_ = nullptr;
+  uint32_t waiting_ = 0;
+  TContribution items_[kWaiting];
+};
+
 class TMatcher {
  public:
   TMatcher(TLexList& tokens, bool prune, bool compact, uint32_t maxDepth, uint64_t budget,
@@ -140,7 +236,18 @@ class TMatcher {
         compact_(compact),
         maxDepth_(maxDepth),
         budget_(budget),
-        sparesOfNode_(nodeCount, 0) {}
+        count_(tokens.Count()),
+        lastAccepted_(tokens.LastAccepted()),
+        sparesOfNode_(nodeCount, 0) {
+    // Each token's rule as a small number, and one past the end that no
+    // rule set holds.
+    ruleAt_.resize(count_ + 1);
+    for (size_t i = 0; i < count_; ++i) {
+      const int32_t index = tokens.Item(i).Rule()->ruleIndex;
+      ruleAt_[i] = index >= 0 && index < 256 ? static_cast<uint16_t>(index) : kNoRule;
+    }
+    ruleAt_[count_] = kNoRule;
+  }
   ~TMatcher() {
     for (TSpare& spare : spares_) {
       if (!spare.shared) delete spare.list;
@@ -149,7 +256,12 @@ class TMatcher {
   TMatcher(const TMatcher&) = delete;
   TMatcher& operator=(const TMatcher&) = delete;
 
-  bool Match(const TGramNode* node, TContribution& out);
+  bool MatchRule(const TGramNode* node, TContribution& out);
+  // Leaves the token list where the match left it.
+  void Finish() {
+    tokens_.SetCurrentIndex(cur_);
+    tokens_.SetLastAccepted(lastAccepted_);
+  }
 
   uint64_t steps_ = 0;
   uint32_t deepest_ = 0;
@@ -159,12 +271,16 @@ class TMatcher {
  private:
   // The most children of a sequence whose results a failed pass keeps.
   static constexpr size_t kTrackedChildren = 16;
+  static constexpr uint16_t kNoRule = 256;
 
+  inline bool Match(const TGramNode* node, TContribution& out) __attribute__((always_inline));
+  bool MatchChoice(const TGramNode* node, TContribution& out);
   bool MatchSequence(const TGramNode* node, TContribution& out);
+  bool Starts(const TGramNode* node, size_t index) const { return node->first.Has(ruleAt_[index]); }
   void Stop(TParseLimit why) {
     if (limit_ == TParseLimit::kNone) {
       limit_ = why;
-      limitIndex_ = tokens_.CurrentIndex();
+      limitIndex_ = cur_;
     }
   }
   TSpare& SlotOf(const TGramNode* node, size_t start) {
@@ -179,26 +295,28 @@ class TMatcher {
   const bool compact_;
   const uint32_t maxDepth_;
   const uint64_t budget_;
+  const size_t count_;
+  std::vector<uint16_t> ruleAt_;
+  // The token list's position, kept here while matching.
+  size_t cur_ = 0;
+  const char* lastAccepted_;
   uint32_t depth_ = 0;
   std::vector<TSpare> spares_;  // a power of two slots, made at the first spare
-  size_t spareCount_ = 0;
   // Spares held per node: most nodes have none, and their matches need not
   // look in the table.
   std::vector<uint32_t> sparesOfNode_;
 };
 
 bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
-  if (sparesOfNode_[node->index] == 0) return false;
-  const size_t start = tokens_.CurrentIndex();
+  const size_t start = cur_;
   TSpare& spare = SlotOf(node, start);
   if (spare.node != node || spare.start != start || !spare.list) return false;
   out.list = spare.list;
   out.token = nullptr;
   out.shared = spare.shared;
-  tokens_.SetCurrentIndex(spare.end);
-  if (spare.lastAccepted) tokens_.SetLastAccepted(spare.lastAccepted);
+  cur_ = spare.end;
+  if (spare.lastAccepted) lastAccepted_ = spare.lastAccepted;
   spare = TSpare{};
-  --spareCount_;
   --sparesOfNode_[node->index];
   return true;
 }
@@ -208,21 +326,26 @@ void TMatcher::KeepSpare(const TSpare& kept) {
     // Room for the spares of a deeply nested expression; small sources need
     // few.
     size_t slots = 64;
-    while (slots < tokens_.Count() && slots < 4096) slots *= 2;
+    while (slots < count_ && slots < 4096) slots *= 2;
     spares_.resize(slots);
   }
   TSpare& spare = SlotOf(kept.node, kept.start);
   if (spare.list) {
     if (!spare.shared) delete spare.list;
-    --spareCount_;
     --sparesOfNode_[spare.node->index];
   }
   spare = kept;
-  ++spareCount_;
   ++sparesOfNode_[kept.node->index];
 }
 
-bool TMatcher::Match(const TGramNode* node, TContribution& out) {
+bool TMatcher::MatchRule(const TGramNode* node, TContribution& out) {
+  return Match(node, out);
+}
+
+// Every match counts a step and checks the limits; a node that cannot begin
+// with this token fails before anything else. Terminals and groups that
+// cannot start here are decided on the spot; the rest recurse.
+inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
   if (limit_ != TParseLimit::kNone) return false;
   if (++steps_ > budget_) {
     Stop(TParseLimit::kSteps);
@@ -232,50 +355,65 @@ bool TMatcher::Match(const TGramNode* node, TContribution& out) {
     Stop(TParseLimit::kDepth);
     return false;
   }
-  if (prune_ && !node->nullable) {
-    const size_t index = tokens_.CurrentIndex();
-    if (index >= tokens_.Count()) return false;
-    if (!node->first.Has(tokens_.Item(index).Rule()->ruleIndex)) return false;
-  }
+  if (prune_ && !node->nullable && !Starts(node, cur_)) return false;
   switch (node->kind) {
-    case TGramNodeKind::kTerminal:
-      if (!node->lexRule) return false;
-      out.token = tokens_.MatchTerminal(node->lexRule);
+    case TGramNodeKind::kTerminal: {
+      if (!node->lexRule || cur_ >= count_) return false;
+      const TLexElem& token = tokens_.Item(cur_);
+      if (token.Rule() != node->lexRule) return false;
+      ++cur_;
+      lastAccepted_ = token.Start();
+      out.token = &token;
       out.list = nullptr;
       out.shared = false;
-      return out.token != nullptr;
-    case TGramNodeKind::kReference:
-      return Match(node->link, out);
-    case TGramNodeKind::kChoice: {
-      if (spareCount_ && TakeSpare(node, out)) return true;
-      const size_t start = tokens_.CurrentIndex();
-      ++depth_;
-      if (depth_ > deepest_) deepest_ = depth_;
-      bool matched = false;
-      for (const TGramNode* child : node->children) {
-        if (Match(child->link, out)) {
-          matched = true;
-          break;
-        }
-        tokens_.SetCurrentIndex(start);
-      }
-      --depth_;
-      return matched;
+      return true;
     }
+    case TGramNodeKind::kReference:
+      return MatchRule(node->link, out);
+    case TGramNodeKind::kChoice:
+      if (sparesOfNode_[node->index] && TakeSpare(node, out)) return true;
+      return MatchChoice(node, out);
     case TGramNodeKind::kSequence:
-      if (spareCount_ && TakeSpare(node, out)) return true;
+      if (sparesOfNode_[node->index] && TakeSpare(node, out)) return true;
+      if (prune_ && node->minCount == 0 && !node->passNullable && !Starts(node, cur_)) {
+        // The first pass fails before it accepts anything: the match is
+        // empty, at the cost of that pass.
+        if (depth_ + 1 > deepest_) deepest_ = depth_ + 1;
+        if (++steps_ > budget_) {
+          Stop(TParseLimit::kSteps);
+          return false;
+        }
+        out.token = nullptr;
+        out.list = node->emptyResult.get();
+        out.shared = true;
+        return true;
+      }
       return MatchSequence(node, out);
   }
   return false;
 }
 
+bool TMatcher::MatchChoice(const TGramNode* node, TContribution& out) {
+  const size_t start = cur_;
+  ++depth_;
+  if (depth_ > deepest_) deepest_ = depth_;
+  bool matched = false;
+  for (const TGramNode* child : node->children) {
+    if (Match(child->link, out)) {
+      matched = true;
+      break;
+    }
+    cur_ = start;
+  }
+  --depth_;
+  return matched;
+}
+
 bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   ++depth_;
   if (depth_ > deepest_) deepest_ = depth_;
-  // Made at the first item: a match that fails before or ends empty makes
-  // no list.
-  TResList* list = nullptr;
-  const size_t start = tokens_.CurrentIndex();
+  TSequenceItems items(node);
+  const size_t start = cur_;
   // Where each child of the current pass started and the last token it
   // accepted, so that a failing pass can keep its children's lists.
   size_t childStart[kTrackedChildren + 1];
@@ -287,64 +425,56 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
       Stop(TParseLimit::kSteps);
       break;
     }
-    const size_t passStart = tokens_.CurrentIndex();
+    const size_t passStart = cur_;
     // A pass that must accept a token but cannot accept this one fails
     // before it accepts anything: most passes of the operator repetitions
     // end here.
-    if (prune_ && !node->passNullable &&
-        (passStart >= tokens_.Count() ||
-         !node->first.Has(tokens_.Item(passStart).Rule()->ruleIndex))) {
-      break;
-    }
-    const size_t itemsBefore = list ? list->Count() : 0;
+    if (prune_ && !node->passNullable && !Starts(node, passStart)) break;
+    const size_t itemsBefore = items.Count();
     size_t completed = 0;
     bool complete = true;
     for (const TGramNode* child : node->children) {
-      const TGramNode* target = child->link;
       const bool tracked = completed < kTrackedChildren;
-      const char* acceptedBefore = tokens_.LastAccepted();
+      const char* acceptedBefore = lastAccepted_;
       if (tracked) {
-        childStart[completed] = tokens_.CurrentIndex();
-        tokens_.SetLastAccepted(nullptr);
+        childStart[completed] = cur_;
+        lastAccepted_ = nullptr;
       }
       TContribution item;
-      const bool matched = Match(target, item);
+      const bool matched = Match(child->link, item);
       if (tracked) {
-        childAccepted[completed] = tokens_.LastAccepted();
-        if (!childAccepted[completed]) tokens_.SetLastAccepted(acceptedBefore);
+        childAccepted[completed] = lastAccepted_;
+        if (!lastAccepted_) lastAccepted_ = acceptedBefore;
       }
       if (!matched) {
         complete = false;
         break;
       }
-      if (!list) {
-        list = node->prototype->NewInstance();
-        list->SetRuleName(node->internedName);
-      }
-      Append(*list, item);
+      items.Append(item);
       ++completed;
-      if (completed <= kTrackedChildren) childStart[completed] = tokens_.CurrentIndex();
+      if (completed <= kTrackedChildren) childStart[completed] = cur_;
     }
     if (!complete) {
       // The children that did match keep their lists as spares (one item
       // each).
-      for (size_t i = itemsBefore; list && i < list->Count(); ++i) {
-        TResultList* sub = list->ItemAsList(i);
-        if (!sub) continue;
+      const size_t itemsAfter = items.Count();
+      for (size_t i = itemsBefore; i < itemsAfter; ++i) {
+        const TContribution item = items.At(i);
+        if (!item.list) continue;
         const size_t c = i - itemsBefore;
         if (c < kTrackedChildren && limit_ == TParseLimit::kNone) {
           KeepSpare({node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
-                     sub, list->IsShared(i)});
-        } else if (!list->IsShared(i)) {
-          delete sub;
+                     item.list, item.shared});
+        } else if (!item.shared) {
+          delete item.list;
         }
       }
-      if (list) list->Detach(itemsBefore);
-      tokens_.SetCurrentIndex(passStart);
+      items.Detach(itemsBefore);
+      cur_ = passStart;
       break;
     }
     ++passes;
-    if (tokens_.CurrentIndex() == passStart && node->maxCount == kUnboundedRepeat) {
+    if (cur_ == passStart && node->maxCount == kUnboundedRepeat) {
       // Every further pass would match the same nothing again.
       Stop(TParseLimit::kEmptyRepeat);
       break;
@@ -352,29 +482,13 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   }
   --depth_;
   if (passes < node->minCount || limit_ != TParseLimit::kNone) {
-    tokens_.SetCurrentIndex(start);
-    delete list;
+    cur_ = start;
+    items.Free();
     return false;
   }
-  out.token = nullptr;
-  if (list && list->Count() > 0) {
-    out.list = list;
-    out.shared = false;
-    if (compact_ && node->passesThrough) {
-      if (TResultList* lone = LoneNamedItem(*list)) {
-        list->Detach(0);
-        delete list;
-        out.list = lone;
-      }
-    }
-  } else {
-    delete list;
-    out.list = node->emptyResult.get();
-    out.shared = true;
-  }
+  items.Finish(compact_, out);
   return true;
 }
-
 }  // namespace
 
 bool TRuleSet::Add(const TRuleSet& other) {
@@ -490,7 +604,8 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
                    nodes_.size());
   const TGramNode* start = rules_[0];
   TContribution result;
-  const bool matched = matcher.Match(start->link, result);
+  const bool matched = matcher.MatchRule(start->link, result);
+  matcher.Finish();
   if (stats) {
     stats->steps = matcher.steps_;
     stats->deepest = matcher.deepest_;
