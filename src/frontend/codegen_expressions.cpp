@@ -377,8 +377,8 @@ int32_t G_NewObj::Generate(TContext& c) {
   const TNodeItem* args = nullptr;
   const TNodeItem* type = nullptr;
   for (const TNodeItem& it : items) {
-    if (it.list && dynamic_cast<G_ArgList*>(it.list)) args = &it;
-    if (it.list && dynamic_cast<G_ResourceVal*>(it.list)) type = &it;
+    if (it.list && IsResult<G_ArgList>(it.list)) args = &it;
+    if (it.list && IsResult<G_ResourceVal>(it.list)) type = &it;
   }
   uint32_t n = GenerateArguments(args, c);
   if (type) GenerateItem(*type, c);

@@ -79,8 +79,7 @@ void PlacedLists(TResultList& list, std::vector<TPlacedItem>& out) {
     if (sub->IsStepOverGroup()) {
       PlacedLists(*sub, out);
     } else if (TResList* named = sub->AsResList()) {
-      const bool declaration =
-          dynamic_cast<G_FuncDecl*>(named) || dynamic_cast<G_NativeDecl*>(named);
+      const bool declaration = IsResult<G_FuncDecl>(named) || IsResult<G_NativeDecl>(named);
       out.push_back({{nullptr, named}, &list, i, declaration});
     }
   }
@@ -98,7 +97,7 @@ int32_t G_Program::Generate(TContext& c) {
   // Item 0 is the Extends result (empty without a clause); the rest are the
   // declarations and statements in source order.
   size_t first = 0;
-  if (!items.empty() && dynamic_cast<G_Extends*>(items[0].list)) {
+  if (!items.empty() && IsResult<G_Extends>(items[0].list)) {
     GenerateItem(items[0], c);
     first = 1;
     if (c.resolved) {
@@ -161,8 +160,7 @@ int32_t G_FuncDecl::Generate(TContext& c) {
   TProgWriter writer(c.cls);
   c.writer = &writer;
   for (const TNodeItem& it : NodeItems(*this)) {
-    if (dynamic_cast<G_VArgList*>(it.list) || dynamic_cast<G_VarBlock*>(it.list))
-      GenerateItem(it, c);
+    if (IsResult<G_VArgList>(it.list) || IsResult<G_VarBlock>(it.list)) GenerateItem(it, c);
   }
   writer.WritePushThis();
   writer.WriteOp(Op_Ret);
@@ -194,7 +192,7 @@ int32_t G_VArgList::Generate(TContext& c) {
 int32_t G_VarDecl::Generate(TContext& c) {
   if (!c.method) return 0;
   for (const TNodeItem& it : NodeItems(*this)) {
-    if (!dynamic_cast<G_VArgList*>(it.list)) continue;
+    if (!IsResult<G_VArgList>(it.list)) continue;
     for (const TNodeItem& name : NodeItems(*it.list)) {
       if (name.token && name.token->Text() != ",")
         c.method->locals.emplace_back(name.token->Text());
@@ -206,10 +204,10 @@ int32_t G_VarDecl::Generate(TContext& c) {
 int32_t G_VarBlock::Generate(TContext& c) {
   TNodeItems items = Lists(*this);
   for (const TNodeItem& it : items) {
-    if (dynamic_cast<G_VarDecl*>(it.list)) GenerateItem(it, c);
+    if (IsResult<G_VarDecl>(it.list)) GenerateItem(it, c);
   }
   for (const TNodeItem& it : items) {
-    if (!dynamic_cast<G_VarDecl*>(it.list)) GenerateItem(it, c);
+    if (!IsResult<G_VarDecl>(it.list)) GenerateItem(it, c);
   }
   return 0;
 }

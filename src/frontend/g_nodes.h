@@ -240,6 +240,13 @@ class G_Err : public TGrammarResult<G_Err> {
   bool IsStepOverGroup() const override { return true; }
 };
 
+// Whether list is of the grammar result class T (the classes have no
+// subclasses, so their names tell them apart; cheaper than a dynamic cast).
+template <class T>
+bool IsResult(const TResultList* list) {
+  return list && list->ClassName() == T::kClassName;
+}
+
 // The main window's choice of class by node name: "Program" gives G_Program
 // and so on, "Comment" a plain TResList, any other name G_Err.
 void CreateStandardResultList(TCreateListRecord& record);

@@ -90,26 +90,56 @@ bool UpdateFirst(TGramNode* node) {
   return changed;
 }
 
-struct TContribution {
-  TResultList* list = nullptr;
-  const TLexElem* token = nullptr;
-  bool shared = false;  // list is a node's empty result, not owned
-};
-
-void Append(TResultList& to, const TContribution& item) {
-  if (item.token) {
-    to.AppendToken(item.token);
-  } else if (item.shared) {
-    to.AppendShared(item.list);
-  } else {
-    to.AppendList(item.list);
+// One item a match contributes, in one tagged word: a token, a list the
+// item owns, or a node's shared empty list (marked again when that list is
+// an empty group, which the code generator never sees).
+class TContribution {
+ public:
+  TContribution() = default;
+  static TContribution Token(const TLexElem* token) {
+    return TContribution(reinterpret_cast<uintptr_t>(token) | kTokenTag);
   }
-}
+  static TContribution Owned(TResultList* list) {
+    return TContribution(reinterpret_cast<uintptr_t>(list));
+  }
+  static TContribution Shared(TResultList* list, bool emptyGroup) {
+    return TContribution(reinterpret_cast<uintptr_t>(list) | kSharedTag |
+                         (emptyGroup ? kEmptyGroupTag : 0));
+  }
+  static TContribution EmptyOf(const TGramNode* node) {
+    return Shared(node->emptyResult.get(), node->emptyIsGroup);
+  }
 
-// Whether an item is an empty group: nothing the code generator sees.
-bool IsEmptyGroup(const TContribution& item) {
-  return item.shared && item.list->Count() == 0 && item.list->IsStepOverGroup();
-}
+  const TLexElem* token() const {
+    return (word_ & kTokenTag) ? reinterpret_cast<const TLexElem*>(word_ & ~kTags) : nullptr;
+  }
+  TResultList* list() const {
+    return (word_ & kTokenTag) ? nullptr : reinterpret_cast<TResultList*>(word_ & ~kTags);
+  }
+  bool shared() const { return (word_ & kSharedTag) != 0; }
+  bool emptyGroup() const { return (word_ & kEmptyGroupTag) != 0; }
+  // Frees the list it owns.
+  void Free() const {
+    if (!(word_ & (kTokenTag | kSharedTag))) delete list();
+  }
+  void AppendTo(TResultList& to) const {
+    if (word_ & kTokenTag) {
+      to.AppendToken(token());
+    } else if (word_ & kSharedTag) {
+      to.AppendShared(list());
+    } else {
+      to.AppendList(list());
+    }
+  }
+
+ private:
+  static constexpr uintptr_t kTokenTag = 1;
+  static constexpr uintptr_t kSharedTag = 2;
+  static constexpr uintptr_t kEmptyGroupTag = 4;
+  static constexpr uintptr_t kTags = 7;
+  explicit TContribution(uintptr_t word) : word_(word) {}
+  uintptr_t word_ = 0;
+};
 
 // A result a failed pass gave up: node matched from token start to token end
 // and left lastAccepted (nullptr: it accepted no token).
@@ -118,8 +148,7 @@ struct TSpare {
   size_t start = 0;
   size_t end = 0;
   const char* lastAccepted = nullptr;
-  TResultList* list = nullptr;
-  bool shared = false;
+  TContribution item;  // no list: the slot is free
 };
 
 // The items one sequence match has made so far. The first few wait here and
@@ -128,6 +157,7 @@ struct TSpare {
 class TSequenceItems {
  public:
   explicit TSequenceItems(const TGramNode* node) : node_(node) {}
+  ~TSequenceItems() {}
   TSequenceItems(const TSequenceItems&) = delete;
   TSequenceItems& operator=(const TSequenceItems&) = delete;
 
@@ -140,15 +170,14 @@ class TSequenceItems {
       }
       MakeList();
     }
-    lumov::Append(*list_, item);
+    item.AppendTo(*list_);
   }
   TContribution At(size_t i) const {
     if (!list_) return items_[i];
-    TContribution item;
-    item.token = list_->ItemAsToken(i);
-    item.list = list_->ItemAsList(i);
-    item.shared = item.list && list_->IsShared(i);
-    return item;
+    if (const TLexElem* token = list_->ItemAsToken(i)) return TContribution::Token(token);
+    TResultList* item = list_->ItemAsList(i);
+    if (!list_->IsShared(i)) return TContribution::Owned(item);
+    return TContribution::Shared(item, item->Count() == 0 && item->IsStepOverGroup());
   }
   // Forgets the items from position count on: whoever took them owns them.
   void Detach(size_t count) {
@@ -165,22 +194,17 @@ class TSequenceItems {
       list_ = nullptr;
       return;
     }
-    for (uint32_t i = 0; i < waiting_; ++i) {
-      if (items_[i].list && !items_[i].shared) delete items_[i].list;
-    }
+    for (uint32_t i = 0; i < waiting_; ++i) items_[i].Free();
     waiting_ = 0;
   }
   // The result of a successful match: the node's shared empty list when
   // there are no items, the lone named item when compact allows, or a list
   // of the node's class holding the items.
   void Finish(bool compact, TContribution& out) {
-    out.token = nullptr;
-    out.shared = false;
     if (Count() == 0) {
       delete list_;
       list_ = nullptr;
-      out.list = node_->emptyResult.get();
-      out.shared = true;
+      out = TContribution::EmptyOf(node_);
       return;
     }
     if (compact && node_->passesThrough) {
@@ -188,12 +212,12 @@ class TSequenceItems {
         Detach(0);
         delete list_;
         list_ = nullptr;
-        out.list = lone;
+        out = TContribution::Owned(lone);
         return;
       }
     }
     if (!list_) MakeList();
-    out.list = list_;
+    out = TContribution::Owned(list_);
     list_ = nullptr;
   }
 
@@ -203,7 +227,7 @@ class TSequenceItems {
   void MakeList() {
     list_ = node_->prototype->NewInstance();
     list_->SetRuleName(node_->internedName);
-    for (uint32_t i = 0; i < waiting_; ++i) lumov::Append(*list_, items_[i]);
+    for (uint32_t i = 0; i < waiting_; ++i) items_[i].AppendTo(*list_);
     waiting_ = 0;
   }
   // The one named list among the items when every other item is an empty
@@ -213,10 +237,10 @@ class TSequenceItems {
     const size_t count = Count();
     for (size_t i = 0; i < count; ++i) {
       const TContribution item = At(i);
-      if (!item.list) return nullptr;  // a token
-      if (IsEmptyGroup(item)) continue;
-      if (lone || item.shared || item.list->IsStepOverGroup()) return nullptr;
-      lone = item.list;
+      if (item.emptyGroup()) continue;
+      TResultList* list = item.list();
+      if (!list || lone || item.shared() || list->IsStepOverGroup()) return nullptr;
+      lone = list;
     }
     return lone;
   }
@@ -224,7 +248,10 @@ class TSequenceItems {
   const TGramNode* node_;
   TResList* list_ = nullptr;
   uint32_t waiting_ = 0;
-  TContribution items_[kWaiting];
+  // Written before they are read: left uninitialized.
+  union {
+    TContribution items_[kWaiting];
+  };
 };
 
 class TMatcher {
@@ -249,9 +276,7 @@ class TMatcher {
     ruleAt_[count_] = kNoRule;
   }
   ~TMatcher() {
-    for (TSpare& spare : spares_) {
-      if (!spare.shared) delete spare.list;
-    }
+    for (TSpare& spare : spares_) spare.item.Free();
   }
   TMatcher(const TMatcher&) = delete;
   TMatcher& operator=(const TMatcher&) = delete;
@@ -310,10 +335,8 @@ class TMatcher {
 bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
   const size_t start = cur_;
   TSpare& spare = SlotOf(node, start);
-  if (spare.node != node || spare.start != start || !spare.list) return false;
-  out.list = spare.list;
-  out.token = nullptr;
-  out.shared = spare.shared;
+  if (spare.node != node || spare.start != start || !spare.item.list()) return false;
+  out = spare.item;
   cur_ = spare.end;
   if (spare.lastAccepted) lastAccepted_ = spare.lastAccepted;
   spare = TSpare{};
@@ -330,8 +353,8 @@ void TMatcher::KeepSpare(const TSpare& kept) {
     spares_.resize(slots);
   }
   TSpare& spare = SlotOf(kept.node, kept.start);
-  if (spare.list) {
-    if (!spare.shared) delete spare.list;
+  if (spare.item.list()) {
+    spare.item.Free();
     --sparesOfNode_[spare.node->index];
   }
   spare = kept;
@@ -363,9 +386,7 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       if (token.Rule() != node->lexRule) return false;
       ++cur_;
       lastAccepted_ = token.Start();
-      out.token = &token;
-      out.list = nullptr;
-      out.shared = false;
+      out = TContribution::Token(&token);
       return true;
     }
     case TGramNodeKind::kReference:
@@ -383,9 +404,7 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
           Stop(TParseLimit::kSteps);
           return false;
         }
-        out.token = nullptr;
-        out.list = node->emptyResult.get();
-        out.shared = true;
+        out = TContribution::EmptyOf(node);
         return true;
       }
       return MatchSequence(node, out);
@@ -460,13 +479,13 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
       const size_t itemsAfter = items.Count();
       for (size_t i = itemsBefore; i < itemsAfter; ++i) {
         const TContribution item = items.At(i);
-        if (!item.list) continue;
+        if (!item.list()) continue;
         const size_t c = i - itemsBefore;
         if (c < kTrackedChildren && limit_ == TParseLimit::kNone) {
-          KeepSpare({node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c],
-                     item.list, item.shared});
-        } else if (!item.shared) {
-          delete item.list;
+          KeepSpare(
+              {node->children[c]->link, childStart[c], childStart[c + 1], childAccepted[c], item});
+        } else {
+          item.Free();
         }
       }
       items.Detach(itemsBefore);
@@ -583,6 +602,7 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
     node->emptyResult.reset(node->prototype->NewInstance());
     node->emptyResult->SetRuleName(node->internedName);
     node->passesThrough = node->prototype->PassesThroughLoneItem();
+    node->emptyIsGroup = node->emptyResult->IsStepOverGroup();
   }
 
   // Pruning by FIRST sets needs every lexical rule to have a bit.
@@ -615,17 +635,17 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   }
   if (!matched) return nullptr;
   std::unique_ptr<TResList> tree;
-  if (result.token) {
+  if (result.token()) {
     // A start rule that is a choice of terminals: hold the token in a list.
     tree.reset(start->prototype->NewInstance());
     tree->SetRuleName(start->internedName);
-    tree->AppendToken(result.token);
-  } else if (result.shared) {
+    tree->AppendToken(result.token());
+  } else if (result.shared()) {
     // The caller owns the tree: an empty start rule gets a list of its own.
     tree.reset(start->link->prototype->NewInstance());
     tree->SetRuleName(start->link->internedName);
   } else {
-    tree.reset(static_cast<TResList*>(result.list));
+    tree.reset(static_cast<TResList*>(result.list()));
   }
   if (tokens.CurrentIndex() != tokens.Count() || matcher.limit_ != TParseLimit::kNone) {
     return nullptr;

@@ -70,6 +70,8 @@ struct TGramNode {
   // Sequences whose class generates a lone item exactly as the item itself
   // does: a compact parse hands out that item in place of the list.
   bool passesThrough = false;
+  // Sequences: whether emptyResult is a group the code generator steps over.
+  bool emptyIsGroup = false;
 };
 
 // Guards against sources that would exhaust the stack or the clock. A parse

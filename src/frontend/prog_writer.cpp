@@ -11,18 +11,26 @@ namespace lumov {
 
 TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
 
-void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
-  const size_t n = count * 4;
+uint8_t* TProgWriter::Reserve(size_t n) {
   // The buffer doubles whenever a byte finds it full, so it ends as large as
   // writing byte by byte would leave it.
   size_t capacity = buffer_.empty() ? 1 : buffer_.size();
   while (position_ + n > capacity) capacity *= 2;
   if (capacity != buffer_.size()) buffer_.resize(capacity);
-  std::memcpy(buffer_.data() + position_, words, n);
+  return buffer_.data() + position_;
+}
+
+void TProgWriter::Advance(size_t n) {
   position_ += static_cast<uint32_t>(n);
   if (position_ > size_) size_ = position_;
   bytesWritten_ += static_cast<uint32_t>(n);
   ++instructionsWritten_;
+}
+
+void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
+  const size_t n = count * 4;
+  std::memcpy(Reserve(n), words, n);
+  Advance(n);
 }
 
 void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) {
@@ -38,7 +46,8 @@ void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
   // index finds the element without scanning a long method's records.
   std::string key(1, static_cast<char>(kind));
   key += text;
-  const auto [it, added] = symbolIndex_.emplace(std::move(key), symbols_.size());
+  // try_emplace makes no map entry when the key is there already.
+  const auto [it, added] = symbolIndex_.try_emplace(std::move(key), symbols_.size());
   if (!added) {
     symbols_[it->second].offsets.push_back(position_);
     return;
@@ -55,12 +64,16 @@ void TProgWriter::WritePush(const TValue& v, const std::string& name) {
 }
 
 void TProgWriter::WritePushString(std::string_view text) {
-  uint32_t length = InlineTextLength(text.size());
-  std::vector<uint32_t> words(2 + length / 4, 0);
-  words[0] = Op_PushString;
-  words[1] = length;
-  std::memcpy(&words[2], text.data(), text.size());
-  WriteWords(words.data(), words.size());
+  // The opcode, the padded length, then the text and at least one zero byte
+  // up to the length, written in place.
+  const uint32_t length = InlineTextLength(text.size());
+  const size_t n = 8 + length;
+  uint8_t* at = Reserve(n);
+  const uint32_t head[2] = {Op_PushString, length};
+  std::memcpy(at, head, sizeof head);
+  std::memcpy(at + 8, text.data(), text.size());
+  std::memset(at + 8 + text.size(), 0, length - text.size());
+  Advance(n);
 }
 
 void TProgWriter::WriteSMemberValPtr(uint32_t index, const std::string& name) {

@@ -63,6 +63,9 @@ class TProgWriter {
  private:
   void AddRecord(uint32_t kind, const std::string& text);
   void WriteWords(const uint32_t* words, size_t count);
+  // Room for n more bytes at the position, and moving past them.
+  uint8_t* Reserve(size_t n);
+  void Advance(size_t n);
 
   std::vector<uint8_t> buffer_;
   uint32_t position_ = 0;

@@ -125,8 +125,9 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
   }
 
   auto list = std::make_unique<TLexList>(source);
-  // Class sources run at about one token per four bytes.
-  list->Reserve(source.size() / 4 + 16);
+  // Class sources run at one token per three to four bytes: room for the
+  // denser kind, so a large source is not copied while it grows.
+  list->Reserve(source.size() / 3 + 16);
   const char* p = source.data();
   const char* end = p + source.size();
   TLexBudget budget{LexBudgetFor(source.size())};
