@@ -143,7 +143,9 @@ void GenerateCall(const std::string& name, const TNodeItem* args, TContext& c) {
         w.WriteSuperCall(ctor, n, "constructor");
         break;
       }
-      TFunction* m = c.cls->FindMethod(name);
+      // The slot is looked up once: it names the method too.
+      const int32_t slot = c.cls->MethodSlot(name);
+      TFunction* m = slot >= 0 ? c.cls->methods[static_cast<size_t>(slot)] : nullptr;
       if (!m) c.Fail(CatalogueText("Method") + name + CatalogueText(" is undefined."));
       if (pushThis) w.WritePushThis();
       uint32_t n = GenerateArguments(args, c);
@@ -151,7 +153,7 @@ void GenerateCall(const std::string& name, const TNodeItem* args, TContext& c) {
       if (m->IsNative()) {
         w.WriteNativeCall(m, n, name);
       } else {
-        w.WriteSCall(static_cast<uint32_t>(c.cls->MethodSlot(name)), n, name);
+        w.WriteSCall(static_cast<uint32_t>(slot), n, name);
       }
       break;
     }

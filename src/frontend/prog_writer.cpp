@@ -9,7 +9,11 @@
 
 namespace lumov {
 
-TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
+TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {
+  // Room for what a short method records, in one allocation each.
+  symbols_.reserve(16);
+  positions_.reserve(16);
+}
 
 uint8_t* TProgWriter::Reserve(size_t n) {
   // The buffer doubles whenever a byte finds it full, so it ends as large as
@@ -42,17 +46,38 @@ void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) 
 }
 
 void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
-  // One element per (kind, text), in the order the pairs first occur; the
-  // index finds the element without scanning a long method's records.
-  std::string key(1, static_cast<char>(kind));
-  key += text;
+  // One element per (kind, text), in the order the pairs first occur. A
+  // method names a few dozen at most, found by looking through them; past
+  // that an index finds the element without scanning a long program's
+  // records.
+  if (symbols_.size() < kScannedSymbols) {
+    for (TCInfoElem& e : symbols_) {
+      if (e.kind == kind && e.text == text) {
+        e.offsets.push_back(position_);
+        return;
+      }
+    }
+    symbols_.push_back({kind, text, {position_}});
+    return;
+  }
+  if (symbolIndex_.empty()) {
+    for (size_t i = 0; i < symbols_.size(); ++i) {
+      symbolIndex_.try_emplace(SymbolKey(symbols_[i].kind, symbols_[i].text), i);
+    }
+  }
   // try_emplace makes no map entry when the key is there already.
-  const auto [it, added] = symbolIndex_.try_emplace(std::move(key), symbols_.size());
+  const auto [it, added] = symbolIndex_.try_emplace(SymbolKey(kind, text), symbols_.size());
   if (!added) {
     symbols_[it->second].offsets.push_back(position_);
     return;
   }
   symbols_.push_back({kind, text, {position_}});
+}
+
+std::string TProgWriter::SymbolKey(uint32_t kind, const std::string& text) {
+  std::string key(1, static_cast<char>(kind));
+  key += text;
+  return key;
 }
 
 void TProgWriter::WritePush(const TValue& v, const std::string& name) {

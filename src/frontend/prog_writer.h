@@ -61,7 +61,9 @@ class TProgWriter {
   static TOpcode OperatorOpcode(std::string_view text);
 
  private:
+  static constexpr size_t kScannedSymbols = 32;
   void AddRecord(uint32_t kind, const std::string& text);
+  static std::string SymbolKey(uint32_t kind, const std::string& text);
   void WriteWords(const uint32_t* words, size_t count);
   // Room for n more bytes at the position, and moving past them.
   uint8_t* Reserve(size_t n);
@@ -73,7 +75,8 @@ class TProgWriter {
   uint32_t bytesWritten_ = 0;
   uint32_t instructionsWritten_ = 0;
   TSymInfoList symbols_;
-  std::unordered_map<std::string, size_t> symbolIndex_;  // kind byte + text -> element
+  // kind byte + text -> element, made once there are kScannedSymbols
+  std::unordered_map<std::string, size_t> symbolIndex_;
   std::vector<TPositionRecord> positions_;
   TScriptClass* class_;
 };
