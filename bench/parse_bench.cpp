@@ -34,14 +34,16 @@ void BM_Tokenize(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 
-// Parses source once per iteration; reports steps per token.
-void ParseRepeatedly(benchmark::State& state, const std::string& source) {
+// Parses source once per iteration into the tree of the given shape;
+// reports steps per token.
+void ParseRepeatedly(benchmark::State& state, const std::string& source,
+                     lumov::TTreeShape shape = lumov::TTreeShape::kFull) {
   lumov::TYup& grammar = lumov::KernelGrammar();
   auto tokens = grammar.Tokenize(source);
   tokens->RemoveRule("COMM");
   lumov::TParseStats stats;
   for (auto _ : state) {
-    auto tree = grammar.Parse(*tokens, {}, &stats);
+    auto tree = grammar.Parse(*tokens, {}, &stats, shape);
     if (!tree) {
       state.SkipWithError("the source did not parse");
       break;
@@ -58,6 +60,12 @@ void BM_Parse(benchmark::State& state) {
   ParseRepeatedly(state, Source());
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The compact tree the compiler parses into.
+void BM_ParseCompact(benchmark::State& state) {
+  ParseRepeatedly(state, Source(), lumov::TTreeShape::kCompact);
+}
+BENCHMARK(BM_ParseCompact)->Unit(benchmark::kMillisecond);
 
 // The nesting curve: time and steps against depth. Linear parsing shows as
 // steps growing by a constant per level.

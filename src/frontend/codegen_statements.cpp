@@ -33,13 +33,17 @@ void MarkStatement(TContext& c, const TLexElem* token) {
   c.writer->WritePoint(c.statementOffset);
 }
 
-// The named sub-results of a list, in order.
-TNodeItems Lists(const TResultList& list) {
+// The named sub-results among items, in order.
+TNodeItems Lists(const TNodeItems& items) {
   TNodeItems out;
-  for (const TNodeItem& it : NodeItems(list)) {
+  for (const TNodeItem& it : items) {
     if (it.list) out.push_back(it);
   }
   return out;
+}
+
+TNodeItems Lists(const TResultList& list) {
+  return Lists(NodeItems(list));
 }
 
 // A loop's break list: saved on entry, patched to the end and restored on exit.
@@ -159,7 +163,7 @@ int32_t G_FuncDecl::Generate(TContext& c) {
   c.method = m;
   TProgWriter writer(c.cls);
   c.writer = &writer;
-  for (const TNodeItem& it : NodeItems(*this)) {
+  for (const TNodeItem& it : items) {
     if (IsResult<G_VArgList>(it.list) || IsResult<G_VarBlock>(it.list)) GenerateItem(it, c);
   }
   writer.WritePushThis();
@@ -234,7 +238,7 @@ int32_t G_Block::Generate(TContext& c) {
 
 int32_t G_While::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'while '( Expr ') Sentence
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
   TLoopBreaks breaks(c);
   TProgWriter& w = *c.writer;
@@ -251,7 +255,7 @@ int32_t G_While::Generate(TContext& c) {
 
 int32_t G_For::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'for '( init '; cond '; step ') body
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 4) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -273,7 +277,7 @@ int32_t G_For::Generate(TContext& c) {
 
 int32_t G_Forin::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'for '( LVal 'in Expr ') body
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 3) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -296,7 +300,7 @@ int32_t G_Forin::Generate(TContext& c) {
 
 int32_t G_If::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'if '( Expr ') S [ 'else S ]
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 2) return 0;
   MarkStatement(c, items[0].token);
   TProgWriter& w = *c.writer;
@@ -322,7 +326,7 @@ int32_t G_Return::Generate(TContext& c) {
   // whatever statement was compiled before it.
   TNodeItems items = NodeItems(*this);  // 'return [Expr] ';
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.empty()) {
     c.writer->WritePushThis();
   } else {

@@ -262,7 +262,7 @@ class TMatcher {
         prune_(prune),
         compact_(compact),
         maxDepth_(maxDepth),
-        budget_(budget),
+        stepLimit_(budget),
         count_(tokens.Count()),
         lastAccepted_(tokens.LastAccepted()),
         sparesOfNode_(nodeCount, 0) {
@@ -288,7 +288,9 @@ class TMatcher {
     tokens_.SetLastAccepted(lastAccepted_);
   }
 
-  uint64_t steps_ = 0;
+  // The steps taken: those up to a limit once one is reached.
+  uint64_t Steps() const { return limit_ == TParseLimit::kNone ? steps_ : stepsAtLimit_; }
+
   uint32_t deepest_ = 0;
   TParseLimit limit_ = TParseLimit::kNone;
   size_t limitIndex_ = 0;
@@ -298,6 +300,9 @@ class TMatcher {
   static constexpr size_t kTrackedChildren = 16;
   static constexpr uint16_t kNoRule = 256;
 
+  uint64_t steps_ = 0;
+  uint64_t stepsAtLimit_ = 0;
+
   inline bool Match(const TGramNode* node, TContribution& out) __attribute__((always_inline));
   bool MatchChoice(const TGramNode* node, TContribution& out);
   bool MatchSequence(const TGramNode* node, TContribution& out);
@@ -306,6 +311,8 @@ class TMatcher {
     if (limit_ == TParseLimit::kNone) {
       limit_ = why;
       limitIndex_ = cur_;
+      stepsAtLimit_ = steps_;
+      stepLimit_ = 0;
     }
   }
   TSpare& SlotOf(const TGramNode* node, size_t start) {
@@ -319,7 +326,9 @@ class TMatcher {
   const bool prune_;
   const bool compact_;
   const uint32_t maxDepth_;
-  const uint64_t budget_;
+  // The budget until a limit is reached, then 0: every later step fails at
+  // once without a test of its own.
+  uint64_t stepLimit_;
   const size_t count_;
   std::vector<uint16_t> ruleAt_;
   // The token list's position, kept here while matching.
@@ -369,8 +378,7 @@ bool TMatcher::MatchRule(const TGramNode* node, TContribution& out) {
 // with this token fails before anything else. Terminals and groups that
 // cannot start here are decided on the spot; the rest recurse.
 inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
-  if (limit_ != TParseLimit::kNone) return false;
-  if (++steps_ > budget_) {
+  if (++steps_ > stepLimit_) {
     Stop(TParseLimit::kSteps);
     return false;
   }
@@ -400,7 +408,7 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
         // The first pass fails before it accepts anything: the match is
         // empty, at the cost of that pass.
         if (depth_ + 1 > deepest_) deepest_ = depth_ + 1;
-        if (++steps_ > budget_) {
+        if (++steps_ > stepLimit_) {
           Stop(TParseLimit::kSteps);
           return false;
         }
@@ -440,7 +448,7 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   int32_t passes = 0;
   while (passes < node->maxCount) {
     // Passes count against the budget too.
-    if (++steps_ > budget_) {
+    if (++steps_ > stepLimit_) {
       Stop(TParseLimit::kSteps);
       break;
     }
@@ -627,7 +635,7 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   const bool matched = matcher.MatchRule(start->link, result);
   matcher.Finish();
   if (stats) {
-    stats->steps = matcher.steps_;
+    stats->steps = matcher.Steps();
     stats->deepest = matcher.deepest_;
     stats->limit = matcher.limit_;
     stats->limitReached = matcher.limit_ != TParseLimit::kNone;
