@@ -42,18 +42,22 @@ void ParseRepeatedly(benchmark::State& state, const std::string& source,
   auto tokens = grammar.Tokenize(source);
   tokens->RemoveRule("COMM");
   lumov::TParseStats stats;
+  int64_t lists = 0;
   for (auto _ : state) {
+    const int64_t before = lumov::LiveResultListCount();
     auto tree = grammar.Parse(*tokens, {}, &stats, shape);
     if (!tree) {
       state.SkipWithError("the source did not parse");
       break;
     }
+    lists = lumov::LiveResultListCount() - before;
     benchmark::DoNotOptimize(tree);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["steps/token"] =
       static_cast<double>(stats.steps) / static_cast<double>(tokens->Count());
   state.counters["steps"] = static_cast<double>(stats.steps);
+  state.counters["lists"] = static_cast<double>(lists);  // in the tree
 }
 
 void BM_Parse(benchmark::State& state) {
