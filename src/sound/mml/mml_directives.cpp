@@ -8,12 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "sound/voice_commands.h"
+
 namespace lumov {
 namespace {
 
-constexpr uint8_t kWaveformTable = 'q';
-constexpr uint8_t kEnvelopeTable = 'r';
-constexpr uint8_t kSampledTone = 'u';
 constexpr int kTableLength = 32;
 
 class TDirectiveReader {
@@ -27,14 +26,14 @@ class TDirectiveReader {
     std::string out;
     if (word == "wave" || word == "envelope") {
       const bool wave = word == "wave";
-      out.push_back(static_cast<char>(wave ? kWaveformTable : kEnvelopeTable));
+      out.push_back(static_cast<char>(wave ? kCmdWaveform : kCmdEnvelopeTable));
       out.push_back(static_cast<char>(Number(wave ? 95 : 15, "#" + word + " N")));
       for (int k = 0; k < kTableLength; ++k) {
         out.push_back(static_cast<char>(Number(wave ? 255 : 15, "#" + word)));
       }
     } else if (word == "sample") {
       const int tone = Number(111, "#sample N", 96);
-      out.push_back(static_cast<char>(kSampledTone));
+      out.push_back(static_cast<char>(kCmdSampledTone));
       out += QuotedName(start);
       out.push_back('\0');
       out.push_back(static_cast<char>(tone));
