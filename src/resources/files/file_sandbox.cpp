@@ -105,13 +105,8 @@ std::optional<std::string> PageFolderPath(std::string_view path) {
   return resolved;
 }
 
-std::unique_ptr<THostFile> OpenInPageFolder(std::string_view path, TConfinedOpen mode) {
-  std::optional<std::string> resolved = PageFolderPath(path);
-  if (!resolved) return nullptr;
-  const std::string& page = CurrentPageFolder();
-  // The part below the page folder, component by component; the confined walk
-  // refuses "..", "." and symbolic links on every step.
-  std::string_view rest = std::string_view(*resolved).substr(page.size());
+std::vector<std::string> ComponentsBelow(std::string_view path, std::string_view folder) {
+  std::string_view rest = path.substr(folder.size());
   std::vector<std::string> components;
   size_t pos = 0;
   while (pos <= rest.size()) {
@@ -120,6 +115,16 @@ std::unique_ptr<THostFile> OpenInPageFolder(std::string_view path, TConfinedOpen
     if (end > pos) components.emplace_back(rest.substr(pos, end - pos));
     pos = end + 1;
   }
+  return components;
+}
+
+std::unique_ptr<THostFile> OpenInPageFolder(std::string_view path, TConfinedOpen mode) {
+  std::optional<std::string> resolved = PageFolderPath(path);
+  if (!resolved) return nullptr;
+  const std::string& page = CurrentPageFolder();
+  // The part below the page folder, component by component; the confined walk
+  // refuses "..", "." and symbolic links on every step.
+  std::vector<std::string> components = ComponentsBelow(*resolved, page);
   if (components.empty()) return nullptr;
   return OpenConfined(TConfinedFolder{page, true}, components, mode);
 }
