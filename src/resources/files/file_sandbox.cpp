@@ -106,15 +106,24 @@ std::optional<std::string> PageFolderPath(std::string_view path) {
 }
 
 std::vector<std::string> ComponentsBelow(std::string_view path, std::string_view folder) {
+  // Walked character by character: the second byte of a double-byte character
+  // may be "\" and is part of the name.
   std::string_view rest = path.substr(folder.size());
   std::vector<std::string> components;
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", pos);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > pos) components.emplace_back(rest.substr(pos, end - pos));
-    pos = end + 1;
+  std::string name;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(rest[i]);
+    if (IsLead(c) && i + 1 < rest.size()) {
+      name.append(rest.substr(i, 2));
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      if (!name.empty()) components.push_back(std::move(name));
+      name.clear();
+    } else {
+      name.push_back(static_cast<char>(c));
+    }
   }
+  if (!name.empty()) components.push_back(std::move(name));
   return components;
 }
 
