@@ -116,9 +116,8 @@ void AddBluePattern() {
   PatternList().Add(rects);
 }
 
-TEST_F(KernelLibraryTest, SpritesDrawAFrameThroughTheLibrarysMethods) {
-  AddBluePattern();
-  ASSERT_EQ(Run("Painter", R"(
+// A sprite that draws itself, shapes, and a second sprite.
+const std::string kPainter = R"(
 extends classes.scr.Sprite;
 x = 2;
 y = 1;
@@ -137,6 +136,11 @@ setAdjust(0, 0);
 s = new Sprite(8, 1, 0);
 s.zOrder = -2;
 s.draw();
+)";
+
+TEST_F(KernelLibraryTest, SpritesDrawAFrameThroughTheLibrarysMethods) {
+  AddBluePattern();
+  ASSERT_EQ(Run("Painter", kPainter + R"(
 drawText(0, 0, "hi");
 print(patternWidth(0) + "x" + patternHeight(0) + "," + patternWidth(5));
 )"),
@@ -154,27 +158,7 @@ print(patternWidth(0) + "x" + patternHeight(0) + "," + patternWidth(5));
   FrameDrawList().Clear();
 
   // The same without the text, drawn.
-  ASSERT_EQ(Run("Painter2", R"(
-extends classes.scr.Sprite;
-x = 2;
-y = 1;
-p = 0;
-f = 0;
-zOrder = -1;
-draw();
-fillRect(0, 0, 10, 4, 255, 5);
-drawLine(0, 3, 10, 3, 65280);
-setPolygonPoint(0, 0, 0);
-setPolygonPoint(1, 2, 0);
-setPolygonPoint(2, 0, 2);
-setAdjust(-7, 0);
-fillPolygon(0, 0, 3, 16711680, 1);
-setAdjust(0, 0);
-s = new Sprite(8, 1, 0);
-s.zOrder = -2;
-s.draw();
-)"),
-            0);
+  ASSERT_EQ(Run("Painter2", kPainter), 0);
   auto frame = TSurface::Create(11, 4);
   frame->Fill(0xFFFFFF);
   FrameDrawList().DrawAll(*frame);
