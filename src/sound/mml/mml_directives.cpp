@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kTableLength = 32;
 
-class TDirectiveReader {
+class TDirectiveReader : TMmlReader {
  public:
-  explicit TDirectiveReader(const TMmlText& text) : in_(text) {}
+  explicit TDirectiveReader(const TMmlText& text) : TMmlReader(text) {}
 
   std::string Compile() {
     const TMmlChar start = Here();
@@ -46,14 +46,7 @@ class TDirectiveReader {
   }
 
  private:
-  [[noreturn]] void Fail(const TMmlChar& at, const std::string& message) {
-    throw TMmlFailure{at.line, at.column, message};
-  }
-  const TMmlChar& Here() const { return pos_ < in_.size() ? in_[pos_] : in_.back(); }
-  char Peek() const { return pos_ < in_.size() ? in_[pos_].c : '\0'; }
-  void SkipBlanks() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == ',') ++pos_;
-  }
+  void SkipBlanks() { SkipAnyOf(" \t,"); }
 
   int Number(int hi, const std::string& what, int lo = 0) {
     SkipBlanks();
@@ -89,9 +82,6 @@ class TDirectiveReader {
     if (name.empty()) Fail(open, "the file name is empty");
     return name;
   }
-
-  const TMmlText& in_;
-  size_t pos_ = 0;
 };
 
 }  // namespace

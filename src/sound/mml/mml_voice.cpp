@@ -26,9 +26,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-class TVoiceCompiler {
+class TVoiceCompiler : TMmlReader {
  public:
-  TVoiceCompiler(const TMmlText& text, char letter) : in_(text), letter_(letter) {}
+  TVoiceCompiler(const TMmlText& text, char letter) : TMmlReader(text), letter_(letter) {}
 
   std::string Compile() {
     Byte(kCmdVolume);
@@ -48,14 +48,7 @@ class TVoiceCompiler {
   }
 
  private:
-  [[noreturn]] void Fail(const TMmlChar& at, const std::string& message) {
-    throw TMmlFailure{at.line, at.column, message};
-  }
-  const TMmlChar& Here() const { return pos_ < in_.size() ? in_[pos_] : in_.back(); }
-  char Peek() const { return pos_ < in_.size() ? in_[pos_].c : '\0'; }
-  void SkipBlanks() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == '|') ++pos_;
-  }
+  void SkipBlanks() { SkipAnyOf(" \t|"); }
 
   void Byte(int b) {
     if (out_.size() >= kMmlMaxVoiceBytes) {
@@ -394,9 +387,7 @@ class TVoiceCompiler {
     }
   }
 
-  const TMmlText& in_;
   const char letter_;
-  size_t pos_ = 0;
   std::string out_;
   int octave_ = 4;
   double defaultLength_ = kMmlWholeNote / 4.0;
