@@ -34,10 +34,13 @@ TNodeItems NodeItems(const TResultList& list) {
         if (const TLexElem* t = l.ItemAsToken(i)) {
           out.push_back({t, nullptr});
         } else if (TResultList* sub = l.ItemAsList(i)) {
-          if (sub->IsStepOverGroup()) {
+          if (l.IsGroupItem(i)) {
             Into(*sub, out);
           } else {
-            out.push_back({nullptr, sub->AsResList()});
+            // Not visited here, so the prefetch has time until the item is
+            // generated. (A parse tree holds code-generating lists only:
+            // every grammar node's class is a TResList.)
+            out.push_back({nullptr, static_cast<TResList*>(sub)});
           }
         }
       }

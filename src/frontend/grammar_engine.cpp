@@ -177,7 +177,7 @@ class TSequenceItems {
     if (const TLexElem* token = list_->ItemAsToken(i)) return TContribution::Token(token);
     TResultList* item = list_->ItemAsList(i);
     if (!list_->IsShared(i)) return TContribution::Owned(item);
-    return TContribution::Shared(item, item->Count() == 0 && item->IsStepOverGroup());
+    return TContribution::Shared(item, item->Count() == 0 && list_->IsGroupItem(i));
   }
   // Forgets the items from position count on: whoever took them owns them.
   void Detach(size_t count) {

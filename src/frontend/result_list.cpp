@@ -53,12 +53,12 @@ void TResultList::Grow() {
 
 void TResultList::AppendList(TResultList* list) {
   if (count_ == capacity_) Grow();
-  Items()[count_++] = reinterpret_cast<uintptr_t>(list);
+  Items()[count_++] = ListWord(list);
 }
 
 void TResultList::AppendShared(TResultList* list) {
   if (count_ == capacity_) Grow();
-  Items()[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
+  Items()[count_++] = ListWord(list) | kSharedTag;
 }
 
 void TResultList::AppendToken(const TLexElem* token) {

@@ -28,9 +28,13 @@ class TResultList {
   bool IsToken(size_t i) const { return (Items()[i] & kTokenTag) != 0; }
   // Whether item i is a list this list does not own (see AppendShared).
   bool IsShared(size_t i) const { return (Items()[i] & kSharedTag) != 0; }
+  // Whether item i is a list the code generator steps over (its
+  // IsStepOverGroup, noted when it was appended: asking needs no visit to
+  // the item, which may be far away in memory).
+  bool IsGroupItem(size_t i) const { return (Items()[i] & kGroupTag) != 0; }
   // The item as a result list (nullptr when it is a token).
   TResultList* ItemAsList(size_t i) const {
-    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kSharedTag) : nullptr;
+    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kListTags) : nullptr;
   }
   // The item as a code-generating list (nullptr when it is a token or a list
   // of another kind).
@@ -42,7 +46,7 @@ class TResultList {
 
   // Asks the processor to fetch item i's list (nothing for a token).
   void PrefetchItem(size_t i) const {
-    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kSharedTag));
+    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kListTags));
   }
 
   // Takes ownership of list.
@@ -93,8 +97,14 @@ class TResultList {
   static void operator delete(void* p, size_t size);
 
  private:
+  // Lists and tokens are at least 8-byte aligned: the low bits tag items.
   static constexpr uintptr_t kTokenTag = 1;
   static constexpr uintptr_t kSharedTag = 2;
+  static constexpr uintptr_t kGroupTag = 4;
+  static constexpr uintptr_t kListTags = kSharedTag | kGroupTag;
+  static uintptr_t ListWord(TResultList* list) {
+    return reinterpret_cast<uintptr_t>(list) | (list->IsStepOverGroup() ? kGroupTag : 0);
+  }
   void DeleteOwned(size_t i) {
     if (!IsShared(i)) delete ItemAsList(i);
   }
