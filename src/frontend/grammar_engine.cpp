@@ -91,23 +91,22 @@ bool UpdateFirst(TGramNode* node) {
 }
 
 // One item a match contributes, in one tagged word: a token, a list the
-// item owns, or a node's shared empty list (marked again when that list is
-// an empty group, which the code generator never sees).
+// item owns, or a node's shared empty list; lists are marked when they are
+// groups the code generator steps over.
 class TContribution {
  public:
   TContribution() = default;
   static TContribution Token(const TLexElem* token) {
     return TContribution(reinterpret_cast<uintptr_t>(token) | kTokenTag);
   }
-  static TContribution Owned(TResultList* list) {
-    return TContribution(reinterpret_cast<uintptr_t>(list));
+  static TContribution Owned(TResultList* list, bool group) {
+    return TContribution(reinterpret_cast<uintptr_t>(list) | (group ? kGroupTag : 0));
   }
-  static TContribution Shared(TResultList* list, bool emptyGroup) {
-    return TContribution(reinterpret_cast<uintptr_t>(list) | kSharedTag |
-                         (emptyGroup ? kEmptyGroupTag : 0));
+  static TContribution Shared(TResultList* list, bool group) {
+    return TContribution(reinterpret_cast<uintptr_t>(list) | kSharedTag | (group ? kGroupTag : 0));
   }
   static TContribution EmptyOf(const TGramNode* node) {
-    return Shared(node->emptyResult.get(), node->emptyIsGroup);
+    return Shared(node->emptyResult.get(), node->isGroup);
   }
 
   const TLexElem* token() const {
@@ -117,7 +116,9 @@ class TContribution {
     return (word_ & kTokenTag) ? nullptr : reinterpret_cast<TResultList*>(word_ & ~kTags);
   }
   bool shared() const { return (word_ & kSharedTag) != 0; }
-  bool emptyGroup() const { return (word_ & kEmptyGroupTag) != 0; }
+  bool group() const { return (word_ & kGroupTag) != 0; }
+  // Shared lists are always empty.
+  bool emptyGroup() const { return (word_ & (kSharedTag | kGroupTag)) == (kSharedTag | kGroupTag); }
   // Frees the list it owns.
   void Free() const {
     if (!(word_ & (kTokenTag | kSharedTag))) delete list();
@@ -125,17 +126,15 @@ class TContribution {
   void AppendTo(TResultList& to) const {
     if (word_ & kTokenTag) {
       to.AppendToken(token());
-    } else if (word_ & kSharedTag) {
-      to.AppendShared(list());
     } else {
-      to.AppendList(list());
+      to.AppendList(list(), (word_ & kSharedTag) != 0, group());
     }
   }
 
  private:
   static constexpr uintptr_t kTokenTag = 1;
   static constexpr uintptr_t kSharedTag = 2;
-  static constexpr uintptr_t kEmptyGroupTag = 4;
+  static constexpr uintptr_t kGroupTag = 4;
   static constexpr uintptr_t kTags = 7;
   explicit TContribution(uintptr_t word) : word_(word) {}
   uintptr_t word_ = 0;
@@ -176,8 +175,8 @@ class TSequenceItems {
     if (!list_) return items_[i];
     if (const TLexElem* token = list_->ItemAsToken(i)) return TContribution::Token(token);
     TResultList* item = list_->ItemAsList(i);
-    if (!list_->IsShared(i)) return TContribution::Owned(item);
-    return TContribution::Shared(item, item->Count() == 0 && list_->IsGroupItem(i));
+    if (!list_->IsShared(i)) return TContribution::Owned(item, list_->IsGroupItem(i));
+    return TContribution::Shared(item, list_->IsGroupItem(i));
   }
   // Forgets the items from position count on: whoever took them owns them.
   void Detach(size_t count) {
@@ -212,12 +211,12 @@ class TSequenceItems {
         Detach(0);
         delete list_;
         list_ = nullptr;
-        out = TContribution::Owned(lone);
+        out = TContribution::Owned(lone, false);
         return;
       }
     }
     if (!list_) MakeList();
-    out = TContribution::Owned(list_);
+    out = TContribution::Owned(list_, node_->isGroup);
     list_ = nullptr;
   }
 
@@ -239,7 +238,7 @@ class TSequenceItems {
       const TContribution item = At(i);
       if (item.emptyGroup()) continue;
       TResultList* list = item.list();
-      if (!list || lone || item.shared() || list->IsStepOverGroup()) return nullptr;
+      if (!list || lone || item.shared() || item.group()) return nullptr;
       lone = list;
     }
     return lone;
@@ -254,12 +253,13 @@ class TSequenceItems {
   };
 };
 
+// kPrune: whether the token rules all have a bit in the rule sets, so that
+// the FIRST sets can refuse matches early.
+template <bool kPrune>
 class TMatcher {
  public:
-  TMatcher(TLexList& tokens, bool prune, bool compact, uint32_t maxDepth, uint64_t budget,
-           size_t nodeCount)
+  TMatcher(TLexList& tokens, bool compact, uint32_t maxDepth, uint64_t budget, size_t nodeCount)
       : tokens_(tokens),
-        prune_(prune),
         compact_(compact),
         maxDepth_(maxDepth),
         stepLimit_(budget),
@@ -323,7 +323,6 @@ class TMatcher {
   void KeepSpare(const TSpare& kept);
 
   TLexList& tokens_;
-  const bool prune_;
   const bool compact_;
   const uint32_t maxDepth_;
   // The budget until a limit is reached, then 0: every later step fails at
@@ -341,7 +340,8 @@ class TMatcher {
   std::vector<uint32_t> sparesOfNode_;
 };
 
-bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
+template <bool kPrune>
+bool TMatcher<kPrune>::TakeSpare(const TGramNode* node, TContribution& out) {
   const size_t start = cur_;
   TSpare& spare = SlotOf(node, start);
   if (spare.node != node || spare.start != start || !spare.item.list()) return false;
@@ -353,7 +353,8 @@ bool TMatcher::TakeSpare(const TGramNode* node, TContribution& out) {
   return true;
 }
 
-void TMatcher::KeepSpare(const TSpare& kept) {
+template <bool kPrune>
+void TMatcher<kPrune>::KeepSpare(const TSpare& kept) {
   if (spares_.empty()) {
     // Room for the spares of a deeply nested expression; small sources need
     // few.
@@ -370,14 +371,16 @@ void TMatcher::KeepSpare(const TSpare& kept) {
   ++sparesOfNode_[kept.node->index];
 }
 
-bool TMatcher::MatchRule(const TGramNode* node, TContribution& out) {
+template <bool kPrune>
+bool TMatcher<kPrune>::MatchRule(const TGramNode* node, TContribution& out) {
   return Match(node, out);
 }
 
 // Every match counts a step and checks the limits; a node that cannot begin
 // with this token fails before anything else. Terminals and groups that
 // cannot start here are decided on the spot; the rest recurse.
-inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
+template <bool kPrune>
+inline bool TMatcher<kPrune>::Match(const TGramNode* node, TContribution& out) {
   if (++steps_ > stepLimit_) {
     Stop(TParseLimit::kSteps);
     return false;
@@ -386,7 +389,7 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
     Stop(TParseLimit::kDepth);
     return false;
   }
-  if (prune_ && !node->nullable && !Starts(node, cur_)) return false;
+  if (kPrune && !node->nullable && !Starts(node, cur_)) return false;
   switch (node->kind) {
     case TGramNodeKind::kTerminal: {
       if (!node->lexRule || cur_ >= count_) return false;
@@ -404,7 +407,7 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
       return MatchChoice(node, out);
     case TGramNodeKind::kSequence:
       if (sparesOfNode_[node->index] && TakeSpare(node, out)) return true;
-      if (prune_ && node->minCount == 0 && !node->passNullable && !Starts(node, cur_)) {
+      if (kPrune && node->minCount == 0 && !node->passNullable && !Starts(node, cur_)) {
         // The first pass fails before it accepts anything: the match is
         // empty, at the cost of that pass.
         if (depth_ + 1 > deepest_) deepest_ = depth_ + 1;
@@ -420,7 +423,8 @@ inline bool TMatcher::Match(const TGramNode* node, TContribution& out) {
   return false;
 }
 
-bool TMatcher::MatchChoice(const TGramNode* node, TContribution& out) {
+template <bool kPrune>
+bool TMatcher<kPrune>::MatchChoice(const TGramNode* node, TContribution& out) {
   const size_t start = cur_;
   ++depth_;
   if (depth_ > deepest_) deepest_ = depth_;
@@ -436,7 +440,8 @@ bool TMatcher::MatchChoice(const TGramNode* node, TContribution& out) {
   return matched;
 }
 
-bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
+template <bool kPrune>
+bool TMatcher<kPrune>::MatchSequence(const TGramNode* node, TContribution& out) {
   ++depth_;
   if (depth_ > deepest_) deepest_ = depth_;
   TSequenceItems items(node);
@@ -456,7 +461,7 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
     // A pass that must accept a token but cannot accept this one fails
     // before it accepts anything: most passes of the operator repetitions
     // end here.
-    if (prune_ && !node->passNullable && !Starts(node, passStart)) break;
+    if (kPrune && !node->passNullable && !Starts(node, passStart)) break;
     const size_t itemsBefore = items.Count();
     size_t completed = 0;
     bool complete = true;
@@ -516,6 +521,23 @@ bool TMatcher::MatchSequence(const TGramNode* node, TContribution& out) {
   items.Finish(compact_, out);
   return true;
 }
+// Matches the start rule over the whole token list; answers whether it
+// matched, with what it cost.
+template <bool kPrune>
+bool RunMatcher(TLexList& tokens, bool compact, uint32_t maxDepth, uint64_t budget,
+                size_t nodeCount, const TGramNode* start, TContribution& result,
+                TParseStats& stats) {
+  TMatcher<kPrune> matcher(tokens, compact, maxDepth, budget, nodeCount);
+  const bool matched = matcher.MatchRule(start->link, result);
+  matcher.Finish();
+  stats.steps = matcher.Steps();
+  stats.deepest = matcher.deepest_;
+  stats.limit = matcher.limit_;
+  stats.limitReached = matcher.limit_ != TParseLimit::kNone;
+  stats.limitIndex = matcher.limitIndex_;
+  return matched;
+}
+
 }  // namespace
 
 bool TRuleSet::Add(const TRuleSet& other) {
@@ -610,7 +632,7 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
     node->emptyResult.reset(node->prototype->NewInstance());
     node->emptyResult->SetRuleName(node->internedName);
     node->passesThrough = node->prototype->PassesThroughLoneItem();
-    node->emptyIsGroup = node->emptyResult->IsStepOverGroup();
+    node->isGroup = node->emptyResult->IsStepOverGroup();
   }
 
   // Pruning by FIRST sets needs every lexical rule to have a bit.
@@ -628,19 +650,15 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   tokens.SetCurrentIndex(0);
   if (rules_.empty()) return nullptr;
   const uint64_t budget = limits.stepBudget ? limits.stepBudget : DefaultStepBudget(tokens.Count());
-  TMatcher matcher(tokens, prune_, shape == TTreeShape::kCompact, limits.maxDepth, budget,
-                   nodes_.size());
   const TGramNode* start = rules_[0];
   TContribution result;
-  const bool matched = matcher.MatchRule(start->link, result);
-  matcher.Finish();
-  if (stats) {
-    stats->steps = matcher.Steps();
-    stats->deepest = matcher.deepest_;
-    stats->limit = matcher.limit_;
-    stats->limitReached = matcher.limit_ != TParseLimit::kNone;
-    stats->limitIndex = matcher.limitIndex_;
-  }
+  TParseStats made;
+  const bool compact = shape == TTreeShape::kCompact;
+  const bool matched = prune_ ? RunMatcher<true>(tokens, compact, limits.maxDepth, budget,
+                                                 nodes_.size(), start, result, made)
+                              : RunMatcher<false>(tokens, compact, limits.maxDepth, budget,
+                                                  nodes_.size(), start, result, made);
+  if (stats) *stats = made;
   if (!matched) return nullptr;
   std::unique_ptr<TResList> tree;
   if (result.token()) {
@@ -655,7 +673,7 @@ std::unique_ptr<TResList> TSyntaxGrammar::Parse(TLexList& tokens, const TParseLi
   } else {
     tree.reset(static_cast<TResList*>(result.list()));
   }
-  if (tokens.CurrentIndex() != tokens.Count() || matcher.limit_ != TParseLimit::kNone) {
+  if (tokens.CurrentIndex() != tokens.Count() || made.limitReached) {
     return nullptr;
   }
   return tree;

@@ -70,8 +70,9 @@ struct TGramNode {
   // Sequences whose class generates a lone item exactly as the item itself
   // does: a compact parse hands out that item in place of the list.
   bool passesThrough = false;
-  // Sequences: whether emptyResult is a group the code generator steps over.
-  bool emptyIsGroup = false;
+  // Sequences: whether the node's lists are groups the code generator steps
+  // over (its class's IsStepOverGroup).
+  bool isGroup = false;
 };
 
 // Guards against sources that would exhaust the stack or the clock. A parse

@@ -15,20 +15,13 @@ TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {
   positions_.reserve(16);
 }
 
-uint8_t* TProgWriter::Reserve(size_t n) {
+uint8_t* TProgWriter::Grow(size_t n) {
   // The buffer doubles whenever a byte finds it full, so it ends as large as
   // writing byte by byte would leave it.
   size_t capacity = buffer_.empty() ? 1 : buffer_.size();
   while (position_ + n > capacity) capacity *= 2;
   if (capacity != buffer_.size()) buffer_.resize(capacity);
   return buffer_.data() + position_;
-}
-
-void TProgWriter::Advance(size_t n) {
-  position_ += static_cast<uint32_t>(n);
-  if (position_ > size_) size_ = position_;
-  bytesWritten_ += static_cast<uint32_t>(n);
-  ++instructionsWritten_;
 }
 
 void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
@@ -38,11 +31,15 @@ void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
 }
 
 void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) {
-  uint32_t words[8];
-  words[0] = op;
-  size_t n = 1;
-  for (uint32_t w : operands) words[n++] = w;
-  WriteWords(words, n);
+  const size_t n = (1 + operands.size()) * 4;
+  uint8_t* at = Reserve(n);
+  const uint32_t code = op;
+  std::memcpy(at, &code, 4);
+  for (uint32_t w : operands) {
+    at += 4;
+    std::memcpy(at, &w, 4);
+  }
+  Advance(n);
 }
 
 void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {

@@ -66,8 +66,16 @@ class TProgWriter {
   static std::string SymbolKey(uint32_t kind, const std::string& text);
   void WriteWords(const uint32_t* words, size_t count);
   // Room for n more bytes at the position, and moving past them.
-  uint8_t* Reserve(size_t n);
-  void Advance(size_t n);
+  uint8_t* Reserve(size_t n) {
+    return position_ + n <= buffer_.size() ? buffer_.data() + position_ : Grow(n);
+  }
+  uint8_t* Grow(size_t n);
+  void Advance(size_t n) {
+    position_ += static_cast<uint32_t>(n);
+    if (position_ > size_) size_ = position_;
+    bytesWritten_ += static_cast<uint32_t>(n);
+    ++instructionsWritten_;
+  }
 
   std::vector<uint8_t> buffer_;
   uint32_t position_ = 0;

@@ -51,6 +51,13 @@ class TResultList {
 
   // Takes ownership of list.
   void AppendList(TResultList* list);
+  // AppendList or AppendShared for a caller that knows whether the list is
+  // a group (list->IsStepOverGroup()) and so need not ask it.
+  void AppendList(TResultList* list, bool shared, bool group) {
+    if (count_ == capacity_) Grow();
+    Items()[count_++] =
+        reinterpret_cast<uintptr_t>(list) | (shared ? kSharedTag : 0) | (group ? kGroupTag : 0);
+  }
   // Appends a list owned elsewhere that outlives this one: the parser hands
   // every empty result of a grammar node out as that node's one empty list.
   void AppendShared(TResultList* list);
