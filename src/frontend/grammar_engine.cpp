@@ -199,7 +199,7 @@ class TSequenceItems {
   // The result of a successful match: the node's shared empty list when
   // there are no items, the lone named item when compact allows, or a list
   // of the node's class holding the items.
-  void Finish(bool compact, TContribution& out) {
+  __attribute__((always_inline)) void Finish(bool compact, TContribution& out) {
     if (Count() == 0) {
       delete list_;
       list_ = nullptr;
@@ -223,7 +223,7 @@ class TSequenceItems {
  private:
   static constexpr uint32_t kWaiting = 4;
 
-  void MakeList() {
+  __attribute__((noinline)) void MakeList() {
     list_ = node_->prototype->NewInstance();
     list_->SetRuleName(node_->internedName);
     for (uint32_t i = 0; i < waiting_; ++i) items_[i].AppendTo(*list_);
