@@ -187,17 +187,10 @@ void TPlayerUi::DrawStatusBar() {
 
 void TPlayerUi::Frame(double seconds) {
   FitBands();
-  TDisplayPoint size = display_.ClientSize();
-  // ImGui draws in the window's own pixels: the picture at its scale.
-  const int32_t scale = display_.Scale();
-  int32_t width = size.x * scale,
-          height = size.y * scale + display_.TopBand() + display_.BottomBand();
-  if (display_.FullScreen()) {
-    TDisplayPoint whole = display_.DisplaySize();
-    width = whole.x * scale;
-    height = whole.y * scale;
-  }
-  context_.BeginFrame(width, height, seconds);
+  // ImGui draws in the window's own pixels: the picture at its scale and
+  // the bands, or the whole screen.
+  TDisplayPoint window = display_.WindowPixels();
+  context_.BeginFrame(window.x, window.y, seconds);
   if (!display_.FullScreen()) menu_.Draw();
   DrawStatusBar();
   if (KernelWindowVisible()) DrawKernelWindow(kernelProgress_);
