@@ -191,9 +191,9 @@ TEST(ExtrasCli, FullScreenShowsTheGameAtTheScaleThatFitsAndF11LeavesIt) {
     EXPECT_EQ(shot.Pixel(85, 4), 0x0000FFu);     // blue from game x 80
     EXPECT_EQ(shot.Pixel(164, 123), 0x0000FFu);  // the game's last pixel
     EXPECT_EQ(shot.Pixel(45, 64), 0xFFFFFFu);    // the white game pixel (40, 60)
-    // The bands take the background colour (black here) on every side.
+    // The bands take the background colour on every side.
     for (auto [x, y] : {std::pair{4, 4}, {165, 4}, {5, 3}, {164, 124}, {0, 0}, {169, 127}}) {
-      EXPECT_EQ(shot.Pixel(x, y), 0u) << x << "," << y;
+      EXPECT_EQ(shot.Pixel(x, y), 0x204060u) << x << "," << y;
     }
   }
 
