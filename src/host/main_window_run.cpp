@@ -688,13 +688,13 @@ int RunPlayer(const TPlayerRun& run) {
     SetJoystickSource(s.padJoysticks.get());
   }
   TPlayerUi* uiRef = s.ui.get();
-  s.capture =
-      std::make_unique<TCapture>(s.run.captureFolder.empty() ? "." : s.run.captureFolder,
-                                 s.run.virtualClock, [uiRef](const std::string& line, bool failed) {
-                                   ConsolePrint(Utf8ToCp932(line));
-                                   if (uiRef) uiRef->SetStatusMessage(line);
-                                   if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
-                                 });
+  s.capture = std::make_unique<TCapture>(
+      s.run.captureFolder.empty() ? "." : s.run.captureFolder, s.run.virtualClock,
+      [uiRef](const std::string& line, const std::string& bar, bool failed) {
+        ConsolePrint(Utf8ToCp932(line));
+        if (uiRef) uiRef->SetStatusMessage(bar);
+        if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
+      });
   runCapture = s.capture.get();
   if (!s.run.recordGifPath.empty()) s.capture->StartGif(s.run.recordGifPath, s.run.gifSeconds);
   s.hotReload.SetOn(s.run.watch);

@@ -4,11 +4,16 @@
 // frames after the start. The screen is read back with xwd (screen_support.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "integration/cli_runner.h"
 #include "integration/screen_support.h"
+#include "platform/gif/gif_writer.h"
+#include "platform/png/png_codec.h"
 
 namespace lumov::testing {
 namespace {
@@ -90,6 +95,137 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   auto tapped = WaitForScreen(dir + "/tap", id, paddleAt(left + 731));
   ASSERT_TRUE(tapped);
   EXPECT_NEAR(PaddleCentre(*tapped, paddleRow), left + 731, 2);
+  EXPECT_TRUE(player.Running());
+}
+
+// The text the status bar shows beside its three panels: the pixels of its
+// message area, one row after the other.
+std::vector<uint32_t> StatusMessageArea(const TSurface& s, const TWindowPlace& at) {
+  std::vector<uint32_t> pixels;
+  for (int y = at.top + at.height - 16; y < at.top + at.height - 2; ++y) {
+    for (int x = at.left + 170; x < at.left + at.width - 10; ++x)
+      pixels.push_back(s.GetPixel(x, y));
+  }
+  return pixels;
+}
+
+bool Dark(uint32_t p) {
+  return (p & 0xFF) < 0x80 && (p >> 8 & 0xFF) < 0x80 && (p >> 16 & 0xFF) < 0x80;
+}
+
+int DarkPixels(const std::vector<uint32_t>& area) {
+  return static_cast<int>(std::count_if(area.begin(), area.end(), Dark));
+}
+
+// Whether the message ends before the bar does (a name cut off at the
+// window's edge would reach it): the last 40 columns hold no text.
+bool EndsBeforeTheEdge(const std::vector<uint32_t>& area, const TWindowPlace& at) {
+  const size_t width = static_cast<size_t>(at.width - 180);
+  for (size_t i = 0; i < area.size(); ++i) {
+    if (i % width >= width - 40 && Dark(area[i])) return false;
+  }
+  return true;
+}
+
+// The file a capture line of the log names ("Screenshot saved PATH").
+std::string NamedFile(const std::string& log, const std::string& lead) {
+  size_t at = log.find(lead);
+  if (at == std::string::npos) return {};
+  at += lead.size();
+  size_t end = log.find_first_of(" \n", at);
+  return log.substr(at, end - at);
+}
+
+// Whether the game saw the key held (its count above 0) in a frame after
+// the first: lines "FRAME F6=N F8=N".
+bool GameSawKey(const std::string& out, const std::string& key) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t at = line.find(key + "=");
+    if (at != std::string::npos && std::atoi(line.c_str()) > 1 &&
+        std::atoi(line.c_str() + at + key.size() + 1) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(WindowOnScreen, F6AndF8NameTheirFilesInTheStatusBarAndStillReachTheGame) {
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
+  TDisplayTurn turn;
+  std::string dir = MakeScratchDir("window-capture");
+  std::string captures = dir + "/captures", log = dir + "/log.txt", out = dir + "/out.txt";
+  WriteFile(captures + "/.keep", "");
+  // The captures go to the folder the player was started in.
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR, "--log", log, Fixture("extras/keys.cmml")}, out,
+                        captures);
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitForText(out, "\n20 F6=")) << "the game never ran";
+  TWindowPlace at = PlaceOf(id);
+  ASSERT_GT(at.height, 600);
+
+  // Before any capture the bar is drawn (light, with its panels) and says
+  // nothing beside them.
+  auto before = WaitForScreen(dir + "/before", id, [&](const TSurface& s) {
+    return (s.GetPixel(at.left + 100, at.top + at.height - 10) & 0xFF) > 0xC0;
+  });
+  ASSERT_TRUE(before);
+  std::vector<uint32_t> empty = StatusMessageArea(*before, at);
+  EXPECT_EQ(DarkPixels(empty), 0);
+
+  // F6, many frames after the start: a PNG of the picture, its name in the
+  // log and in the bar.
+  Xdotool("windowfocus " + id + " key F6");
+  ASSERT_TRUE(WaitForText(log, "Screenshot saved " + captures + "/lumov-")) << ReadFile(log);
+  std::string png = NamedFile(ReadFile(log), "Screenshot saved ");
+  std::string bytes = ReadFile(png);
+  TPngDecodeResult picture =
+      DecodePngPixels(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(picture.ok) << png;
+  EXPECT_EQ(picture.picture.width, 800);
+  EXPECT_EQ(picture.picture.height, 600);
+  std::vector<uint32_t> shotNamed;
+  auto named = WaitForScreen(dir + "/screenshot", id, [&](const TSurface& s) {
+    shotNamed = StatusMessageArea(s, at);
+    return DarkPixels(shotNamed) > 100;
+  });
+  EXPECT_GT(DarkPixels(shotNamed), 100) << "the bar shows no file name";
+  EXPECT_TRUE(EndsBeforeTheEdge(shotNamed, at));
+
+  // F8 starts a recording, F8 again ends it: each line in the log and, in
+  // turn, in the bar.
+  Xdotool("windowfocus " + id + " key F8");
+  ASSERT_TRUE(WaitForText(log, "Recording GIF " + captures + "/lumov-")) << ReadFile(log);
+  std::vector<uint32_t> recording;
+  WaitForScreen(dir + "/recording", id, [&](const TSurface& s) {
+    recording = StatusMessageArea(s, at);
+    return DarkPixels(recording) > 100 && recording != shotNamed;
+  });
+  EXPECT_NE(recording, shotNamed) << "the bar still names the screenshot";
+  EXPECT_TRUE(EndsBeforeTheEdge(recording, at));
+  WaitMs(500);
+  Xdotool("windowfocus " + id + " key F8");
+  ASSERT_TRUE(WaitForText(log, "GIF saved " + captures + "/lumov-")) << ReadFile(log);
+  std::vector<uint32_t> saved;
+  WaitForScreen(dir + "/saved", id, [&](const TSurface& s) {
+    saved = StatusMessageArea(s, at);
+    return DarkPixels(saved) > 100 && saved != recording;
+  });
+  EXPECT_NE(saved, recording) << "the bar still says a recording runs";
+  EXPECT_TRUE(EndsBeforeTheEdge(saved, at));
+  std::string gif = NamedFile(ReadFile(log), "GIF saved ");
+  EXPECT_EQ(gif, NamedFile(ReadFile(log), "Recording GIF "));
+  std::vector<TGifFrame> frames;
+  std::string error;
+  ASSERT_TRUE(ReadGifFile(gif, frames, error)) << gif << ": " << error;
+  EXPECT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames.front().picture.width, 800);
+
+  // The keys reached getkey as every other key does.
+  EXPECT_TRUE(GameSawKey(ReadFile(out), "F6"));
+  EXPECT_TRUE(GameSawKey(ReadFile(out), "F8"));
   EXPECT_TRUE(player.Running());
 }
 
