@@ -402,6 +402,11 @@ int32_t G_LVal::Generate(TContext& c) {
     GenerateItem(elements[i], c);
   }
   if (c.chain == TChainState::kResourcePath) c.Fail(CatalogueText("Resouce Ref Error"));
+  // A bare `super` has written nothing: as a value or a target it would leave the
+  // stack one cell short.
+  if (c.chain == TChainState::kAfterSuper) {
+    c.Fail("super" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)"));
+  }
   c.refMode = saved;
   return 0;
 }
