@@ -20,10 +20,14 @@ namespace {
 constexpr int kGameWidth = 160, kGameHeight = 120;
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBands = 0x204060;
 
-// The game's top row in a window: the first row below the menus that is red
-// at the left and blue at the right edge (n screen pixels a game pixel).
+// The game's top row in a window: the first row below the menu bar (light
+// grey across the window's top) that is red at the left and blue at the
+// right edge (n screen pixels a game pixel); -1 while the screen shows
+// something else there.
 int GameTopInWindow(const TSurface& shot, const TWindowPlace& at, int n) {
-  for (int y = at.top; at.left >= 0 && y < at.top + 80; ++y) {
+  auto light = [](uint32_t p) { return (p & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0xC0; };
+  if (at.left < 0 || !light(shot.GetPixel(at.left + n * kGameWidth / 2, at.top + 2))) return -1;
+  for (int y = at.top; y < at.top + 80; ++y) {
     if (shot.GetPixel(at.left + 1, y) == kRed &&
         shot.GetPixel(at.left + kGameWidth * n - 2, y) == kBlue) {
       return y;
