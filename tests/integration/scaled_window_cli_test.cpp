@@ -89,7 +89,7 @@ TEST(ScaledWindow, EveryGamePixelIsABlockAndClicksArriveInGamePixels) {
   EXPECT_TRUE(ClickReaches(at.left + 201, gameTop + 101, out, "down 100,50")) << ReadFile(out);
 }
 
-TEST(ScaledWindow, FullScreenFitsTheGameAtAWholeScaleAndF11GivesTheWindowBack) {
+TEST(ScaledWindow, FullScreenFitsTheGameAtAWholeScaleAndF11GoesToTheWindowAndBack) {
   if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
   TDisplayTurn turn;
   std::string dir = MakeScratchDir("full-screen");
@@ -166,6 +166,16 @@ TEST(ScaledWindow, FullScreenFitsTheGameAtAWholeScaleAndF11GivesTheWindowBack) {
   ExpectBlocks(*window, at.left, gameTop, 2);
   EXPECT_TRUE(ClickReaches(at.left + 201, gameTop + 101, out, "down 100,50\ndown 159,119\ndown"));
   EXPECT_EQ(ReadFile(out), "down 100,50\ndown 159,119\ndown 100,50\n");
+
+  // And F11 from the window: full screen again, the game where it was.
+  Xdotool("key F11");
+  auto again = WaitForScreen(dir + "/again.xwd", id, [&](const TSurface& s) {
+    return PlaceOf(id).width == width && s.GetPixel(left, top) == kRed &&
+           s.GetPixel(right - 1, bottom - 1) == kBlue;
+  });
+  ASSERT_TRUE(again);
+  EXPECT_EQ(PlaceOf(id).width, width) << "F11 did not go back to full screen";
+  ExpectBlocks(*again, left, top, n);
   EXPECT_TRUE(player.Running());
 }
 

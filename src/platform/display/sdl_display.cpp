@@ -124,6 +124,14 @@ class TSdlDisplay final : public TDisplay {
     if (on == FullScreen()) return;
     TDisplay::SetFullScreen(on);
     if (on) {
+      // The window covers its screen before it asks for full screen: where no
+      // window manager answers that request (a bare X server), it stays so.
+      SDL_Rect bounds;
+      int screen = SDL_GetWindowDisplayIndex(window_);
+      if (screen >= 0 && SDL_GetDisplayBounds(screen, &bounds) == 0) {
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      }
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
       FollowFullScreenWindow();
     } else {
