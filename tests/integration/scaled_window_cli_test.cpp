@@ -55,13 +55,10 @@ void ExpectBlocks(const TSurface& shot, int left, int top, int n) {
   block(40, 61, kRed);
 }
 
-// A click at a screen position, the pointer moved there first as a person
-// moves it (the menus judge a press by where their last frame saw the
-// pointer); waits for the game's line.
+// A click at a screen position, the pointer jumping there and pressing at
+// once (as a touch does); waits for the game's line.
 bool ClickReaches(int x, int y, const std::string& out, const std::string& line) {
-  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-  WaitMs(300);
-  Xdotool("click 1");
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   return WaitForText(out, line);
 }
 
@@ -144,9 +141,7 @@ TEST(ScaledWindow, FullScreenFitsTheGameAtAWholeScaleAndF11GoesToTheWindowAndBac
   // A click in the band reaches nothing; clicks on the game reach the game
   // pixel under the pointer, at any screen pixel of its block.
   if (left >= 2) {
-    Xdotool("mousemove " + std::to_string(left - 2) + " " + std::to_string(top + 10));
-    WaitMs(300);
-    Xdotool("click 1");
+    Xdotool("mousemove " + std::to_string(left - 2) + " " + std::to_string(top + 10) + " click 1");
   }
   EXPECT_TRUE(ClickReaches(left + 100 * n + n / 2, top + 50 * n, out, "down 100,50"));
   EXPECT_TRUE(ClickReaches(right - 1, bottom - 1, out, "down 159,119"));

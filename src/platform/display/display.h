@@ -1,7 +1,8 @@
 // The game window as the kernel sees it: a title, a client area of a size, a
-// picture (XRGB8888 pixels the size of the client area, or of the whole
-// display in full-screen mode) that Show puts on the screen, the mouse cursor,
-// the window's events and the keyboard state by virtual-key code.
+// picture (XRGB8888 pixels the size of the client area, or in full-screen
+// mode of the whole display at the scale that fits the game) that Show puts
+// on the screen, the mouse cursor, the window's events and the keyboard state
+// by virtual-key code.
 //
 // Two backends share this interface: a real window (SDL2 window, renderer and
 // streaming texture) and a headless one that has no window at all, keeps its
