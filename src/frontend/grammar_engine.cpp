@@ -19,6 +19,10 @@
 //
 // Empty results are not made one by one: every optional or repeated group
 // that matched nothing contributes its node's one shared empty list.
+//
+// A sequence's first items wait in the match until it ends, so that a
+// compact parse (the compiler's) makes no list for a node whose class only
+// passes a lone operand on: the operand takes its place in the tree.
 #include "frontend/grammar_engine.h"
 
 #include <unordered_set>
