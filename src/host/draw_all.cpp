@@ -78,6 +78,15 @@ TSurface& TMainWindow::ClientPicture() {
 }
 
 void TMainWindow::ShowFrame(const TSurface& frame, TRect srcRect, TRect dstRect) {
+  // The whole frame shown as it is (the window's common case): the display
+  // takes it straight from the frame, one picture copy fewer per frame.
+  const TPixelBuffer& shown = display_.Picture();
+  const TRect whole{0, 0, shown.width, shown.height};
+  if (srcRect == whole && dstRect == whole && frame.Width() >= shown.width &&
+      frame.Height() >= shown.height) {
+    display_.ShowPicture(frame.View());
+    return;
+  }
   TSurface& picture = ClientPicture();
   bool sameSize = srcRect.right - srcRect.left == dstRect.right - dstRect.left &&
                   srcRect.bottom - srcRect.top == dstRect.bottom - dstRect.top;

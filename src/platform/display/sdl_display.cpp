@@ -225,10 +225,21 @@ class TSdlDisplay final : public TDisplay {
   void Flush(bool force) override {
     if (!dirty_ && !force) return;
     dirty_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     TDisplayArea area = PictureArea();
     SDL_Rect target{area.left, area.top, area.width, area.height};
+    // Only what the picture leaves free is cleared: on a software renderer a
+    // clear of the whole window costs as much as the picture's copy.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int right = target.x + target.w, bottom = target.y + target.h;
+    const SDL_Rect bands[4] = {{0, 0, outW, target.y},
+                               {0, bottom, outW, outH - bottom},
+                               {0, target.y, target.x, target.h},
+                               {right, target.y, outW - right, target.h}};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& band : bands) {
+      if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
     SDL_RenderPresent(renderer_);
