@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,16 +46,6 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-TDisplayTurn::TDisplayTurn() {
-  std::string lock = std::string(LUMOV_BUILD_DIR) + "/test-display.lock";
-  fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ >= 0) flock(fd_, LOCK_EX);
-}
-
-TDisplayTurn::~TDisplayTurn() {
-  if (fd_ >= 0) close(fd_);
 }
 
 std::string MakeScratchDir(const std::string& name) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/display_turn.h"
+
 namespace lumov::testing {
 
 struct TCommandResult {
@@ -22,19 +24,6 @@ inline TCommandResult RunLumov(const std::vector<std::string>& args) {
 inline TCommandResult RunLumovDev(const std::vector<std::string>& args) {
   return RunCommand(LUMOV_DEV_BIN, args);
 }
-
-// Tests that show windows on the one test display take turns: a window
-// taking the focus would pause another test's game. Held while it lives.
-class TDisplayTurn {
- public:
-  TDisplayTurn();
-  ~TDisplayTurn();
-  TDisplayTurn(const TDisplayTurn&) = delete;
-  TDisplayTurn& operator=(const TDisplayTurn&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // A fresh, empty folder below the build folder, removed at process exit.
 std::string MakeScratchDir(const std::string& name);

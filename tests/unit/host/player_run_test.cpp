@@ -22,6 +22,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
+#include "support/display_turn.h"
 
 namespace lumov {
 namespace {
@@ -192,7 +193,14 @@ TEST_F(PlayerRun, ARecordingHoldsExactlyTheFramesPlayed) {
 // it shows the same picture as a headless run.
 TEST_F(PlayerRun, AWindowShowsWhatAHeadlessRunShows) {
   if (!std::getenv("LUMOV_WINDOW_TESTS")) GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
-  EXPECT_EXIT(RunStage(Frames(120), 0, true), ::testing::ExitedWithCode(0), "");
+  // The turn is taken in the child that shows the window (a death test runs
+  // the test body again there, so a turn held outside would lock it out).
+  EXPECT_EXIT(
+      {
+        testing::TDisplayTurn turn;
+        RunStage(Frames(120), 0, true);
+      },
+      ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ShotPixel(20, 20), 0x00FF00u);
   EXPECT_EQ(ShotPixel(40, 40) & 0x00FFFF, 0u);  // only red: $bgcolor counts the frames
 }
