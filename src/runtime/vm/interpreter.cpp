@@ -64,6 +64,80 @@ TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
 }
 
+// Dispatch reads the word at pc + delta bytes: the prepared form of the
+// current block, or the block itself (delta 0) when pc lies in no block the
+// frame knows. limit bounds the dispatch table for the words read.
+void SelectBlock(TProcess* p, TCodeBlock* block, const uint32_t* pc, intptr_t& delta,
+                 uint32_t& limit) {
+  p->block = block;
+  if (block && gRun.usePreparedCode && block->Holds(pc)) {
+    delta = block->PreparedDelta();
+    limit = kPreparedCount;
+  } else {
+    delta = 0;
+    limit = kOpcodeCount;
+  }
+}
+
+// The block the current frame runs: its method's, or for a class main
+// program the receiver's class's.
+void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t& limit) {
+  if (p->block && p->block->Holds(pc)) return SelectBlock(p, p->block, pc, delta, limit);
+  TFrameRecord* f = p->frame;
+  TCodeBlock* block = nullptr;
+  if (f && f->method) {
+    TFunction* m = FunctionFromHandle(f->method);
+    if (m && !m->IsNative()) block = static_cast<TNormalFunction*>(m)->code.get();
+  } else if (f) {
+    TfObject* o = ObjectOf(*CellAt(f->receiverCell));
+    TScriptClass* cls = o ? o->Class() : nullptr;
+    if (cls) block = cls->mainCode.get();
+  }
+  SelectBlock(p, block, pc, delta, limit);
+}
+
+// The return sequence (Op_Ret) on the pass's registers: the frame's cells
+// (leftover operands, locals, arguments, the receiver) are released and the
+// result moves into the receiver cell. With a caller, its frame, receiver and
+// block are taken up again and the answer is true. The bottom frame's return
+// leaves the process without a frame, its result cell set, and answers false
+// (the caller halts the process).
+[[gnu::always_inline]] inline bool ReturnFromFrame(TProcess* p, TValue*& sp, uint32_t*& pc,
+                                                   TValue*& fp, TValue*& thisCell, intptr_t& delta,
+                                                   uint32_t& limit) {
+  TFrameRecord* record = p->frame;
+  TValue v = *sp;
+  for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
+  TValue* receiver = CellAt(record->receiverCell);
+  uint32_t count = record->argCount;
+  Release(*receiver);
+  for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+  *receiver = v;
+  sp = receiver;
+  pc = reinterpret_cast<uint32_t*>(record->returnPc);
+  if (!record->callerFrame) {
+    p->frame = nullptr;
+    p->resultCell = receiver;
+    return false;
+  }
+  p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
+  p->thisCell = thisCell = CellAt(p->frame->receiverCell);
+  fp = p->FramePointer();
+  TCodeBlock* caller = nullptr;
+  if (!p->callerBlocks.empty()) {
+    caller = p->callerBlocks.back();
+    p->callerBlocks.pop_back();
+  }
+  p->block = caller;
+  if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+    delta = caller->PreparedDelta();
+    limit = kPreparedCount;
+  } else {
+    SelectFrameBlock(p, pc, delta, limit);
+  }
+  return true;
+}
+
 struct TPass {
   TProcess* p;
   TValue* sp;
@@ -71,39 +145,11 @@ struct TPass {
   TValue* fp;        // local 0 of the current frame
   TValue* thisCell;  // receiver of the current frame
   TValue* stackBase;
-  // Dispatch reads the word at pc + delta bytes: the prepared form of the
-  // current block, or the block itself (delta 0) when pc lies in no block the
-  // frame knows. limit bounds the dispatch table for the words read.
-  intptr_t delta = 0;
+  intptr_t delta = 0;  // see SelectBlock
   uint32_t limit = kOpcodeCount;
 
-  void UseBlock(TCodeBlock* block) {
-    p->block = block;
-    if (block && gRun.usePreparedCode && block->Holds(pc)) {
-      delta =
-          reinterpret_cast<intptr_t>(block->Prepared()) - reinterpret_cast<intptr_t>(block->Code());
-      limit = kPreparedCount;
-    } else {
-      delta = 0;
-      limit = kOpcodeCount;
-    }
-  }
-
-  // The block the current frame runs: its method's, or for a class main
-  // program the receiver's class's.
-  void UseFrameBlock() {
-    if (p->block && p->block->Holds(pc)) return UseBlock(p->block);
-    TFrameRecord* f = p->frame;
-    if (!f) return UseBlock(nullptr);
-    if (f->method) {
-      TFunction* m = FunctionFromHandle(f->method);
-      UseBlock(m && !m->IsNative() ? static_cast<TNormalFunction*>(m)->code.get() : nullptr);
-      return;
-    }
-    TfObject* o = ObjectOf(*CellAt(f->receiverCell));
-    TScriptClass* cls = o ? o->Class() : nullptr;
-    UseBlock(cls ? cls->mainCode.get() : nullptr);
-  }
+  void UseBlock(TCodeBlock* block) { SelectBlock(p, block, pc, delta, limit); }
+  void UseFrameBlock() { SelectFrameBlock(p, pc, delta, limit); }
 
   void Sync() {
     p->sp = sp;
@@ -175,35 +221,6 @@ struct TPass {
     if (f->IsNative()) return CallNative(f, count, next);
     EnterCall(f, count, next);
     return true;
-  }
-
-  void Return() {
-    TValue v = *sp;
-    TFrameRecord* record = p->frame;
-    for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
-    TValue* receiver = CellAt(record->receiverCell);
-    uint32_t count = record->argCount;
-    Release(*receiver);
-    for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
-    *receiver = v;
-    sp = receiver;
-    pc = reinterpret_cast<uint32_t*>(record->returnPc);
-    if (record->callerFrame) {
-      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
-      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
-      fp = reinterpret_cast<TValue*>(p->frame) - 1;
-      if (p->callerBlocks.empty()) {
-        p->block = nullptr;
-      } else {
-        p->block = p->callerBlocks.back();
-        p->callerBlocks.pop_back();
-      }
-      UseFrameBlock();
-    } else {
-      p->frame = nullptr;
-      p->resultCell = receiver;
-      Halt(p);
-    }
   }
 
   TFunction* FindCallee(uint32_t count, int32_t symbol, uint32_t& cache) {
@@ -839,46 +856,11 @@ void ExecutePass(TProcess* p) {
     NEXT();
   }
   op_Ret:
-    if (p->frame->callerFrame) {
-      // Return to a caller: the frame's cells released, the value moved into
-      // the receiver cell, the caller's state taken up again.
-      TFrameRecord* record = p->frame;
-      TValue v = *sp;
-      for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
-      TValue* receiver = CellAt(record->receiverCell);
-      uint32_t count = record->argCount;
-      Release(*receiver);
-      for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
-      *receiver = v;
-      sp = receiver;
-      pc = reinterpret_cast<uint32_t*>(record->returnPc);
-      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
-      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
-      fp = reinterpret_cast<TValue*>(p->frame) - 1;
-      TCodeBlock* caller = nullptr;
-      if (!p->callerBlocks.empty()) {
-        caller = p->callerBlocks.back();
-        p->callerBlocks.pop_back();
-      }
-      p->block = caller;
-      if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
-        delta = caller->PreparedDelta();
-        limit = kPreparedCount;
-      } else {
-        x.pc = pc;
-        x.UseFrameBlock();
-        delta = x.delta;
-        limit = x.limit;
-      }
-      NEXT();
-    }
-    SAVE();
-    x.Return();
-    if (!p->frame) {
-      x.Sync();
+    if (!ReturnFromFrame(p, sp, pc, fp, thisCell, delta, limit)) {
+      SAVE();
+      Halt(p);
       return;
     }
-    LOAD();
     NEXT();
   op_InitForIn : {
     PUSH(NullValue());
