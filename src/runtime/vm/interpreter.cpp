@@ -60,7 +60,7 @@ inline const uint32_t* JumpBy(const uint32_t* pc) {
                                            static_cast<int32_t>(pc[1]));
 }
 
-TValue* CellAt(THeapAddr a) {
+inline TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
 }
 
@@ -429,6 +429,8 @@ void ExecutePass(TProcess* p) {
   int32_t steps = p->stepsLeft;
   intptr_t delta = x.delta;
   uint32_t limit = x.limit;
+  // The setting stays as it is for the whole pass.
+  const bool usePrepared = gRun.usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
 #define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
@@ -501,17 +503,16 @@ void ExecutePass(TProcess* p) {
     uint32_t count_ = (argCount);                                                                \
     TValue* receiver_ = sp + count_;                                                             \
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
-    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                     \
-    size_t locals_ = m_->locals.size();                                                          \
-    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_);  \
-    if (!code_ || !p->frame ||                                                                   \
-        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {      \
+    TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
+    TFrameRecord* caller_ = p->frame;                                                            \
+    if (!code_ || !caller_ ||                                                                    \
+        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) < 100) {      \
       SAVE();                                                                                    \
       x.EnterCall(m_, count_, next);                                                             \
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
-    if (steps >= 3 && code_->Shape() == TCodeShape::kForward) {                                  \
+    if (code_->Shape() == TCodeShape::kForward && steps >= 3) {                                  \
       if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
         /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
         /* goes where PushThis puts it, the answer into the receiver cell. */                    \
@@ -533,18 +534,18 @@ void ExecutePass(TProcess* p) {
                             count_,                                                              \
                             reinterpret_cast<uint64_t>(next),                                    \
                             HeapAddrOf(receiver_),                                               \
-                            HeapAddrOf(p->frame),                                                \
+                            HeapAddrOf(caller_),                                                 \
                             p->pointClass,                                                       \
                             p->pointOffset};                                                     \
-    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                             \
+    fp = reinterpret_cast<TValue*>(record_) - 1;                                                 \
+    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue();                                 \
     p->frame = record_;                                                                          \
     p->thisCell = thisCell = receiver_;                                                          \
-    fp = newFp_;                                                                                 \
     sp = newSp_;                                                                                 \
     p->callerBlocks.push_back(p->block);                                                         \
     p->block = code_;                                                                            \
     pc = code_->Code();                                                                          \
-    if (gRun.usePreparedCode) {                                                                  \
+    if (usePrepared) {                                                                           \
       delta = code_->PreparedDelta();                                                            \
       limit = kPreparedCount;                                                                    \
     } else {                                                                                     \
@@ -1030,6 +1031,11 @@ void ExecutePass(TProcess* p) {
     AddRef(sp[1]);                                                                               \
     sp[0] = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                      \
     pc += kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP);                                 \
+    /* A call by slot that takes the value goes on without a dispatch. */                        \
+    if (*pc == Op_SCall && steps >= 1) {                                                         \
+      --steps;                                                                                   \
+      goto op_SCall;                                                                             \
+    }                                                                                            \
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
@@ -1110,6 +1116,18 @@ void ExecutePass(TProcess* p) {
     AddRef(*sp);
     ADVANCE(Op_PushThis);
     goto op_Ret;
+  fx_ArithRet : {
+    // The operation on two integers, then the return without a dispatch
+    // between; other operands take the operation's own handler.
+    TValue& l = sp[1];
+    TValue& r = sp[0];
+    if (steps < 1 || l.tag != tvInt || r.tag != tvInt) SINGLE();
+    --steps;
+    l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+    ++sp;
+    ADVANCE(Op_Add);
+    goto op_Ret;
+  }
   fx_StepField:
   fx_StepFieldJump : {
     constexpr uint32_t kPush = OpcodeWords(Op_PushThis_SMemberValPtr);
