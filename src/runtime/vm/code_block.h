@@ -51,6 +51,11 @@ class TCodeBlock {
     return pc >= words_.data() && pc < words_.data() + words_.size();
   }
 
+  // The leaf native routine this block, when it only forwards to a native,
+  // was last found to call (ForwardedLeafNative), so that the routine is
+  // looked up among the leaf natives once rather than on every call.
+  void (*leafRoutine)() = nullptr;
+
   // The source position of a code address, as "dotted.class.name,offset";
   // empty when the block has no position records. The compiler's compiled
   // info answers from its position records.
