@@ -34,30 +34,42 @@ void BM_Tokenize(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 
-// Parses source once per iteration; reports steps per token.
-void ParseRepeatedly(benchmark::State& state, const std::string& source) {
+// Parses source once per iteration into the tree of the given shape;
+// reports steps per token.
+void ParseRepeatedly(benchmark::State& state, const std::string& source,
+                     lumov::TTreeShape shape = lumov::TTreeShape::kFull) {
   lumov::TYup& grammar = lumov::KernelGrammar();
   auto tokens = grammar.Tokenize(source);
   tokens->RemoveRule("COMM");
   lumov::TParseStats stats;
+  int64_t lists = 0;
   for (auto _ : state) {
-    auto tree = grammar.Parse(*tokens, {}, &stats);
+    const int64_t before = lumov::LiveResultListCount();
+    auto tree = grammar.Parse(*tokens, {}, &stats, shape);
     if (!tree) {
       state.SkipWithError("the source did not parse");
       break;
     }
+    lists = lumov::LiveResultListCount() - before;
     benchmark::DoNotOptimize(tree);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["steps/token"] =
       static_cast<double>(stats.steps) / static_cast<double>(tokens->Count());
   state.counters["steps"] = static_cast<double>(stats.steps);
+  state.counters["lists"] = static_cast<double>(lists);  // in the tree
 }
 
 void BM_Parse(benchmark::State& state) {
   ParseRepeatedly(state, Source());
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The compact tree the compiler parses into.
+void BM_ParseCompact(benchmark::State& state) {
+  ParseRepeatedly(state, Source(), lumov::TTreeShape::kCompact);
+}
+BENCHMARK(BM_ParseCompact)->Unit(benchmark::kMillisecond);
 
 // The nesting curve: time and steps against depth. Linear parsing shows as
 // steps growing by a constant per level.

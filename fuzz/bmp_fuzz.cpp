@@ -3,16 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_support.h"
 #include "render/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto result = lumov::DecodeBmp(data, size);
-  if (result.surface) {
-    // Touch every pixel so a short allocation would show.
-    uint32_t sum = 0;
-    const auto& s = *result.surface;
-    for (int32_t y = 0; y < s.Height(); ++y) sum += s.Row(y)[s.Width() - 1];
-    (void)sum;
-  }
+  if (result.surface) lumov::fuzzing::TouchEveryRow(*result.surface);
   return 0;
 }

@@ -14,16 +14,14 @@
 
 #include "frontend/class_file.h"
 #include "frontend/compile_driver.h"
+#include "fuzz_support.h"
 #include "host/boot.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
-#include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
-#include "runtime/vm/string_object.h"
 
 namespace {
 
@@ -53,11 +51,7 @@ TSetup& Setup() {
                       "</resourcelist>")
                       .release();
     lumov::SetRootResource(setup->root);
-    auto* str =
-        static_cast<lumov::TRTTI*>(setup->root->Add(std::make_unique<lumov::TRTTI>("String")));
-    static const std::string body = "_body;";
-    lumov::CompileClass(*str, body, false);
-    lumov::SetStringClass(str);
+    lumov::fuzzing::AddStringClass(*setup->root);
     return setup;
   }();
   return *s;
@@ -81,17 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded = lumov::ReadClassFile(*cls, s.classFile);
   } catch (const lumov::ERuntimeError&) {
   }
-  if (loaded) {
-    lumov::TValue self = lumov::NullValue();
-    try {
-      lumov::SetObject(self, lumov::NewInstance(cls.get()));
-      lumov::TProcess* p = lumov::CreateProcess(lumov::ObjectOf(self), nullptr);
-      for (int i = 0; i < 4 && !p->halted; ++i) lumov::Run(p, 20000);
-      lumov::Kill(p);
-      lumov::Destroy(p);
-    } catch (const lumov::ERuntimeError&) {
-    }
-    lumov::SetNull(self);
-  }
+  if (loaded) lumov::fuzzing::RunAFewSlices(cls.get());
   return 0;
 }

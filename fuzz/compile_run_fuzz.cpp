@@ -6,13 +6,11 @@
 #include <string>
 
 #include "frontend/compile_driver.h"
+#include "fuzz_support.h"
 #include "host/boot.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
-#include "runtime/vm/process.h"
-#include "runtime/vm/string_object.h"
 
 namespace {
 
@@ -25,10 +23,7 @@ lumov::TResource* Tree() {
         "<resourcelist name=\"classes\"></resourcelist></resourcelist>");
     lumov::TResource* r = tree.release();
     lumov::SetRootResource(r);
-    auto* str = static_cast<lumov::TRTTI*>(r->Add(std::make_unique<lumov::TRTTI>("String")));
-    static const std::string body = "_body;";
-    lumov::CompileClass(*str, body, false);
-    lumov::SetStringClass(str);
+    lumov::fuzzing::AddStringClass(*r);
     return r;
   }();
   return root;
@@ -43,17 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* cls = static_cast<lumov::TRTTI*>(
       root->Add(std::make_unique<lumov::TRTTI>("Fuzzed" + std::to_string(n++))));
   if (lumov::CompileClass(*cls, source, false) == 0 && cls->compiled) {
-    lumov::TValue self = lumov::NullValue();
-    try {
-      lumov::SetObject(self, lumov::NewInstance(cls));
-      lumov::TProcess* p = lumov::CreateProcess(lumov::ObjectOf(self), nullptr);
-      // A few slices: a program that never ends is cut off here.
-      for (int i = 0; i < 4 && !p->halted; ++i) lumov::Run(p, 20000);
-      lumov::Kill(p);
-      lumov::Destroy(p);
-    } catch (const lumov::ERuntimeError&) {
-    }
-    lumov::SetNull(self);
+    lumov::fuzzing::RunAFewSlices(cls);
   }
   // The class goes; an object it left in a global stays safe (class-less).
   root->Remove(cls);

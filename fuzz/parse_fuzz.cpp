@@ -1,6 +1,8 @@
 // Tokenizes and parses arbitrary bytes as a class source. Checks that tokens
-// stay inside the source in order and that a parse, successful or not,
-// leaves no result list behind once its tree is freed.
+// stay inside the source in order, that the compact tree the compiler parses
+// into is made exactly when the full one is (stopping at the same token), and
+// that a parse, successful or not, leaves no result list behind once its tree
+// is freed.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tokens->RemoveRule("COMM");
     auto tree = grammar.Parse(*tokens);
     if (tree) (void)lumov::ResultTreeText(*tree);
-    if (tokens->LastAcceptedOffset() > source.size()) std::abort();
+    const size_t lastAccepted = tokens->LastAcceptedOffset();
+    if (lastAccepted > source.size()) std::abort();
+    tokens->SetLastAccepted(nullptr);
+    auto compact = grammar.Parse(*tokens, {}, nullptr, lumov::TTreeShape::kCompact);
+    if ((compact != nullptr) != (tree != nullptr)) std::abort();
+    if (tokens->LastAcceptedOffset() != lastAccepted) std::abort();
   }
   if (lumov::LiveResultListCount() != listsBefore) std::abort();
   return 0;

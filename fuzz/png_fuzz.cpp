@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "render/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,11 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos += size_t{length} + 12;
   }
   auto result = lumov::DecodePng(bytes.data(), bytes.size());
-  if (result.surface) {
-    uint32_t sum = 0;
-    const auto& s = *result.surface;
-    for (int32_t y = 0; y < s.Height(); ++y) sum += s.Row(y)[s.Width() - 1];
-    (void)sum;
-  }
+  if (result.surface) lumov::fuzzing::TouchEveryRow(*result.surface);
   return 0;
 }

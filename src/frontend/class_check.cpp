@@ -15,7 +15,8 @@ bool CheckClassSource(const std::string& name, const std::string& path, const st
                       bool report) {
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
-  std::unique_ptr<TResList> tree = KernelGrammar().Parse(*tokens);
+  std::unique_ptr<TResList> tree =
+      KernelGrammar().Parse(*tokens, {}, nullptr, TTreeShape::kCompact);
   if (!tree) {
     if (report) {
       CompileErrorAt(CatalogueText("Syntax Error") + HostPathText(path), path,

@@ -34,10 +34,13 @@ TNodeItems NodeItems(const TResultList& list) {
         if (const TLexElem* t = l.ItemAsToken(i)) {
           out.push_back({t, nullptr});
         } else if (TResultList* sub = l.ItemAsList(i)) {
-          if (sub->IsStepOverGroup()) {
+          if (l.IsGroupItem(i)) {
             Into(*sub, out);
           } else {
-            out.push_back({nullptr, sub->AsResList()});
+            // Not visited here, so the prefetch has time until the item is
+            // generated. (A parse tree holds code-generating lists only:
+            // every grammar node's class is a TResList.)
+            out.push_back({nullptr, static_cast<TResList*>(sub)});
           }
         }
       }
@@ -53,25 +56,30 @@ int32_t GenerateItem(const TNodeItem& item, TContext& context) {
 
 namespace {
 
-// Items of a chain rule: operand { operator operand }.
-void GenerateOperatorChain(const TResultList& list, TContext& c) {
+// Items of a chain rule: operand { operator operand }. A lone operand's
+// result is the chain's.
+int32_t GenerateOperatorChain(const TResultList& list, TContext& c) {
   TNodeItems items = NodeItems(list);
-  if (items.empty()) return;
-  GenerateItem(items[0], c);
+  if (items.empty()) return 0;
+  const int32_t first = GenerateItem(items[0], c);
+  if (items.size() == 1) return first;
   for (size_t i = 1; i + 1 < items.size(); i += 2) {
     GenerateItem(items[i + 1], c);
     c.writer->WriteOperator(items[i].token->Text());
   }
+  return 0;
 }
 
 // The || and && chains: every operand but the last is followed by a jump to
-// the end, taken with the operand's value left on the stack.
-void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
+// the end, taken with the operand's value left on the stack. A lone
+// operand's result is the chain's.
+int32_t GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
   TNodeItems items = NodeItems(list);
   TNodeItems operands;
   for (const TNodeItem& it : items) {
     if (it.list) operands.push_back(it);
   }
+  if (operands.size() == 1) return GenerateItem(operands[0], c);
   std::vector<uint32_t> jumps;
   for (size_t i = 0; i < operands.size(); ++i) {
     GenerateItem(operands[i], c);
@@ -86,6 +94,7 @@ void GenerateShortCircuit(const TResultList& list, TContext& c, TOpcode jump) {
     c.writer->WriteJump(jump, static_cast<int32_t>(end - at));
     c.writer->ToEnd();
   }
+  return 0;
 }
 
 TScriptClass* Superclass(const TContext& c) {
@@ -137,7 +146,9 @@ void GenerateCall(const std::string& name, const TNodeItem* args, TContext& c) {
         w.WriteSuperCall(ctor, n, "constructor");
         break;
       }
-      TFunction* m = c.cls->FindMethod(name);
+      // The slot is looked up once: it names the method too.
+      const int32_t slot = c.cls->MethodSlot(name);
+      TFunction* m = slot >= 0 ? c.cls->methods[static_cast<size_t>(slot)] : nullptr;
       if (!m) c.Fail(CatalogueText("Method") + name + CatalogueText(" is undefined."));
       if (pushThis) w.WritePushThis();
       uint32_t n = GenerateArguments(args, c);
@@ -145,7 +156,7 @@ void GenerateCall(const std::string& name, const TNodeItem* args, TContext& c) {
       if (m->IsNative()) {
         w.WriteNativeCall(m, n, name);
       } else {
-        w.WriteSCall(static_cast<uint32_t>(c.cls->MethodSlot(name)), n, name);
+        w.WriteSCall(static_cast<uint32_t>(slot), n, name);
       }
       break;
     }
@@ -242,34 +253,29 @@ int32_t G_Expr::Generate(TContext& c) {
     GenerateItem(items[2], c);
     c.writer->WriteOperator(items[1].token->Text());
   } else if (!items.empty()) {
-    GenerateItem(items.back(), c);
+    return GenerateItem(items.back(), c);
   }
   return 0;
 }
 
 int32_t G_RVal::Generate(TContext& c) {
-  GenerateShortCircuit(*this, c, Op_Jump_Or);
-  return 0;
+  return GenerateShortCircuit(*this, c, Op_Jump_Or);
 }
 
 int32_t G_OrEx::Generate(TContext& c) {
-  GenerateShortCircuit(*this, c, Op_Jump_And);
-  return 0;
+  return GenerateShortCircuit(*this, c, Op_Jump_And);
 }
 
 int32_t G_AndEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_CompEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_ASEx::Generate(TContext& c) {
-  GenerateOperatorChain(*this, c);
-  return 0;
+  return GenerateOperatorChain(*this, c);
 }
 
 int32_t G_IsEx::Generate(TContext& c) {
@@ -376,8 +382,8 @@ int32_t G_NewObj::Generate(TContext& c) {
   const TNodeItem* args = nullptr;
   const TNodeItem* type = nullptr;
   for (const TNodeItem& it : items) {
-    if (it.list && dynamic_cast<G_ArgList*>(it.list)) args = &it;
-    if (it.list && dynamic_cast<G_ResourceVal*>(it.list)) type = &it;
+    if (it.list && IsResult<G_ArgList>(it.list)) args = &it;
+    if (it.list && IsResult<G_ResourceVal>(it.list)) type = &it;
   }
   uint32_t n = GenerateArguments(args, c);
   if (type) GenerateItem(*type, c);
@@ -402,6 +408,11 @@ int32_t G_LVal::Generate(TContext& c) {
     GenerateItem(elements[i], c);
   }
   if (c.chain == TChainState::kResourcePath) c.Fail(CatalogueText("Resouce Ref Error"));
+  // A bare `super` has written nothing: as a value or a target it would leave the
+  // stack one cell short.
+  if (c.chain == TChainState::kAfterSuper) {
+    c.Fail("super" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)"));
+  }
   c.refMode = saved;
   return 0;
 }

@@ -33,13 +33,17 @@ void MarkStatement(TContext& c, const TLexElem* token) {
   c.writer->WritePoint(c.statementOffset);
 }
 
-// The named sub-results of a list, in order.
-TNodeItems Lists(const TResultList& list) {
+// The named sub-results among items, in order.
+TNodeItems Lists(const TNodeItems& items) {
   TNodeItems out;
-  for (const TNodeItem& it : NodeItems(list)) {
+  for (const TNodeItem& it : items) {
     if (it.list) out.push_back(it);
   }
   return out;
+}
+
+TNodeItems Lists(const TResultList& list) {
+  return Lists(NodeItems(list));
 }
 
 // A loop's break list: saved on entry, patched to the end and restored on exit.
@@ -79,8 +83,7 @@ void PlacedLists(TResultList& list, std::vector<TPlacedItem>& out) {
     if (sub->IsStepOverGroup()) {
       PlacedLists(*sub, out);
     } else if (TResList* named = sub->AsResList()) {
-      const bool declaration =
-          dynamic_cast<G_FuncDecl*>(named) || dynamic_cast<G_NativeDecl*>(named);
+      const bool declaration = IsResult<G_FuncDecl>(named) || IsResult<G_NativeDecl>(named);
       out.push_back({{nullptr, named}, &list, i, declaration});
     }
   }
@@ -98,7 +101,7 @@ int32_t G_Program::Generate(TContext& c) {
   // Item 0 is the Extends result (empty without a clause); the rest are the
   // declarations and statements in source order.
   size_t first = 0;
-  if (!items.empty() && dynamic_cast<G_Extends*>(items[0].list)) {
+  if (!items.empty() && IsResult<G_Extends>(items[0].list)) {
     GenerateItem(items[0], c);
     first = 1;
     if (c.resolved) {
@@ -160,9 +163,8 @@ int32_t G_FuncDecl::Generate(TContext& c) {
   c.method = m;
   TProgWriter writer(c.cls);
   c.writer = &writer;
-  for (const TNodeItem& it : NodeItems(*this)) {
-    if (dynamic_cast<G_VArgList*>(it.list) || dynamic_cast<G_VarBlock*>(it.list))
-      GenerateItem(it, c);
+  for (const TNodeItem& it : items) {
+    if (IsResult<G_VArgList>(it.list) || IsResult<G_VarBlock>(it.list)) GenerateItem(it, c);
   }
   writer.WritePushThis();
   writer.WriteOp(Op_Ret);
@@ -194,7 +196,7 @@ int32_t G_VArgList::Generate(TContext& c) {
 int32_t G_VarDecl::Generate(TContext& c) {
   if (!c.method) return 0;
   for (const TNodeItem& it : NodeItems(*this)) {
-    if (!dynamic_cast<G_VArgList*>(it.list)) continue;
+    if (!IsResult<G_VArgList>(it.list)) continue;
     for (const TNodeItem& name : NodeItems(*it.list)) {
       if (name.token && name.token->Text() != ",")
         c.method->locals.emplace_back(name.token->Text());
@@ -206,10 +208,10 @@ int32_t G_VarDecl::Generate(TContext& c) {
 int32_t G_VarBlock::Generate(TContext& c) {
   TNodeItems items = Lists(*this);
   for (const TNodeItem& it : items) {
-    if (dynamic_cast<G_VarDecl*>(it.list)) GenerateItem(it, c);
+    if (IsResult<G_VarDecl>(it.list)) GenerateItem(it, c);
   }
   for (const TNodeItem& it : items) {
-    if (!dynamic_cast<G_VarDecl*>(it.list)) GenerateItem(it, c);
+    if (!IsResult<G_VarDecl>(it.list)) GenerateItem(it, c);
   }
   return 0;
 }
@@ -236,7 +238,7 @@ int32_t G_Block::Generate(TContext& c) {
 
 int32_t G_While::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'while '( Expr ') Sentence
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
   TLoopBreaks breaks(c);
   TProgWriter& w = *c.writer;
@@ -253,7 +255,7 @@ int32_t G_While::Generate(TContext& c) {
 
 int32_t G_For::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'for '( init '; cond '; step ') body
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 4) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -275,7 +277,7 @@ int32_t G_For::Generate(TContext& c) {
 
 int32_t G_Forin::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'for '( LVal 'in Expr ') body
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 3) return 0;
   MarkStatement(c, items[0].token);
   TLoopBreaks breaks(c);
@@ -298,7 +300,7 @@ int32_t G_Forin::Generate(TContext& c) {
 
 int32_t G_If::Generate(TContext& c) {
   TNodeItems items = NodeItems(*this);  // 'if '( Expr ') S [ 'else S ]
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.size() < 2) return 0;
   MarkStatement(c, items[0].token);
   TProgWriter& w = *c.writer;
@@ -324,7 +326,7 @@ int32_t G_Return::Generate(TContext& c) {
   // whatever statement was compiled before it.
   TNodeItems items = NodeItems(*this);  // 'return [Expr] ';
   MarkStatement(c, items.empty() ? nullptr : items[0].token);
-  TNodeItems parts = Lists(*this);
+  TNodeItems parts = Lists(items);
   if (parts.empty()) {
     c.writer->WritePushThis();
   } else {

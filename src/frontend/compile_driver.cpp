@@ -73,7 +73,7 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TParseStats stats;
   std::unique_ptr<TResList> tree;
   // A source the tokenizer gave up on is not parsed.
-  if (!tokens->Stopped()) tree = KernelGrammar().Parse(*tokens, {}, &stats);
+  if (!tokens->Stopped()) tree = KernelGrammar().Parse(*tokens, {}, &stats, TTreeShape::kCompact);
   TimeSlotStop(10);
   if (tokens->Stopped()) {
     cls.failed = true;

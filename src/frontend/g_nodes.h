@@ -46,54 +46,63 @@ class G_Expr : public TGrammarResult<G_Expr> {
  public:
   static constexpr std::string_view kClassName = "G_Expr";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_RVal : public TGrammarResult<G_RVal> {
  public:
   static constexpr std::string_view kClassName = "G_RVal";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_OrEx : public TGrammarResult<G_OrEx> {
  public:
   static constexpr std::string_view kClassName = "G_OrEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_AndEx : public TGrammarResult<G_AndEx> {
  public:
   static constexpr std::string_view kClassName = "G_AndEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_CompEx : public TGrammarResult<G_CompEx> {
  public:
   static constexpr std::string_view kClassName = "G_CompEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_IsEx : public TGrammarResult<G_IsEx> {
  public:
   static constexpr std::string_view kClassName = "G_IsEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_ASEx : public TGrammarResult<G_ASEx> {
  public:
   static constexpr std::string_view kClassName = "G_ASEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_IncEx : public TGrammarResult<G_IncEx> {
  public:
   static constexpr std::string_view kClassName = "G_IncEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_MDEx : public TGrammarResult<G_MDEx> {
  public:
   static constexpr std::string_view kClassName = "G_MDEx";
   int32_t Generate(TContext& context) override;
+  bool PassesThroughLoneItem() const override { return true; }
 };
 
 class G_Una : public TGrammarResult<G_Una> {
@@ -230,6 +239,13 @@ class G_Err : public TGrammarResult<G_Err> {
   int32_t Generate(TContext& context) override;
   bool IsStepOverGroup() const override { return true; }
 };
+
+// Whether list is of the grammar result class T (the classes have no
+// subclasses, so their names tell them apart; cheaper than a dynamic cast).
+template <class T>
+bool IsResult(const TResultList* list) {
+  return list && list->ClassName() == T::kClassName;
+}
 
 // The main window's choice of class by node name: "Program" gives G_Program
 // and so on, "Comment" a plain TResList, any other name G_Err.

@@ -52,8 +52,8 @@ std::unique_ptr<TLexList> TYup::Tokenize(std::string_view source) {
 }
 
 std::unique_ptr<TResList> TYup::Parse(TLexList& tokens, const TParseLimits& limits,
-                                      TParseStats* stats) {
-  return Syntax().Parse(tokens, limits, stats);
+                                      TParseStats* stats, TTreeShape shape) {
+  return Syntax().Parse(tokens, limits, stats, shape);
 }
 
 TYup& KernelGrammar() {

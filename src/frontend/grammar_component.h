@@ -42,7 +42,8 @@ class TYup {
   // Parses a token list (its comment tokens already removed); nullptr on a
   // syntax error.
   std::unique_ptr<TResList> Parse(TLexList& tokens, const TParseLimits& limits = {},
-                                  TParseStats* stats = nullptr);
+                                  TParseStats* stats = nullptr,
+                                  TTreeShape shape = TTreeShape::kFull);
 
  private:
   void Retire();

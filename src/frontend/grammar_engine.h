@@ -67,6 +67,12 @@ struct TGramNode {
   // Sequences: whether one pass over the children can match consuming
   // nothing. A pass that cannot is not tried on a token outside first.
   bool passNullable = false;
+  // Sequences whose class generates a lone item exactly as the item itself
+  // does: a compact parse hands out that item in place of the list.
+  bool passesThrough = false;
+  // Sequences: whether the node's lists are groups the code generator steps
+  // over (its class's IsStepOverGroup).
+  bool isGroup = false;
 };
 
 // Guards against sources that would exhaust the stack or the clock. A parse
@@ -83,6 +89,16 @@ struct TParseLimits {
 };
 
 uint64_t DefaultStepBudget(size_t tokenCount);
+
+// What the parse keeps of the tree. The full tree has one list per sequence
+// that matched; the compact one leaves out the lists that only pass a lone
+// item on (an operand is matched through a dozen precedence rules, each of
+// which would wrap it once). Both generate the same code; the full tree is
+// the one tools print.
+enum class TTreeShape : uint8_t {
+  kFull,
+  kCompact,
+};
 
 enum class TParseLimit : uint8_t {
   kNone,
@@ -116,7 +132,8 @@ class TSyntaxGrammar {
   // Parses the whole token list from index 0. nullptr on a syntax error; the
   // token list's last accepted token then tells where.
   std::unique_ptr<TResList> Parse(TLexList& tokens, const TParseLimits& limits = {},
-                                  TParseStats* stats = nullptr) const;
+                                  TParseStats* stats = nullptr,
+                                  TTreeShape shape = TTreeShape::kFull) const;
 
  private:
   TSyntaxGrammar() = default;

@@ -51,7 +51,7 @@ class TNodeItems {
  private:
   static constexpr size_t kInline = 12;
   const TNodeItem* Data() const { return size_ <= kInline ? inline_ : spill_.data(); }
-  void Spill(const TNodeItem& item) {
+  __attribute__((noinline)) void Spill(const TNodeItem& item) {
     if (spill_.empty()) spill_.assign(inline_, inline_ + size_);
     spill_.push_back(item);
     ++size_;

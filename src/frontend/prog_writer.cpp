@@ -9,41 +9,72 @@
 
 namespace lumov {
 
-TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {}
+TProgWriter::TProgWriter(TScriptClass* cls) : buffer_(256), class_(cls) {
+  // Room for what a short method records, in one allocation each.
+  symbols_.reserve(16);
+  positions_.reserve(16);
+}
 
-void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
-  const size_t n = count * 4;
+uint8_t* TProgWriter::Grow(size_t n) {
   // The buffer doubles whenever a byte finds it full, so it ends as large as
   // writing byte by byte would leave it.
   size_t capacity = buffer_.empty() ? 1 : buffer_.size();
   while (position_ + n > capacity) capacity *= 2;
   if (capacity != buffer_.size()) buffer_.resize(capacity);
-  std::memcpy(buffer_.data() + position_, words, n);
-  position_ += static_cast<uint32_t>(n);
-  if (position_ > size_) size_ = position_;
-  bytesWritten_ += static_cast<uint32_t>(n);
-  ++instructionsWritten_;
+  return buffer_.data() + position_;
+}
+
+void TProgWriter::WriteWords(const uint32_t* words, size_t count) {
+  const size_t n = count * 4;
+  std::memcpy(Reserve(n), words, n);
+  Advance(n);
 }
 
 void TProgWriter::WriteOp(TOpcode op, std::initializer_list<uint32_t> operands) {
-  uint32_t words[8];
-  words[0] = op;
-  size_t n = 1;
-  for (uint32_t w : operands) words[n++] = w;
-  WriteWords(words, n);
+  const size_t n = (1 + operands.size()) * 4;
+  uint8_t* at = Reserve(n);
+  const uint32_t code = op;
+  std::memcpy(at, &code, 4);
+  for (uint32_t w : operands) {
+    at += 4;
+    std::memcpy(at, &w, 4);
+  }
+  Advance(n);
 }
 
 void TProgWriter::AddRecord(uint32_t kind, const std::string& text) {
-  // One element per (kind, text), in the order the pairs first occur; the
-  // index finds the element without scanning a long method's records.
-  std::string key(1, static_cast<char>(kind));
-  key += text;
-  const auto [it, added] = symbolIndex_.emplace(std::move(key), symbols_.size());
+  // One element per (kind, text), in the order the pairs first occur. A
+  // method names a few dozen at most, found by looking through them; past
+  // that an index finds the element without scanning a long program's
+  // records.
+  if (symbols_.size() < kScannedSymbols) {
+    for (TCInfoElem& e : symbols_) {
+      if (e.kind == kind && e.text == text) {
+        e.offsets.push_back(position_);
+        return;
+      }
+    }
+    symbols_.push_back({kind, text, {position_}});
+    return;
+  }
+  if (symbolIndex_.empty()) {
+    for (size_t i = 0; i < symbols_.size(); ++i) {
+      symbolIndex_.try_emplace(SymbolKey(symbols_[i].kind, symbols_[i].text), i);
+    }
+  }
+  // try_emplace makes no map entry when the key is there already.
+  const auto [it, added] = symbolIndex_.try_emplace(SymbolKey(kind, text), symbols_.size());
   if (!added) {
     symbols_[it->second].offsets.push_back(position_);
     return;
   }
   symbols_.push_back({kind, text, {position_}});
+}
+
+std::string TProgWriter::SymbolKey(uint32_t kind, const std::string& text) {
+  std::string key(1, static_cast<char>(kind));
+  key += text;
+  return key;
 }
 
 void TProgWriter::WritePush(const TValue& v, const std::string& name) {
@@ -55,12 +86,16 @@ void TProgWriter::WritePush(const TValue& v, const std::string& name) {
 }
 
 void TProgWriter::WritePushString(std::string_view text) {
-  uint32_t length = InlineTextLength(text.size());
-  std::vector<uint32_t> words(2 + length / 4, 0);
-  words[0] = Op_PushString;
-  words[1] = length;
-  std::memcpy(&words[2], text.data(), text.size());
-  WriteWords(words.data(), words.size());
+  // The opcode, the padded length, then the text and at least one zero byte
+  // up to the length, written in place.
+  const uint32_t length = InlineTextLength(text.size());
+  const size_t n = 8 + length;
+  uint8_t* at = Reserve(n);
+  const uint32_t head[2] = {Op_PushString, length};
+  std::memcpy(at, head, sizeof head);
+  std::memcpy(at + 8, text.data(), text.size());
+  std::memset(at + 8 + text.size(), 0, length - text.size());
+  Advance(n);
 }
 
 void TProgWriter::WriteSMemberValPtr(uint32_t index, const std::string& name) {

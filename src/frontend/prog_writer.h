@@ -61,8 +61,21 @@ class TProgWriter {
   static TOpcode OperatorOpcode(std::string_view text);
 
  private:
+  static constexpr size_t kScannedSymbols = 32;
   void AddRecord(uint32_t kind, const std::string& text);
+  static std::string SymbolKey(uint32_t kind, const std::string& text);
   void WriteWords(const uint32_t* words, size_t count);
+  // Room for n more bytes at the position, and moving past them.
+  uint8_t* Reserve(size_t n) {
+    return position_ + n <= buffer_.size() ? buffer_.data() + position_ : Grow(n);
+  }
+  uint8_t* Grow(size_t n);
+  void Advance(size_t n) {
+    position_ += static_cast<uint32_t>(n);
+    if (position_ > size_) size_ = position_;
+    bytesWritten_ += static_cast<uint32_t>(n);
+    ++instructionsWritten_;
+  }
 
   std::vector<uint8_t> buffer_;
   uint32_t position_ = 0;
@@ -70,7 +83,8 @@ class TProgWriter {
   uint32_t bytesWritten_ = 0;
   uint32_t instructionsWritten_ = 0;
   TSymInfoList symbols_;
-  std::unordered_map<std::string, size_t> symbolIndex_;  // kind byte + text -> element
+  // kind byte + text -> element, made once there are kScannedSymbols
+  std::unordered_map<std::string, size_t> symbolIndex_;
   std::vector<TPositionRecord> positions_;
   TScriptClass* class_;
 };

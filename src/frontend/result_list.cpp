@@ -1,6 +1,5 @@
 #include "frontend/result_list.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,7 +31,7 @@ TResultList::TResultList() {
 
 TResultList::~TResultList() {
   Truncate(0);
-  if (capacity_ > kInlineItems) std::free(heap_);
+  if (capacity_ > kInlineItems) FreeListBlock(heap_, capacity_ * sizeof(uintptr_t));
   --liveResultLists;
 }
 
@@ -42,24 +41,24 @@ TResList* TResultList::ItemAsResList(size_t i) const {
 }
 
 void TResultList::Grow() {
+  // Item arrays come from the same slabs as the lists (large ones from the
+  // system allocator).
   const uint32_t capacity = capacity_ * 2;
-  const bool inlineNow = capacity_ <= kInlineItems;
-  void* grown = inlineNow ? std::malloc(capacity * sizeof(uintptr_t))
-                          : std::realloc(heap_, capacity * sizeof(uintptr_t));
-  if (!grown) throw std::bad_alloc();
-  if (inlineNow) std::memcpy(grown, inline_, sizeof(inline_));
+  void* grown = AllocateListBlock(capacity * sizeof(uintptr_t));
+  std::memcpy(grown, Items(), count_ * sizeof(uintptr_t));
+  if (capacity_ > kInlineItems) FreeListBlock(heap_, capacity_ * sizeof(uintptr_t));
   heap_ = static_cast<uintptr_t*>(grown);
   capacity_ = capacity;
 }
 
 void TResultList::AppendList(TResultList* list) {
   if (count_ == capacity_) Grow();
-  Items()[count_++] = reinterpret_cast<uintptr_t>(list);
+  Items()[count_++] = ListWord(list);
 }
 
 void TResultList::AppendShared(TResultList* list) {
   if (count_ == capacity_) Grow();
-  Items()[count_++] = reinterpret_cast<uintptr_t>(list) | kSharedTag;
+  Items()[count_++] = ListWord(list) | kSharedTag;
 }
 
 void TResultList::AppendToken(const TLexElem* token) {

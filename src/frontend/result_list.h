@@ -28,9 +28,13 @@ class TResultList {
   bool IsToken(size_t i) const { return (Items()[i] & kTokenTag) != 0; }
   // Whether item i is a list this list does not own (see AppendShared).
   bool IsShared(size_t i) const { return (Items()[i] & kSharedTag) != 0; }
+  // Whether item i is a list the code generator steps over (its
+  // IsStepOverGroup, noted when it was appended: asking needs no visit to
+  // the item, which may be far away in memory).
+  bool IsGroupItem(size_t i) const { return (Items()[i] & kGroupTag) != 0; }
   // The item as a result list (nullptr when it is a token).
   TResultList* ItemAsList(size_t i) const {
-    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kSharedTag) : nullptr;
+    return IsList(i) ? reinterpret_cast<TResultList*>(Items()[i] & ~kListTags) : nullptr;
   }
   // The item as a code-generating list (nullptr when it is a token or a list
   // of another kind).
@@ -42,11 +46,18 @@ class TResultList {
 
   // Asks the processor to fetch item i's list (nothing for a token).
   void PrefetchItem(size_t i) const {
-    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kSharedTag));
+    if (IsList(i)) __builtin_prefetch(reinterpret_cast<const void*>(Items()[i] & ~kListTags));
   }
 
   // Takes ownership of list.
   void AppendList(TResultList* list);
+  // AppendList or AppendShared for a caller that knows whether the list is
+  // a group (list->IsStepOverGroup()) and so need not ask it.
+  void AppendList(TResultList* list, bool shared, bool group) {
+    if (count_ == capacity_) Grow();
+    Items()[count_++] =
+        reinterpret_cast<uintptr_t>(list) | (shared ? kSharedTag : 0) | (group ? kGroupTag : 0);
+  }
   // Appends a list owned elsewhere that outlives this one: the parser hands
   // every empty result of a grammar node out as that node's one empty list.
   void AppendShared(TResultList* list);
@@ -93,8 +104,14 @@ class TResultList {
   static void operator delete(void* p, size_t size);
 
  private:
+  // Lists and tokens are at least 8-byte aligned: the low bits tag items.
   static constexpr uintptr_t kTokenTag = 1;
   static constexpr uintptr_t kSharedTag = 2;
+  static constexpr uintptr_t kGroupTag = 4;
+  static constexpr uintptr_t kListTags = kSharedTag | kGroupTag;
+  static uintptr_t ListWord(TResultList* list) {
+    return reinterpret_cast<uintptr_t>(list) | (list->IsStepOverGroup() ? kGroupTag : 0);
+  }
   void DeleteOwned(size_t i) {
     if (!IsShared(i)) delete ItemAsList(i);
   }
@@ -119,6 +136,10 @@ class TResultList {
 class TResList : public TResultList {
  public:
   virtual int32_t Generate(TContext& context);
+  // Whether a list of this class holding one named list (and nothing else
+  // but empty groups) generates exactly what that list generates, returning
+  // its result: a compact parse then keeps only the inner list.
+  virtual bool PassesThroughLoneItem() const { return false; }
 
   std::string_view ClassName() const override { return "TResList"; }
   TResList* NewInstance() const override { return new TResList; }

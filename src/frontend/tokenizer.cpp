@@ -29,6 +29,33 @@ uint64_t LexBudgetFor(size_t bytes) {
 }
 
 bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int depth,
+             TLexBudget& budget);
+
+// MatchAt with the two commonest kinds decided on the spot, at the same
+// cost in budget: nodes whose match is one byte of their start set (letters,
+// digits, one-byte operators) and literals (keywords).
+inline bool MatchNode(const TLexNode* node, const char*& cursor, const char* end, int depth,
+                      TLexBudget& budget) {
+  if (node->nullable || (!node->singleByte && node->kind != TLexNodeKind::kLiteral)) {
+    return MatchAt(node, cursor, end, depth, budget);
+  }
+  if (depth > kMaxLexDepth || !budget.Spend()) return false;
+  if (cursor == end || !node->start.Has(static_cast<uint8_t>(*cursor))) return false;
+  if (node->singleByte) {
+    ++cursor;
+    return true;
+  }
+  const size_t length = node->literal.size();
+  if (static_cast<size_t>(end - cursor) < length) return false;
+  const char* literal = node->literal.data();
+  for (size_t i = 0; i < length; ++i) {
+    if (cursor[i] != literal[i]) return false;
+  }
+  cursor += length;
+  return true;
+}
+
+bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int depth,
              TLexBudget& budget) {
   if (depth > kMaxLexDepth || !budget.Spend()) return false;
   // The quick test only refuses matches that would fail anyway.
@@ -55,12 +82,12 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
       return true;
     }
     case TLexNodeKind::kReference:
-      return MatchAt(node->link, cursor, end, depth + 1, budget);
+      return MatchNode(node->link, cursor, end, depth + 1, budget);
     case TLexNodeKind::kChoice: {
       const char* start = cursor;
       for (const TLexNode* child : node->children) {
         cursor = start;
-        if (MatchAt(child->link, cursor, end, depth + 1, budget)) return true;
+        if (MatchNode(child->link, cursor, end, depth + 1, budget)) return true;
       }
       cursor = start;
       return false;
@@ -86,7 +113,7 @@ bool MatchAt(const TLexNode* node, const char*& cursor, const char* end, int dep
         const char* passStart = cursor;
         bool complete = true;
         for (const TLexNode* child : node->children) {
-          if (!MatchAt(child->link, cursor, end, depth + 1, budget)) {
+          if (!MatchNode(child->link, cursor, end, depth + 1, budget)) {
             complete = false;
             break;
           }
@@ -125,8 +152,9 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
   }
 
   auto list = std::make_unique<TLexList>(source);
-  // Class sources run at about one token per four bytes.
-  list->Reserve(source.size() / 4 + 16);
+  // Class sources run at one token per three to four bytes: room for the
+  // denser kind, so a large source is not copied while it grows.
+  list->Reserve(source.size() / 3 + 16);
   const char* p = source.data();
   const char* end = p + source.size();
   TLexBudget budget{LexBudgetFor(source.size())};
@@ -140,7 +168,7 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
     const TLexNode* bestRule = nullptr;
     for (const TLexNode* rule : candidates_[static_cast<uint8_t>(*p)]) {
       const char* cursor = p;
-      if (MatchAt(rule, cursor, end, 0, budget) && cursor > bestEnd) {
+      if (MatchNode(rule, cursor, end, 0, budget) && cursor > bestEnd) {
         bestEnd = cursor;
         bestRule = rule;
       }

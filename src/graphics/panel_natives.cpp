@@ -166,23 +166,16 @@ void DrawDxSprite(TValue* receiver, int32_t count, int32_t) {
   s.Draw(*p->surface);
 }
 
-// _n_drawLine(panel, x1, y1, x2, y2, colour)
-void DrawLineNative(TValue* receiver, int32_t count, int32_t) {
+// _n_drawLine(panel, x1, y1, x2, y2, colour) and _n_fillRect with the same
+// arguments: the shape from corner to corner, drawn into the panel at once.
+template <class TCornerShape>
+void DrawCornerShapeNative(TValue* receiver, int32_t count, int32_t) {
   if (count < 6) return;
   TPanel* p = PanelArg(receiver, count, 1);
   if (p == nullptr) return;
-  TLineSprite(0, IntArg(receiver, count, 2), IntArg(receiver, count, 3), IntArg(receiver, count, 4),
-              IntArg(receiver, count, 5), static_cast<uint32_t>(IntArg(receiver, count, 6)), 0)
-      .Draw(*p->surface);
-}
-
-// _n_fillRect(panel, x1, y1, x2, y2, colour)
-void FillRectNative(TValue* receiver, int32_t count, int32_t) {
-  if (count < 6) return;
-  TPanel* p = PanelArg(receiver, count, 1);
-  if (p == nullptr) return;
-  TRectSprite(0, IntArg(receiver, count, 2), IntArg(receiver, count, 3), IntArg(receiver, count, 4),
-              IntArg(receiver, count, 5), static_cast<uint32_t>(IntArg(receiver, count, 6)), 0)
+  TCornerShape(0, IntArg(receiver, count, 2), IntArg(receiver, count, 3),
+               IntArg(receiver, count, 4), IntArg(receiver, count, 5),
+               static_cast<uint32_t>(IntArg(receiver, count, 6)), 0)
       .Draw(*p->surface);
 }
 
@@ -308,8 +301,8 @@ const TNativeGroup& PanelNatives() {
       {"Panel", "_n_getPixel", GetPixel},
       {"Panel", "_n_drawSprite", DrawSprite},
       {"Panel", "_n_drawDxSprite", DrawDxSprite},
-      {"Panel", "_n_drawLine", DrawLineNative},
-      {"Panel", "_n_fillRect", FillRectNative},
+      {"Panel", "_n_drawLine", DrawCornerShapeNative<TLineSprite>},
+      {"Panel", "_n_fillRect", DrawCornerShapeNative<TRectSprite>},
       {"Panel", "_n_fillPolygon", FillPolygonNative},
       {"Panel", "_n_drawText", DrawTextNative},
       {"Panel", "_n_copyRect", CopyRect},

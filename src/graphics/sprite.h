@@ -90,30 +90,31 @@ class TTxtSprite : public TfSprite {
   std::string text;  // code page 932
 };
 
-// A line from (x, y) towards (x2, y2), end point left out.
-class TLineSprite : public TfSprite {
+// A shape of one colour given by two corners, (x, y) and (x2, y2).
+class TCornerSprite : public TfSprite {
  public:
-  TLineSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color,
-              int32_t depth)
+  TCornerSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color,
+                int32_t depth)
       : TfSprite(owner, x, y, depth), x2(x2), y2(y2), color(color) {}
-  void Draw(TSurface& target) const override;
-  TRect GetBounds(TSurface* measure) const override;
 
   int32_t x2, y2;
   uint32_t color;
 };
 
-// The rectangle (x, y)-(x2, y2), right and bottom exclusive.
-class TRectSprite : public TfSprite {
+// A line from (x, y) towards (x2, y2), end point left out.
+class TLineSprite : public TCornerSprite {
  public:
-  TRectSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color,
-              int32_t depth)
-      : TfSprite(owner, x, y, depth), x2(x2), y2(y2), color(color) {}
+  using TCornerSprite::TCornerSprite;
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+};
 
-  int32_t x2, y2;
-  uint32_t color;
+// The rectangle (x, y)-(x2, y2), right and bottom exclusive.
+class TRectSprite : public TCornerSprite {
+ public:
+  using TCornerSprite::TCornerSprite;
+  void Draw(TSurface& target) const override;
+  TRect GetBounds(TSurface* measure) const override;
 };
 
 // A filled polygon through absolute points; (x, y) is its reference point.

@@ -9,9 +9,15 @@
 
 namespace lumov {
 
-TCapture::TCapture(std::string folder, bool virtualClock,
-                   std::function<void(const std::string&, bool)> notice)
+TCapture::TCapture(std::string folder, bool virtualClock, TNotice notice)
     : folder_(std::move(folder)), virtualClock_(virtualClock), notice_(std::move(notice)) {}
+
+void TCapture::Notice(const std::string& lead, const std::string& path, const std::string& rest,
+                      bool failed) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  notice_(lead + path + rest, lead + name + rest, failed);
+}
 
 TCapture::~TCapture() {
   StopGif();
@@ -21,7 +27,7 @@ bool TCapture::StartGif(const std::string& hostPath, double maxSeconds) {
   StopGif();
   gif_ = std::make_unique<TGifRecording>(hostPath, virtualClock_,
                                          static_cast<long double>(maxSeconds) * 1000.0L);
-  notice_("Recording GIF " + hostPath, false);
+  Notice("Recording GIF ", hostPath, "", false);
   return true;
 }
 
@@ -31,17 +37,15 @@ bool TCapture::StopGif() {
   bool ok = gif_->Finish(error);
   lastEncodeMicros_ = gif_->EncodeMicrosPerFrame();
   if (ok) {
-    std::string line =
-        "GIF saved " + gif_->Path() + " (" + std::to_string(gif_->WrittenFrames()) + " frames";
+    std::string counts = " (" + std::to_string(gif_->WrittenFrames()) + " frames";
     if (gif_->DroppedFrames() > 0) {
-      line += ", " + std::to_string(gif_->DroppedFrames()) + " dropped";
+      counts += ", " + std::to_string(gif_->DroppedFrames()) + " dropped";
     }
     char cost[48];
     std::snprintf(cost, sizeof cost, ", %.2f ms a frame to encode", lastEncodeMicros_ / 1000.0);
-    line += cost;
-    notice_(line + ")", false);
+    Notice("GIF saved ", gif_->Path(), counts + cost + ")", false);
   } else {
-    notice_("cannot write the GIF " + gif_->Path() + ": " + error, true);
+    Notice("cannot write the GIF ", gif_->Path(), ": " + error, true);
   }
   gif_.reset();
   return ok;
@@ -59,10 +63,10 @@ std::string TCapture::Screenshot(TPixelView picture) {
   std::string path = FreshName(".png");
   std::string png = EncodePngPixels(picture);
   if (png.empty() || !WriteFileBytes(KernelPathFromHost(path), png)) {
-    notice_("cannot write the screenshot " + path, true);
+    Notice("cannot write the screenshot ", path, "", true);
     return {};
   }
-  notice_("Screenshot saved " + path, false);
+  Notice("Screenshot saved ", path, "", false);
   return path;
 }
 

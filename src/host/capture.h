@@ -1,7 +1,8 @@
 // What the player captures of the frames it shows: a GIF recording (from the
 // command line, or started and stopped with F8 in the window) and PNG
-// screenshots (F6). File names go to the log; hotkey captures are named
-// after the time and written to the folder the player was started in.
+// screenshots (F6). File names go to the log with their folder and to the
+// status bar without it; hotkey captures are named after the time and
+// written to the folder the player was started in.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,12 @@ class TGifRecording;
 
 class TCapture {
  public:
-  // notice: where the file names and counts go (log and status bar); its
-  // flag marks a failure, which goes to standard error too.
-  TCapture(std::string folder, bool virtualClock,
-           std::function<void(const std::string&, bool)> notice);
+  // What a capture says: a line for the log (the file's whole path), the
+  // same for the status bar with the file's name only, and whether it is a
+  // failure (which goes to standard error too).
+  using TNotice =
+      std::function<void(const std::string& logLine, const std::string& barLine, bool failed)>;
+  TCapture(std::string folder, bool virtualClock, TNotice notice);
   ~TCapture();
 
   // Starts a recording into hostPath (maxSeconds <= 0: until stopped).
@@ -41,10 +44,13 @@ class TCapture {
 
  private:
   std::string FreshName(const std::string& extension) const;
+  // lead + path + rest: the path whole for the log, its last part for the bar.
+  void Notice(const std::string& lead, const std::string& path, const std::string& rest,
+              bool failed);
 
   std::string folder_;
   bool virtualClock_;
-  std::function<void(const std::string&, bool)> notice_;
+  TNotice notice_;
   std::unique_ptr<TGifRecording> gif_;
   double lastEncodeMicros_ = 0;
 };

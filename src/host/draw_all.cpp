@@ -1,6 +1,7 @@
 // Presenting a frame: the frame surface is cleared to the background colour,
 // the sorted draw list is drawn onto it, and its client rectangle is copied
-// onto the window's picture (centred on the display in full-screen mode).
+// onto the window's picture (centred on the display in full-screen mode, where
+// the display is the screen at the scale that fits the game).
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "render/blit.h"
@@ -29,6 +30,8 @@ void TMainWindow::DrawAll() {
         screenHeight_ = height;
       }
     }
+    display_.FitGame(screenWidth_, screenHeight_);
+    GrowFrameSurface();
     TDisplayPoint size = display_.DisplaySize();
     offX_ = (size.x - screenWidth_) / 2;
     offY_ = (size.y - screenHeight_) / 2;
@@ -48,16 +51,22 @@ void TMainWindow::Present() {
   }
   TDisplayPoint size = display_.DisplaySize();
   TSurface& picture = ClientPicture();
-  if (borderCounter_ % 8 == 0) {
+  // The game screen keeps its size: where the display's size less the
+  // game's is odd, the band right of it (or below) is a pixel wider.
+  const TRect game{offX_, offY_, offX_ + screenWidth_, offY_ + screenHeight_};
+  // The bands are painted on every eighth frame, and at once on a picture
+  // of a new size (the game's size or the screen changed).
+  if (borderCounter_ % 8 == 0 || bandsPainted_ != size) {
+    bandsPainted_ = size;
     // The bands around the game screen, in the background colour.
     uint32_t brush = gHost.booted ? BackgroundPixel() : 0;
     FillRect(picture, {0, 0, offX_, size.y}, brush);
-    FillRect(picture, {offX_, 0, size.x - offX_, offY_}, brush);
-    FillRect(picture, {size.x - offX_, 0, size.x, size.y}, brush);
-    FillRect(picture, {offX_, size.y - offY_, size.x, size.y}, brush);
+    FillRect(picture, {offX_, 0, game.right, offY_}, brush);
+    FillRect(picture, {game.right, 0, size.x, size.y}, brush);
+    FillRect(picture, {offX_, game.bottom, game.right, size.y}, brush);
   }
   ++borderCounter_;
-  ShowFrame(frame, ClientRect(), {offX_, offY_, size.x - offX_, size.y - offY_});
+  ShowFrame(frame, ClientRect(), game);
 }
 
 TSurface& TMainWindow::ClientPicture() {

@@ -4,6 +4,7 @@
 
 #include "host/capture.h"
 #include "host/hot_reload.h"
+#include "host/main_window.h"
 #include "host/ui/main_menu.h"
 #include "platform/display/display.h"
 
@@ -20,7 +21,8 @@ TMenuItem Labelled(std::string control, std::string label, std::function<void()>
 
 }  // namespace
 
-void AddExtrasMenu(TMainMenu& menu, TCapture& capture, THotReload& hotReload, TDisplay& display) {
+void AddExtrasMenu(TMainMenu& menu, TCapture& capture, THotReload& hotReload, TMainWindow& window) {
+  TDisplay& display = window.Display();
   TMenuItem separator;
   separator.control = "extrasSeparator";
   separator.separator = true;
@@ -36,11 +38,15 @@ void AddExtrasMenu(TMainMenu& menu, TCapture& capture, THotReload& hotReload, TD
     TMenuItem size = Labelled("windowScale" + std::to_string(n), std::to_string(n) + "x",
                               [&display, n] { display.SetScale(n); });
     size.checked = [&display, n] { return display.Scale() == n; };
-    // A full-screen picture keeps the scale it started with.
-    size.enabled = [&display] { return !display.FullScreen(); };
     scale.submenu.push_back(std::move(size));
   }
   menu.AddItem("O3", std::move(scale));
+  // Full screen chooses its own scale; leaving it gives the one above back.
+  TMenuItem full = Labelled("fullScreen", "Full Screen",
+                            [&window] { window.SetFullScreen(!window.FullScreen()); });
+  full.shortcut = "F11";
+  full.checked = [&window] { return window.FullScreen(); };
+  menu.AddItem("O3", std::move(full));
 
   TMenuItem shot = Labelled("screenshot", "Screenshot",
                             [&capture, &display] { capture.Screenshot(display.Picture().View()); });

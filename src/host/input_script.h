@@ -5,8 +5,9 @@
 //   # a comment; blank lines are ignored; words are separated by blanks
 //   FRAME key down KEY          KEY: a name (A, 7, LEFT, SPACE, ENTER, ESC,
 //   FRAME key up KEY                 SHIFT, CTRL, ALT, F1 ...) or a code 1-255
-//   FRAME mouse move X Y        X Y: game-screen position; the pointer moves
-//                               there (MouseManager.refresh reads it)
+//   FRAME mouse move X Y        X Y: game-screen position (full screen: on the
+//                               display at its scale, the bands included); the
+//                               pointer moves there (MouseManager.refresh reads it)
 //   FRAME mouse down BUTTON X Y BUTTON: left, right or middle
 //   FRAME mouse up BUTTON X Y
 //   FRAME mouse wheel STEPS     positive: away from the user

@@ -61,11 +61,11 @@ void TMainWindow::CreateFrameSurface() {
 
 void TMainWindow::GrowFrameSurface() {
   if (!offscreen_) return;
-  TDisplayPoint client = display_.ClientSize();
-  if (offscreen_->Width() >= client.x && offscreen_->Height() >= GameHeight()) return;
-  if (auto bigger = TSurface::Create(client.x + 50, GameHeight() + 50)) {
-    offscreen_ = std::move(bigger);
-  }
+  TRect game = ClientRect();
+  if (offscreen_->Width() >= game.right && offscreen_->Height() >= game.bottom) return;
+  int32_t width = std::max(offscreen_->Width(), game.right + 50);
+  int32_t height = std::max(offscreen_->Height(), game.bottom + 50);
+  if (auto bigger = TSurface::Create(width, height)) offscreen_ = std::move(bigger);
 }
 
 void TMainWindow::PaintWhite() {
@@ -92,6 +92,23 @@ void TMainWindow::PublishWindowGlobals() {
   SetGlobalInt("$windowX", windowX_);
   SetGlobalInt("$windowY", windowY_);
   SetGlobalInt("$fullScreen", display_.FullScreen() ? 1 : 0);
+}
+
+void TMainWindow::SetFullScreen(bool on) {
+  if (on == display_.FullScreen()) return;
+  if (on) {
+    // The window's picture is the game screen.
+    TDisplayPoint game = display_.ClientSize();
+    screenWidth_ = game.x;
+    screenHeight_ = game.y;
+  }
+  display_.FitGame(screenWidth_, screenHeight_);
+  display_.SetFullScreen(on);
+  bandPresses_ = 0;
+  SetDrawMode(drawMethod_);  // the view is hidden in full screen
+  if (!on) Resize(false);
+  if (gHost.booted) PublishWindowGlobals();
+  DrawAll();
 }
 
 void TMainWindow::Resize(bool fromEvent) {
@@ -143,11 +160,25 @@ void TMainWindow::DesignStep() {
   if (frameLoop_) frameLoop_->DesignStep();
 }
 
-void TMainWindow::MouseDown(int32_t x, int32_t y, uint32_t buttons) {
-  if (display_.FullScreen()) {
-    x -= offX_;
-    y -= offY_;
+bool TMainWindow::ToGame(int32_t& x, int32_t& y) const {
+  if (!display_.FullScreen()) return true;
+  x -= offX_;
+  y -= offY_;
+  const int32_t right = std::max(screenWidth_ - 1, 0), bottom = std::max(screenHeight_ - 1, 0);
+  bool inside = x >= 0 && y >= 0 && x <= right && y <= bottom;
+  x = std::clamp(x, 0, right);
+  y = std::clamp(y, 0, bottom);
+  return inside;
+}
+
+void TMainWindow::MouseDown(int32_t x, int32_t y, uint32_t pressed, uint32_t buttons) {
+  // A press in the bands around a full-screen game is not the game's, nor
+  // is the release that ends it.
+  if (!ToGame(x, y)) {
+    bandPresses_ |= pressed;
+    return;
   }
+  bandPresses_ &= ~pressed;
   leftHeld_ = buttons & kMouseLeft;
   rightHeld_ = buttons & kMouseRight;
   if (rightHeld_) {
@@ -175,10 +206,7 @@ void TMainWindow::MouseDown(int32_t x, int32_t y, uint32_t buttons) {
 
 void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   if (gHost.stopped || !gHost.booted) return;
-  if (display_.FullScreen()) {
-    rawX -= offX_;
-    rawY -= offY_;
-  }
+  ToGame(rawX, rawY);
   uint32_t now = ClockMilliseconds();
   if (now - lastMoveTime_ > 1000) {
     lastX_ = rawX;
@@ -226,6 +254,10 @@ void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint3
   // Where the button went up does not matter: the release goes to the object
   // the press selected.
   if (gHost.booting) return;
+  if (released & bandPresses_) {
+    bandPresses_ &= ~released;
+    return;
+  }
   if (released & kMouseLeft) leftHeld_ = false;
   if (released & kMouseRight) {
     rightHeld_ = false;
@@ -271,10 +303,7 @@ void TMainWindow::MoveCursor(int32_t x, int32_t y) {
 
 void TMainWindow::GameCursorPosition(int32_t* x, int32_t* y) {
   TDisplayPoint p = display_.CursorPosition();
-  if (display_.FullScreen()) {
-    p.x -= offX_;
-    p.y -= offY_;
-  }
+  ToGame(p.x, p.y);
   *x = p.x;
   *y = p.y;
 }

@@ -4,6 +4,13 @@
 // in step with the script globals, implements the Window and MouseManager
 // natives and can run the whole display in full-screen mode.
 //
+// Full screen shows the game screen ($screenWidth x $screenHeight) centred
+// on the display, with square pixels at the largest whole scale that fits
+// (the display chooses it, platform/display/screen_fit.h): the bands around
+// it take the background colour. Mouse positions reach scripts in game
+// pixels; a press in the bands is not the game's, and moves there count as
+// at the game screen's nearest edge.
+//
 // Presentation: every drawing method copies the frame surface onto the
 // display's picture (the view is software-rendered), so methods A, B and C
 // give the same pixels; the method chosen is kept for the rules that depend
@@ -58,6 +65,9 @@ class TMainWindow {
   const std::string& Caption() const { return caption_; }
   // $windowX, $windowY and $fullScreen.
   void PublishWindowGlobals();
+  // Enters or leaves full screen while the game runs (F11, the menu).
+  // Leaving gives the window back at its own scale with the game's size.
+  void SetFullScreen(bool on);
 
   // ---- Frames ----
   void DrawAll();
@@ -72,7 +82,8 @@ class TMainWindow {
   bool SizeFollowsWindow() const { return sizeFollowsWindow_; }
 
   // ---- Mouse (client positions of the display) ----
-  void MouseDown(int32_t x, int32_t y, uint32_t buttons);
+  // pressed, released: the button of the event; buttons: those held after it.
+  void MouseDown(int32_t x, int32_t y, uint32_t pressed, uint32_t buttons);
   void MouseMove(int32_t x, int32_t y, uint32_t buttons);
   void MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t buttons);
 
@@ -97,6 +108,9 @@ class TMainWindow {
  private:
   TRect ClientRect() const;
   int32_t GameHeight() const { return display_.ClientSize().y; }
+  // Full screen: a display position as a game position (the offsets taken
+  // off); false when it lies in the bands, where it is moved to the edge.
+  bool ToGame(int32_t& x, int32_t& y) const;
   void GrowFrameSurface();
   void Present();
   // The picture the window shows, the size of its client area, as a surface
@@ -129,6 +143,8 @@ class TMainWindow {
 
   int32_t offX_ = 0, offY_ = 0;
   int32_t borderCounter_ = 0;
+  TDisplayPoint bandsPainted_;  // the picture size the bands were last painted for
+  uint32_t bandPresses_ = 0;    // buttons pressed in the full-screen bands
   int32_t screenWidth_ = 800, screenHeight_ = 600;  // cached $screenWidth, $screenHeight
   int32_t windowX_ = 270, windowY_ = 101;           // cached $windowX, $windowY
 };

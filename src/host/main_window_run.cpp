@@ -174,13 +174,13 @@ class TPlayerEvents final : public TDisplayEventHandler {
       case K::kMouseDown:
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
-        if (!gHost.booting) window_.MouseDown(e.x, e.y, e.buttons);
+        if (!gHost.booting) window_.MouseDown(e.x, e.y, e.button, e.buttons);
         break;
       case K::kMouseUp:
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
-        CaptureKey(e.key);
+        HotKey(e.key);
         if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
@@ -207,10 +207,11 @@ class TPlayerEvents final : public TDisplayEventHandler {
   }
 
  private:
-  // F6 saves a screenshot and F8 starts and stops a GIF recording, with or
-  // without the menus. The key state is kept as for every key, so scripts
-  // still see them.
-  void CaptureKey(int32_t key) {
+  // F6 saves a screenshot, F8 starts and stops a GIF recording and F11
+  // enters and leaves full screen, with or without the menus. The key state
+  // is kept as for every key, so scripts still see them.
+  void HotKey(int32_t key) {
+    if (key == kVkF1 + 10) window_.SetFullScreen(!window_.FullScreen());
     if (!runCapture) return;
     if (key == kVkF1 + 5) runCapture->Screenshot(display_.Picture().View());
     if (key == kVkF1 + 7) runCapture->ToggleGif();
@@ -687,19 +688,19 @@ int RunPlayer(const TPlayerRun& run) {
     SetJoystickSource(s.padJoysticks.get());
   }
   TPlayerUi* uiRef = s.ui.get();
-  s.capture =
-      std::make_unique<TCapture>(s.run.captureFolder.empty() ? "." : s.run.captureFolder,
-                                 s.run.virtualClock, [uiRef](const std::string& line, bool failed) {
-                                   ConsolePrint(Utf8ToCp932(line));
-                                   if (uiRef) uiRef->SetStatusMessage(line);
-                                   if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
-                                 });
+  s.capture = std::make_unique<TCapture>(
+      s.run.captureFolder.empty() ? "." : s.run.captureFolder, s.run.virtualClock,
+      [uiRef](const std::string& line, const std::string& bar, bool failed) {
+        ConsolePrint(Utf8ToCp932(line));
+        if (uiRef) uiRef->SetStatusMessage(bar);
+        if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
+      });
   runCapture = s.capture.get();
   if (!s.run.recordGifPath.empty()) s.capture->StartGif(s.run.recordGifPath, s.run.gifSeconds);
   s.hotReload.SetOn(s.run.watch);
   s.extras = std::make_unique<TRunExtras>(
       TRunExtras{*s.capture, s.hotReload, scripted ? &s.scriptedJoysticks : nullptr});
-  if (s.ui) AddExtrasMenu(s.ui->Menu(), *s.capture, s.hotReload, *s.display);
+  if (s.ui) AddExtrasMenu(s.ui->Menu(), *s.capture, s.hotReload, s.window);
 
   s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
   // A game that did not start ends a headless run (its reason has been

@@ -5,36 +5,9 @@
 #include <string>
 
 #include "sound/enveloper.h"
+#include "sound/voice_commands.h"
 
 namespace lumov {
-namespace {
-
-enum : uint8_t {
-  kCmdRest = 'c',
-  kCmdVolume = 'd',
-  kCmdEnvSpeed = 'e',
-  kCmdTone = 'f',
-  kCmdTempo = 'g',
-  kCmdJump = 'h',
-  kCmdTie = 'i',
-  kCmdPortamento = 'j',
-  kCmdEnvelope = 'k',
-  kCmdSync = 'l',
-  kCmdText1 = 'm',
-  kCmdDetune = 'n',
-  kCmdText2 = 'o',
-  kCmdNop = 'p',
-  kCmdWaveform = 'q',
-  kCmdEnvelopeTable = 'r',
-  kCmdVibrato = 's',
-  kCmdOneShot = 't',
-  kCmdSampledTone = 'u',
-  kCmdVibratoDelay = 'v',
-  kCmdLevel = 'w',
-  kCmdEnd = 255,
-};
-
-}  // namespace
 
 void TEnveloper::RunSequence(int v) {
   TVoice& voice = voices_[v];

@@ -161,18 +161,51 @@ TEST(ExtrasCli, F6SavesAScreenshotAndF8RecordsAGifAndTheGameStillSeesTheKeys) {
   EXPECT_LE(frames.size(), 6u);
 }
 
-TEST(ExtrasCli, FullScreenAtAScaleIsTheDisplayDividedByIt) {
-  std::string dir = MakeScratchDir("fullscreen-scale");
-  // The headless display is 1024 x 768; a scale too large for a 320 x 200
-  // screen is lowered.
-  for (auto [scale, width, height] : {std::tuple{"2", 512, 384}, std::tuple{"8", 341, 256}}) {
-    auto r = Play("mover.cmml", {"--frames", "2", "--scale", scale, "--screenshot",
-                                 dir + "/shot.png", "FULLSCREEN"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    TPixelBuffer shot = ReadPngFile(dir + "/shot.png");
-    EXPECT_EQ(shot.width, width) << scale;
-    EXPECT_EQ(shot.height, height) << scale;
+// The headless display is 1024 x 768. The 160 x 120 game fits 6 times (768
+// rows): the full-screen display is the screen at 6x, 170 x 128, and the game
+// sits 5 pixels in from the left and 4 from the top, whatever --scale asks.
+TEST(ExtrasCli, FullScreenShowsTheGameAtTheScaleThatFitsAndF11LeavesIt) {
+  std::string dir = MakeScratchDir("fullscreen-fit");
+  WriteFile(dir + "/input.txt",
+            "3 mouse down left 105 54   # game (100, 50)\n"
+            "3 mouse up left 105 54\n"
+            "4 mouse down left 2 2      # the band: not the game's\n"
+            "4 mouse up left 2 2\n"
+            "4 mouse down left 169 127\n"
+            "4 mouse up left 169 127\n"
+            "6 key down F11\n"
+            "6 key up F11\n"
+            "8 mouse down left 100 50   # the window again\n"
+            "8 mouse up left 100 50\n");
+  for (const char* scale : {"1", "4"}) {
+    auto full =
+        Play("scaled.cmml", {"--frames", "5", "--scale", scale, "--input", dir + "/input.txt",
+                             "--screenshot", dir + "/full.png", "FULLSCREEN"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(full.out, "down 100,50\n") << scale;
+    TPixelBuffer shot = ReadPngFile(dir + "/full.png");
+    ASSERT_EQ(shot.width, 170) << scale;
+    ASSERT_EQ(shot.height, 128) << scale;
+    EXPECT_EQ(shot.Pixel(5, 4), 0xFF0000u);      // red: the game's (0, 0)
+    EXPECT_EQ(shot.Pixel(84, 123), 0xFF0000u);   // its left half ends at 79
+    EXPECT_EQ(shot.Pixel(85, 4), 0x0000FFu);     // blue from game x 80
+    EXPECT_EQ(shot.Pixel(164, 123), 0x0000FFu);  // the game's last pixel
+    EXPECT_EQ(shot.Pixel(45, 64), 0xFFFFFFu);    // the white game pixel (40, 60)
+    // The bands take the background colour on every side.
+    for (auto [x, y] : {std::pair{4, 4}, {165, 4}, {5, 3}, {164, 124}, {0, 0}, {169, 127}}) {
+      EXPECT_EQ(shot.Pixel(x, y), 0x204060u) << x << "," << y;
+    }
   }
+
+  auto back = Play("scaled.cmml", {"--frames", "10", "--scale", "2", "--input", dir + "/input.txt",
+                                   "--screenshot", dir + "/window.png", "FULLSCREEN"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.out, "down 100,50\ndown 100,50\n");
+  TPixelBuffer shot = ReadPngFile(dir + "/window.png");
+  EXPECT_EQ(shot.width, 160);
+  EXPECT_EQ(shot.height, 120);
+  EXPECT_EQ(shot.Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(shot.Pixel(40, 60), 0xFFFFFFu);
 }
 
 TEST(ExtrasCli, ScriptedPadPlayReachesTheJoystick) {

@@ -1,143 +1,177 @@
-// A game shown at twice its size in a real window on an X display (CI runs
-// an Xvfb): every game pixel is a 2 x 2 block of the screen, and a click
-// reaches the script at the game pixel under the pointer. The screen is read
-// back with xwd; xdotool finds the window and clicks.
-//
-// Runs when LUMOV_WINDOW_TESTS is set and DISPLAY names a display.
-#include <fcntl.h>
+// A game shown larger than its size on an X display (CI runs an Xvfb): at
+// twice its size in a window, and full screen at the largest whole scale that
+// fits the screen, centred with bands. Every game pixel is a square block of
+// the screen, and a click reaches the script at the game pixel under the
+// pointer. The screen is read back with xwd, xdotool clicks and presses keys
+// (screen_support.h).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
+#include <algorithm>
+#include <string>
 
 #include "integration/cli_runner.h"
-#include "render/surface.h"
-
-extern char** environ;
+#include "integration/screen_support.h"
 
 namespace lumov::testing {
 namespace {
 
-uint32_t Be32(const std::string& d, size_t at) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
+// The fixture's game: 160 x 120, red left half, blue right half, a white
+// pixel at (40, 60), bands in its background colour.
+constexpr int kGameWidth = 160, kGameHeight = 120;
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBands = 0x204060;
 
-// The whole screen as xwd writes it.
-std::unique_ptr<TSurface> ScreenShot(const std::string& file) {
-  if (RunCommand("/bin/sh", {"-c", "xwd -root -silent > '" + file + "'"}).exitCode != 0) {
-    return nullptr;
-  }
-  std::string d = ReadFile(file);
-  if (d.size() < 100) return nullptr;
-  uint32_t headerSize = Be32(d, 0), width = Be32(d, 16), height = Be32(d, 20);
-  uint32_t bytes = Be32(d, 44) / 8, bytesPerLine = Be32(d, 48), colours = Be32(d, 76);
-  size_t pixels = headerSize + size_t{colours} * 12;
-  if (bytes < 3 || d.size() < pixels + size_t{bytesPerLine} * height) return nullptr;
-  auto shot = TSurface::Create(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      size_t at = pixels + size_t{y} * bytesPerLine + size_t{x} * bytes;
-      auto c = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-      shot->SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y),
-                     c(0) | c(1) << 8 | c(2) << 16);
+// The game's top row in a window: the first row below the menu bar (light
+// grey across the window's top) that is red at the left and blue at the
+// right edge (n screen pixels a game pixel); -1 while the screen shows
+// something else there.
+int GameTopInWindow(const TSurface& shot, const TWindowPlace& at, int n) {
+  auto light = [](uint32_t p) { return (p & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0xC0; };
+  if (at.left < 0 || !light(shot.GetPixel(at.left + n * kGameWidth / 2, at.top + 2))) return -1;
+  for (int y = at.top; y < at.top + 80; ++y) {
+    if (shot.GetPixel(at.left + 1, y) == kRed &&
+        shot.GetPixel(at.left + kGameWidth * n - 2, y) == kBlue) {
+      return y;
     }
   }
-  return shot;
+  return -1;
 }
 
-std::string Sh(const std::string& command) {
-  return RunCommand("/bin/sh", {"-c", command}).out;
+// Every game pixel is the n x n block at (left, top) + n * (x, y).
+void ExpectBlocks(const TSurface& shot, int left, int top, int n) {
+  auto block = [&](int gx, int gy, uint32_t colour) {
+    for (int dy = 0; dy < n; ++dy) {
+      for (int dx = 0; dx < n; ++dx) {
+        ASSERT_EQ(shot.GetPixel(left + gx * n + dx, top + gy * n + dy), colour)
+            << "game (" << gx << "," << gy << ") +" << dx << "," << dy;
+      }
+    }
+  };
+  block(0, 0, kRed);
+  block(79, 10, kRed);
+  block(80, 10, kBlue);
+  block(159, 119, kBlue);
+  block(40, 60, kWhite);
+  block(41, 60, kRed);
+  block(40, 61, kRed);
+}
+
+// A click at a screen position, the pointer jumping there and pressing at
+// once (as a touch does); waits for the game's line.
+bool ClickReaches(int x, int y, const std::string& out, const std::string& line) {
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  return WaitForText(out, line);
 }
 
 TEST(ScaledWindow, EveryGamePixelIsABlockAndClicksArriveInGamePixels) {
-  if (!std::getenv("LUMOV_WINDOW_TESTS") || !std::getenv("DISPLAY")) {
-    GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
-  }
-  if (Sh("command -v xdotool").empty() || Sh("command -v xwd").empty()) {
-    GTEST_SKIP() << "xdotool and xwd are needed";
-  }
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
   TDisplayTurn turn;
   std::string dir = MakeScratchDir("scaled-window");
   std::string out = dir + "/out.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all = {LUMOV_BIN, "--home", LUMOV_BUILD_DIR,
-                                  "--scale", "2",      Fixture("extras/scaled.cmml")};
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, LUMOV_BIN, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  struct TEnd {
-    pid_t pid;
-    ~TEnd() {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  } end{pid};
-
-  std::string id = Sh("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                      std::to_string(pid) + " | head -1");
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR, "--scale", "2", Fixture("extras/scaled.cmml")},
+                        out);
+  std::string id = FindWindow(player.Pid());
   ASSERT_FALSE(id.empty());
-  id = id.substr(0, id.find('\n'));
   // The game moves its window when it starts: the place is read each time.
-  int left = -1, top = -1;
-  auto place = [&] {
-    std::string geometry = Sh("xdotool getwindowgeometry --shell " + id);
-    auto value = [&](const char* key) {
-      size_t at = geometry.find(key);
-      return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(key));
-    };
-    left = value("X=");
-    top = value("Y=");
-  };
-
-  // The game's top row on the screen is the first red row below the menus.
-  std::unique_ptr<TSurface> shot;
+  TWindowPlace at;
   int gameTop = -1;
-  for (int i = 0; i < 150 && gameTop < 0; ++i) {
-    Sh("xdotool windowraise " + id + " windowfocus " + id);
-    place();
-    shot = ScreenShot(dir + "/screen.xwd");
-    for (int y = top; shot && left >= 0 && y < top + 80; ++y) {
-      if (shot->GetPixel(left + 1, y) == 0xFF0000u && shot->GetPixel(left + 318, y) == 0x0000FFu) {
-        gameTop = y;
-        break;
-      }
-    }
-    if (gameTop < 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  auto shot = WaitForScreen(dir + "/screen.xwd", id, [&](const TSurface& s) {
+    at = PlaceOf(id);
+    gameTop = GameTopInWindow(s, at, 2);
+    return gameTop >= 0;
+  });
   ASSERT_GE(gameTop, 0) << "the game never showed";
-  // 160 game pixels across are 320 screen pixels: red to 159, blue from 160.
-  EXPECT_EQ(shot->GetPixel(left + 159, gameTop + 10), 0xFF0000u);
-  EXPECT_EQ(shot->GetPixel(left + 160, gameTop + 10), 0x0000FFu);
-  EXPECT_EQ(shot->GetPixel(left + 319, gameTop + 239), 0x0000FFu);
-  // The white game pixel (40, 60) is the block (80..81, 120..121).
-  for (int dy = 0; dy < 2; ++dy) {
-    for (int dx = 0; dx < 2; ++dx) {
-      EXPECT_EQ(shot->GetPixel(left + 80 + dx, gameTop + 120 + dy), 0xFFFFFFu) << dx << dy;
-    }
-  }
-  EXPECT_EQ(shot->GetPixel(left + 82, gameTop + 120), 0xFF0000u);
-  EXPECT_EQ(shot->GetPixel(left + 80, gameTop + 122), 0xFF0000u);
-
+  EXPECT_EQ(at.width, 2 * kGameWidth);
+  ExpectBlocks(*shot, at.left, gameTop, 2);
   // A click on screen pixel (201, 101) of the game is game pixel (100, 50).
-  Sh("xdotool mousemove " + std::to_string(left + 201) + " " + std::to_string(gameTop + 101) +
-     " click 1");
-  bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
-    seen = ReadFile(out).find("down 100,50") != std::string::npos;
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(ClickReaches(at.left + 201, gameTop + 101, out, "down 100,50")) << ReadFile(out);
+}
+
+TEST(ScaledWindow, FullScreenFitsTheGameAtAWholeScaleAndF11GoesToTheWindowAndBack) {
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
+  TDisplayTurn turn;
+  std::string dir = MakeScratchDir("full-screen");
+  std::string out = dir + "/out.txt";
+  TPlayerProcess player(
+      {"--home", LUMOV_BUILD_DIR, "--scale", "2", "FULLSCREEN", Fixture("extras/scaled.cmml")},
+      out);
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+
+  // Where the game must be, from the screen's size: n times its size fits,
+  // the display is the screen divided by n, the game is in its middle.
+  std::unique_ptr<TSurface> first = Screenshot(dir + "/size.xwd");
+  ASSERT_TRUE(first);
+  const int width = first->Width(), height = first->Height();
+  const int n = std::min(width / kGameWidth, height / kGameHeight);
+  ASSERT_GE(n, 2) << "a screen of " << width << "x" << height << " is too small for this test";
+  const int displayWidth = width / n, displayHeight = height / n;
+  const int left = (width - displayWidth * n) / 2 + (displayWidth - kGameWidth) / 2 * n;
+  const int top = (height - displayHeight * n) / 2 + (displayHeight - kGameHeight) / 2 * n;
+  auto shot = WaitForScreen(dir + "/full.xwd", id, [&](const TSurface& s) {
+    return s.GetPixel(left, top) == kRed &&
+           s.GetPixel(left + kGameWidth * n - 1, top + kGameHeight * n - 1) == kBlue;
+  });
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->GetPixel(left, top), kRed)
+      << "the game is not at (" << left << "," << top << ") at " << n << "x";
+  EXPECT_EQ(PlaceOf(id).width, width);
+  ExpectBlocks(*shot, left, top, n);
+  // The bands around it, in the game's background colour, on every side
+  // where there is room; what the division by n leaves over is black.
+  const int right = left + kGameWidth * n, bottom = top + kGameHeight * n;
+  if (left > 0) {
+    EXPECT_EQ(shot->GetPixel(left - 1, top), kBands);
   }
-  EXPECT_TRUE(seen) << ReadFile(out);
+  if (right < width) {
+    EXPECT_EQ(shot->GetPixel(right, bottom - 1), kBands);
+  }
+  if (top > 0) {
+    EXPECT_EQ(shot->GetPixel(left, top - 1), kBands);
+  }
+  if (bottom < height) {
+    EXPECT_EQ(shot->GetPixel(right - 1, bottom), kBands);
+  }
+  if (width % n != 0) {
+    EXPECT_EQ(shot->GetPixel(0, height / 2), 0u);
+  }
+  if (height % n != 0) {
+    EXPECT_EQ(shot->GetPixel(width / 2, 0), 0u);
+  }
+
+  // A click in the band reaches nothing; clicks on the game reach the game
+  // pixel under the pointer, at any screen pixel of its block.
+  if (left >= 2) {
+    Xdotool("mousemove " + std::to_string(left - 2) + " " + std::to_string(top + 10) + " click 1");
+  }
+  EXPECT_TRUE(ClickReaches(left + 100 * n + n / 2, top + 50 * n, out, "down 100,50"));
+  EXPECT_TRUE(ClickReaches(right - 1, bottom - 1, out, "down 159,119"));
+  EXPECT_EQ(ReadFile(out), "down 100,50\ndown 159,119\n");
+
+  // F11: a window again, at its own scale and where the game put it.
+  Xdotool("key F11");
+  TWindowPlace at;
+  int gameTop = -1;
+  auto window = WaitForScreen(dir + "/window.xwd", id, [&](const TSurface& s) {
+    at = PlaceOf(id);
+    gameTop = at.width == 2 * kGameWidth ? GameTopInWindow(s, at, 2) : -1;
+    return gameTop >= 0;
+  });
+  ASSERT_GE(gameTop, 0) << "no window at 2x after F11";
+  EXPECT_EQ(at.left, 900);
+  ExpectBlocks(*window, at.left, gameTop, 2);
+  EXPECT_TRUE(ClickReaches(at.left + 201, gameTop + 101, out, "down 100,50\ndown 159,119\ndown"));
+  EXPECT_EQ(ReadFile(out), "down 100,50\ndown 159,119\ndown 100,50\n");
+
+  // And F11 from the window: full screen again, the game where it was.
+  Xdotool("key F11");
+  auto again = WaitForScreen(dir + "/again.xwd", id, [&](const TSurface& s) {
+    return PlaceOf(id).width == width && s.GetPixel(left, top) == kRed &&
+           s.GetPixel(right - 1, bottom - 1) == kBlue;
+  });
+  ASSERT_TRUE(again);
+  EXPECT_EQ(PlaceOf(id).width, width) << "F11 did not go back to full screen";
+  ExpectBlocks(*again, left, top, n);
+  EXPECT_TRUE(player.Running());
 }
 
 }  // namespace

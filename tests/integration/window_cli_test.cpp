@@ -1,121 +1,22 @@
 // The demo in a real window on an X display (CI runs an Xvfb for it): the
 // window shows the menu bar, the game and the status bar, the paddle follows
 // the pointer, and real key events (XTest, through xdotool) steer it many
-// frames after the start. The screen is read back with xwd.
-//
-// Runs when LUMOV_WINDOW_TESTS is set and DISPLAY names a display; set
-// LUMOV_WINDOW_SHOTS to a folder to keep the screenshots as PNG files.
+// frames after the start. The screen is read back with xwd (screen_support.h).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "integration/cli_runner.h"
-#include "render/image_codec.h"
-#include "render/surface.h"
-
-extern char** environ;
+#include "integration/screen_support.h"
+#include "platform/gif/gif_writer.h"
+#include "platform/png/png_codec.h"
 
 namespace lumov::testing {
 namespace {
-
-bool HaveTool(const std::string& name) {
-  return RunCommand("/bin/sh", {"-c", "command -v " + name}).exitCode == 0;
-}
-
-// The player, running until the test ends it by its pid.
-class TRunningPlayer {
- public:
-  explicit TRunningPlayer(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {LUMOV_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, LUMOV_BIN, nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~TRunningPlayer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  pid_t Pid() const { return pid_; }
-  bool Running() {
-    int status = 0;
-    return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-uint32_t Be32(const std::string& d, size_t at) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
-
-// The whole screen as xwd writes it (a header, a colour map, then rows of
-// pixels of 3 or 4 bytes, least significant byte first).
-std::unique_ptr<TSurface> Screenshot(const std::string& file) {
-  TCommandResult r = RunCommand("/bin/sh", {"-c", "xwd -root -silent > '" + file + "'"});
-  if (r.exitCode != 0) return nullptr;
-  std::string d = ReadFile(file);
-  if (d.size() < 100) return nullptr;
-  uint32_t headerSize = Be32(d, 0), width = Be32(d, 16), height = Be32(d, 20);
-  uint32_t bitsPerPixel = Be32(d, 44), bytesPerLine = Be32(d, 48), colours = Be32(d, 76);
-  uint32_t bytes = bitsPerPixel / 8;
-  size_t pixels = headerSize + size_t{colours} * 12;
-  if (bytes < 3 || d.size() < pixels + size_t{bytesPerLine} * height) return nullptr;
-  auto shot = TSurface::Create(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      size_t at = pixels + size_t{y} * bytesPerLine + size_t{x} * bytes;
-      auto c = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
-      shot->SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y),
-                     c(0) | c(1) << 8 | c(2) << 16);
-    }
-  }
-  if (const char* keep = std::getenv("LUMOV_WINDOW_SHOTS")) {
-    std::string name = file.substr(file.find_last_of('/') + 1);
-    WriteFile(std::string(keep) + "/" + name + ".png", EncodePng(*shot));
-  }
-  return shot;
-}
-
-void Xdotool(const std::string& args) {
-  RunCommand("/bin/sh", {"-c", "xdotool " + args});
-}
-
-void Wait(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The player's window: its id and the top left corner on the screen.
-bool FindWindow(pid_t pid, std::string& id, int& x, int& y) {
-  TCommandResult found = RunCommand(
-      "/bin/sh",
-      {"-c", "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid)});
-  if (found.exitCode != 0 || found.out.empty()) return false;
-  id = found.out.substr(0, found.out.find('\n'));
-  TCommandResult r = RunCommand("/bin/sh", {"-c", "xdotool getwindowgeometry --shell " + id});
-  auto value = [&](const char* key) {
-    size_t at = r.out.find(key);
-    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + std::strlen(key));
-  };
-  x = value("X=");
-  y = value("Y=");
-  return x >= 0 && y >= 0;
-}
 
 // The paddle's row holds its colour in a run of 120 pixels; answers the
 // run's centre on the screen, -1 when there is no paddle.
@@ -130,35 +31,17 @@ int PaddleCentre(const TSurface& s, int row) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
-// Screenshots until one satisfies the check, for at most 30 seconds (a busy
-// machine runs the player slowly); answers the last one. The window is kept
-// on top and given the keyboard meanwhile: other tests' windows may appear
-// on the same display, and the demo pauses while its window is inactive.
-template <typename TCheck>
-std::unique_ptr<TSurface> WaitForScreen(const std::string& file, const std::string& window,
-                                        TCheck check) {
-  std::unique_ptr<TSurface> shot;
-  for (int i = 0; i < 150; ++i) {
-    Xdotool("windowraise " + window + " windowfocus " + window);
-    shot = Screenshot(file);
-    if (shot && check(*shot)) break;
-    Wait(200);
-  }
-  return shot;
-}
-
 TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
-  if (!std::getenv("LUMOV_WINDOW_TESTS") || !std::getenv("DISPLAY")) {
-    GTEST_SKIP() << "set LUMOV_WINDOW_TESTS=1 with a display";
-  }
-  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool and xwd are needed";
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
   TDisplayTurn turn;
   std::string dir = MakeScratchDir("window-demo");
-  TRunningPlayer player({"--home", LUMOV_BUILD_DIR,
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR,
                          std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"});
-  std::string id;
-  int left = 0, top = 0;
-  ASSERT_TRUE(FindWindow(player.Pid(), id, left, top));
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+  TWindowPlace place = PlaceOf(id);
+  ASSERT_GE(place.left, 0);
+  const int left = place.left, top = place.top;
   // The game runs once its score band shows below the menu bar.
   auto first = WaitForScreen(dir + "/first", id, [&](const TSurface& s) {
     for (int y = top; y < top + 60; ++y) {
@@ -207,11 +90,142 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   EXPECT_NEAR(PaddleCentre(*steered, paddleRow), left + 740, 2);
 
   // And the left arrow, tapped: nine pixels to the left.
-  Wait(300);
+  WaitMs(300);
   Xdotool("key Left");
   auto tapped = WaitForScreen(dir + "/tap", id, paddleAt(left + 731));
   ASSERT_TRUE(tapped);
   EXPECT_NEAR(PaddleCentre(*tapped, paddleRow), left + 731, 2);
+  EXPECT_TRUE(player.Running());
+}
+
+// The text the status bar shows beside its three panels: the pixels of its
+// message area, one row after the other.
+std::vector<uint32_t> StatusMessageArea(const TSurface& s, const TWindowPlace& at) {
+  std::vector<uint32_t> pixels;
+  for (int y = at.top + at.height - 16; y < at.top + at.height - 2; ++y) {
+    for (int x = at.left + 170; x < at.left + at.width - 10; ++x)
+      pixels.push_back(s.GetPixel(x, y));
+  }
+  return pixels;
+}
+
+bool Dark(uint32_t p) {
+  return (p & 0xFF) < 0x80 && (p >> 8 & 0xFF) < 0x80 && (p >> 16 & 0xFF) < 0x80;
+}
+
+int DarkPixels(const std::vector<uint32_t>& area) {
+  return static_cast<int>(std::count_if(area.begin(), area.end(), Dark));
+}
+
+// Whether the message ends before the bar does (a name cut off at the
+// window's edge would reach it): the last 40 columns hold no text.
+bool EndsBeforeTheEdge(const std::vector<uint32_t>& area, const TWindowPlace& at) {
+  const size_t width = static_cast<size_t>(at.width - 180);
+  for (size_t i = 0; i < area.size(); ++i) {
+    if (i % width >= width - 40 && Dark(area[i])) return false;
+  }
+  return true;
+}
+
+// The file a capture line of the log names ("Screenshot saved PATH").
+std::string NamedFile(const std::string& log, const std::string& lead) {
+  size_t at = log.find(lead);
+  if (at == std::string::npos) return {};
+  at += lead.size();
+  size_t end = log.find_first_of(" \n", at);
+  return log.substr(at, end - at);
+}
+
+// Whether the game saw the key held (its count above 0) in a frame after
+// the first: lines "FRAME F6=N F8=N".
+bool GameSawKey(const std::string& out, const std::string& key) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t at = line.find(key + "=");
+    if (at != std::string::npos && std::atoi(line.c_str()) > 1 &&
+        std::atoi(line.c_str() + at + key.size() + 1) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(WindowOnScreen, F6AndF8NameTheirFilesInTheStatusBarAndStillReachTheGame) {
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
+  TDisplayTurn turn;
+  std::string dir = MakeScratchDir("window-capture");
+  std::string captures = dir + "/captures", log = dir + "/log.txt", out = dir + "/out.txt";
+  WriteFile(captures + "/.keep", "");
+  // The captures go to the folder the player was started in.
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR, "--log", log, Fixture("extras/keys.cmml")}, out,
+                        captures);
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitForText(out, "\n20 F6=")) << "the game never ran";
+  TWindowPlace at = PlaceOf(id);
+  ASSERT_GT(at.height, 600);
+
+  // Before any capture the bar is drawn (light, with its panels) and says
+  // nothing beside them.
+  auto before = WaitForScreen(dir + "/before", id, [&](const TSurface& s) {
+    return (s.GetPixel(at.left + 100, at.top + at.height - 10) & 0xFF) > 0xC0;
+  });
+  ASSERT_TRUE(before);
+  std::vector<uint32_t> empty = StatusMessageArea(*before, at);
+  EXPECT_EQ(DarkPixels(empty), 0);
+
+  // F6, many frames after the start: a PNG of the picture, its name in the
+  // log and in the bar.
+  Xdotool("windowfocus " + id + " key F6");
+  ASSERT_TRUE(WaitForText(log, "Screenshot saved " + captures + "/lumov-")) << ReadFile(log);
+  std::string png = NamedFile(ReadFile(log), "Screenshot saved ");
+  std::string bytes = ReadFile(png);
+  TPngDecodeResult picture =
+      DecodePngPixels(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(picture.ok) << png;
+  EXPECT_EQ(picture.picture.width, 800);
+  EXPECT_EQ(picture.picture.height, 600);
+  std::vector<uint32_t> shotNamed;
+  auto named = WaitForScreen(dir + "/screenshot", id, [&](const TSurface& s) {
+    shotNamed = StatusMessageArea(s, at);
+    return DarkPixels(shotNamed) > 100;
+  });
+  EXPECT_GT(DarkPixels(shotNamed), 100) << "the bar shows no file name";
+  EXPECT_TRUE(EndsBeforeTheEdge(shotNamed, at));
+
+  // F8 starts a recording, F8 again ends it: each line in the log and, in
+  // turn, in the bar.
+  Xdotool("windowfocus " + id + " key F8");
+  ASSERT_TRUE(WaitForText(log, "Recording GIF " + captures + "/lumov-")) << ReadFile(log);
+  std::vector<uint32_t> recording;
+  WaitForScreen(dir + "/recording", id, [&](const TSurface& s) {
+    recording = StatusMessageArea(s, at);
+    return DarkPixels(recording) > 100 && recording != shotNamed;
+  });
+  EXPECT_NE(recording, shotNamed) << "the bar still names the screenshot";
+  EXPECT_TRUE(EndsBeforeTheEdge(recording, at));
+  WaitMs(500);
+  Xdotool("windowfocus " + id + " key F8");
+  ASSERT_TRUE(WaitForText(log, "GIF saved " + captures + "/lumov-")) << ReadFile(log);
+  std::vector<uint32_t> saved;
+  WaitForScreen(dir + "/saved", id, [&](const TSurface& s) {
+    saved = StatusMessageArea(s, at);
+    return DarkPixels(saved) > 100 && saved != recording;
+  });
+  EXPECT_NE(saved, recording) << "the bar still says a recording runs";
+  EXPECT_TRUE(EndsBeforeTheEdge(saved, at));
+  std::string gif = NamedFile(ReadFile(log), "GIF saved ");
+  EXPECT_EQ(gif, NamedFile(ReadFile(log), "Recording GIF "));
+  std::vector<TGifFrame> frames;
+  std::string error;
+  ASSERT_TRUE(ReadGifFile(gif, frames, error)) << gif << ": " << error;
+  EXPECT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames.front().picture.width, 800);
+
+  // The keys reached getkey as every other key does.
+  EXPECT_TRUE(GameSawKey(ReadFile(out), "F6"));
+  EXPECT_TRUE(GameSawKey(ReadFile(out), "F8"));
   EXPECT_TRUE(player.Running());
 }
 

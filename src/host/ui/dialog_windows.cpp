@@ -29,6 +29,32 @@ bool Pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
+// One frame of a modal box centred in the window, opened on its first frame
+// (`opening`, cleared here). `body` draws the inside and answers the status a
+// button or key chose, 0 while none; the box closes on a status. A box shut
+// by its title bar's close button, or closed from outside, answers
+// `dismissed`.
+template <class TBody>
+int32_t DrawModalBox(const std::string& title, bool& opening, int32_t dismissed, TBody body) {
+  if (opening) {
+    ImGui::OpenPopup(title.c_str());
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+  }
+  bool open = true;
+  int32_t status = 0;
+  if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    status = body();
+    if (status != 0) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  } else if (!opening) {
+    status = dismissed;
+  }
+  opening = false;
+  if (!open) status = dismissed;
+  return status;
+}
+
 }  // namespace
 
 void TImGuiDialogs::ShowInputBox(TInputBox& box) {
@@ -65,36 +91,25 @@ void TImGuiDialogs::Draw(int32_t topBand) {
 void TImGuiDialogs::DrawInputBox() {
   // The id stays the same when a script changes the caption.
   std::string title = Screen(input_->caption) + "###inputBox";
-  if (inputOpening_) {
-    ImGui::OpenPopup(title.c_str());
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-  }
-  bool open = true;
-  int32_t status = 0;
-  if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  int32_t status = DrawModalBox(title, inputOpening_, 2, [this] {
+    int32_t chosen = 0;
     ImGui::TextUnformatted(Screen(input_->label).c_str());
     if (!inputFocused_) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(300);
     if (ImGui::InputText("##edit", &inputText_, ImGuiInputTextFlags_EnterReturnsTrue)) {
-      status = 1;
+      chosen = 1;
     }
     if (ImGui::IsItemActive()) inputFocused_ = true;
     NoteItem("input:edit");
-    if (ImGui::Button("OK", ImVec2(90, 0))) status = 1;
+    if (ImGui::Button("OK", ImVec2(90, 0))) chosen = 1;
     NoteItem("input:OK");
     ImGui::SameLine();
     std::string cancel = ScreenCaption(Caption("Input", "Cancel"));
-    if (ImGui::Button(cancel.c_str(), ImVec2(90, 0))) status = 2;
+    if (ImGui::Button(cancel.c_str(), ImVec2(90, 0))) chosen = 2;
     NoteItem("input:Cancel");
-    if (Pressed(ImGuiKey_Escape)) status = 2;
-    if (status != 0) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-  } else if (!inputOpening_) {
-    status = 2;
-  }
-  inputOpening_ = false;
-  if (!open) status = 2;
+    if (Pressed(ImGuiKey_Escape)) chosen = 2;
+    return chosen;
+  });
   if (status != 0) {
     if (status == 1) input_->text = Utf8ToCp932(inputText_);
     input_->status = status;
@@ -104,14 +119,8 @@ void TImGuiDialogs::DrawInputBox() {
 
 void TImGuiDialogs::DrawSelectBox() {
   std::string title = Screen(select_->caption) + "###selectBox";
-  if (selectOpening_) {
-    ImGui::OpenPopup(title.c_str());
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-  }
-  bool open = true;
-  int32_t status = 0;
-  if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  int32_t status = DrawModalBox(title, selectOpening_, -1, [this] {
+    int32_t chosen = 0;
     ImGui::TextUnformatted(Screen(select_->message).c_str());
     ImGui::Spacing();
     bool first = true;
@@ -120,19 +129,14 @@ void TImGuiDialogs::DrawSelectBox() {
       if (!first) ImGui::SameLine();
       first = false;
       std::string text = ScreenCaption(select_->buttons[i]) + "##b" + std::to_string(i + 1);
-      if (ImGui::Button(text.c_str(), ImVec2(90, 0))) status = i + 1;
+      if (ImGui::Button(text.c_str(), ImVec2(90, 0))) chosen = i + 1;
       NoteItem("select:" + std::to_string(i + 1));
     }
     // The first button is the default, the second answers Escape.
-    if (status == 0 && Pressed(ImGuiKey_Enter)) status = 1;
-    if (status == 0 && Pressed(ImGuiKey_Escape)) status = 2;
-    if (status != 0) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-  } else if (!selectOpening_) {
-    status = -1;
-  }
-  selectOpening_ = false;
-  if (!open) status = -1;
+    if (chosen == 0 && Pressed(ImGuiKey_Enter)) chosen = 1;
+    if (chosen == 0 && Pressed(ImGuiKey_Escape)) chosen = 2;
+    return chosen;
+  });
   if (status != 0) {
     select_->status = status;
     select_ = nullptr;

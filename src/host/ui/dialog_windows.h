@@ -42,9 +42,9 @@ class TImGuiDialogs final : public TDialogBackend {
   TTextEditor* editor_ = nullptr;
   bool editorOpening_ = false;
   bool editorFocused_ = false;
-  std::string editorText_;  // UTF-8 while editing
-  std::string editorSynced_;
-  bool caretToEnd_ = false;  // the kernel text editorText_ was last in step with
+  std::string editorText_;    // UTF-8 while editing
+  std::string editorSynced_;  // the kernel text editorText_ was last in step with
+  bool caretToEnd_ = false;
 };
 
 }  // namespace lumov

@@ -145,6 +145,18 @@ void TPlayerUi::ShowCalibration() {
 
 bool TPlayerUi::Feed(const TDisplayEvent& event) {
   changed_ = true;
+  // A press where the last frame did not see the pointer (it jumped there:
+  // a touch, or a move and a press handed out together) is judged by a
+  // frame with the pointer in its place, not by what it was over before.
+  if (event.kind == TDisplayEventKind::kMouseDown && !context_.InFrame() &&
+      context_.LastFrameSeconds() >= 0 &&
+      context_.PointerMovedSinceFrame(event, display_.TopBand())) {
+    TDisplayEvent move = event;
+    move.kind = TDisplayEventKind::kMouseMove;
+    move.button = 0;
+    context_.Feed(move, display_.TopBand(), display_.ClientSize().y);
+    Frame(context_.LastFrameSeconds());
+  }
   bool taken = context_.Feed(event, display_.TopBand(), display_.ClientSize().y);
   if (event.kind == TDisplayEventKind::kKeyDown && !taken) {
     bool ctrl = display_.KeyDown(kVkControl), shift = display_.KeyDown(kVkShift),
@@ -187,17 +199,10 @@ void TPlayerUi::DrawStatusBar() {
 
 void TPlayerUi::Frame(double seconds) {
   FitBands();
-  TDisplayPoint size = display_.ClientSize();
-  // ImGui draws in the window's own pixels: the picture at its scale.
-  const int32_t scale = display_.Scale();
-  int32_t width = size.x * scale,
-          height = size.y * scale + display_.TopBand() + display_.BottomBand();
-  if (display_.FullScreen()) {
-    TDisplayPoint whole = display_.DisplaySize();
-    width = whole.x * scale;
-    height = whole.y * scale;
-  }
-  context_.BeginFrame(width, height, seconds);
+  // ImGui draws in the window's own pixels: the picture at its scale and
+  // the bands, or the whole screen.
+  TDisplayPoint window = display_.WindowPixels();
+  context_.BeginFrame(window.x, window.y, seconds);
   if (!display_.FullScreen()) menu_.Draw();
   DrawStatusBar();
   if (KernelWindowVisible()) DrawKernelWindow(kernelProgress_);

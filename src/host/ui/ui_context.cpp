@@ -120,6 +120,11 @@ static ImVec2 MousePosition(const TDisplayEvent& e, int32_t topBand) {
   return ImVec2(static_cast<float>(e.x), static_cast<float>(e.y + topBand));
 }
 
+bool TUiContext::PointerMovedSinceFrame(const TDisplayEvent& e, int32_t topBand) const {
+  ImVec2 at = MousePosition(e, topBand);
+  return at.x != framePointerX_ || at.y != framePointerY_;
+}
+
 bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHeight) {
   MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
@@ -217,6 +222,8 @@ void TUiContext::BeginFrame(int32_t width, int32_t height, double seconds) {
   double dt = lastSeconds_ < 0 ? 1.0 / 60 : seconds - lastSeconds_;
   io.DeltaTime = static_cast<float>(std::clamp(dt, 1e-4, 0.5));
   lastSeconds_ = seconds;
+  framePointerX_ = io.MousePos.x;
+  framePointerY_ = io.MousePos.y;
   ImGui::NewFrame();
   std::fill(std::begin(mousePressed_), std::end(mousePressed_), false);
   std::fill(std::begin(keyPressed_), std::end(keyPressed_), false);

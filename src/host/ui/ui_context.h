@@ -33,6 +33,11 @@ class TUiContext final : public TDisplayOverlay {
   // window, a menu or the bands, a key or text while a text field has the
   // keyboard.
   bool Feed(const TDisplayEvent& event, int32_t topBand, int32_t pictureHeight);
+  // Whether the event's pointer lies elsewhere than where the last frame
+  // judged what the pointer is over (Feed judges by that frame).
+  bool PointerMovedSinceFrame(const TDisplayEvent& event, int32_t topBand) const;
+  // The clock of the last frame; negative before the first.
+  double LastFrameSeconds() const { return lastSeconds_; }
 
   // One frame: Begin, then the caller's ImGui calls, then End.
   void BeginFrame(int32_t width, int32_t height, double seconds);
@@ -60,6 +65,7 @@ class TUiContext final : public TDisplayOverlay {
   bool rendered_ = false;
   int64_t frames_ = 0;
   double lastSeconds_ = -1;
+  float framePointerX_ = -1e30f, framePointerY_ = -1e30f;
 };
 
 // The font file the tool windows use: IPA Gothic as the font matcher finds it.

@@ -26,24 +26,7 @@ class TConverter {
       for (char c : in) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
       return out;
     }
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[1024];
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      size_t dstLeft = sizeof buffer;
-      size_t r = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buffer, dst - buffer);
-      if (r == static_cast<size_t>(-1)) {
-        if (errno == E2BIG) continue;
-        // Invalid or truncated sequence: replace one byte and go on.
-        out.push_back('?');
-        ++src;
-        --srcLeft;
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
+    Run(in, out, /*unmappableFails=*/false);
     return out;
   }
 
@@ -53,6 +36,15 @@ class TConverter {
     std::lock_guard<std::mutex> lock(mutex_);
     out.clear();
     if (handle_ == reinterpret_cast<iconv_t>(-1)) return 0;
+    return Run(in, out, /*unmappableFails=*/true);
+  }
+
+ private:
+  // Appends the conversion of `in` to `out`. A sequence that does not convert
+  // (invalid, truncated or lacking in the target) either ends the run, which
+  // then answers its offset in `in`, or becomes one '?' for its first byte and
+  // the run goes on. Answers npos when the whole of `in` was taken.
+  size_t Run(std::string_view in, std::string& out, bool unmappableFails) {
     iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
@@ -63,10 +55,14 @@ class TConverter {
       size_t r = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
       out.append(buffer, dst - buffer);
       if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-        return static_cast<size_t>(src - in.data());
+        if (unmappableFails) return static_cast<size_t>(src - in.data());
+        out.push_back('?');
+        ++src;
+        --srcLeft;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
       }
     }
-    // Flush any shift state (none for this pair, but harmless).
+    // Flush any shift state (none for these code pages, but harmless).
     char* dst = buffer;
     size_t dstLeft = sizeof buffer;
     iconv(handle_, nullptr, nullptr, &dst, &dstLeft);
@@ -74,7 +70,6 @@ class TConverter {
     return std::string_view::npos;
   }
 
- private:
   iconv_t handle_;
   std::mutex mutex_;
 };

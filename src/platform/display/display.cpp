@@ -44,25 +44,21 @@ class THeadlessDisplay final : public TDisplay {
 
 }  // namespace
 
-TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
+TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint screenSize)
     : title_(options.title),
       position_{options.left, options.top},
-      displaySize_(displaySize),
+      screenSize_{ClampSide(screenSize.x), ClampSide(screenSize.y)},
       fullScreen_(options.fullScreen),
       scale_(std::clamp(options.scale, 1, 8)),
-      screenSize_(displaySize) {
+      gameSize_{ClampSide(options.clientWidth), ClampSide(options.clientHeight)},
+      windowedSize_(gameSize_),
+      windowedPosition_{options.left, options.top} {
+  fit_ = FitToScreen(screenSize_, gameSize_);
   if (fullScreen_) {
-    // Square pixels: the largest scale up to the one asked for that leaves
-    // the picture at least 320 x 200 (or 1 x 1 on a tiny display).
-    while (scale_ > 1 && (screenSize_.x / scale_ < std::min(320, screenSize_.x) ||
-                          screenSize_.y / scale_ < std::min(200, screenSize_.y))) {
-      --scale_;
-    }
-    displaySize_ = {ClampSide(screenSize_.x / scale_), ClampSide(screenSize_.y / scale_)};
     position_ = {0, 0};
-    clientSize_ = displaySize_;
+    clientSize_ = fit_.picture;
   } else {
-    clientSize_ = {ClampSide(options.clientWidth), ClampSide(options.clientHeight)};
+    clientSize_ = gameSize_;
   }
   picture_.width = clientSize_.x;
   picture_.height = clientSize_.y;
@@ -72,9 +68,61 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize)
 TDisplay::~TDisplay() = default;
 
 void TDisplay::SetScale(int32_t scale) {
-  // A full-screen picture keeps the size the game was started with.
-  if (fullScreen_) return;
   scale_ = std::clamp(scale, 1, 8);
+}
+
+void TDisplay::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  if (on) {
+    windowedPosition_ = position_;
+    windowedSize_ = gameSize_ = clientSize_;
+    fullScreen_ = true;
+    position_ = {0, 0};
+    Refit();
+  } else {
+    fullScreen_ = false;
+    position_ = windowedPosition_;
+    ResizePicture(windowedSize_.x, windowedSize_.y);
+  }
+}
+
+void TDisplay::FitGame(int32_t width, int32_t height) {
+  TDisplayPoint size{ClampSide(width), ClampSide(height)};
+  if (int64_t{size.x} * size.y > kMaxPicturePixels) return;
+  windowedSize_ = size;
+  if (size == gameSize_) return;
+  gameSize_ = size;
+  if (fullScreen_) Refit();
+}
+
+void TDisplay::SetScreenSize(TDisplayPoint size) {
+  size = {ClampSide(size.x), ClampSide(size.y)};
+  if (size == screenSize_) return;
+  screenSize_ = size;
+  if (fullScreen_) Refit();
+}
+
+void TDisplay::Refit() {
+  fit_ = FitToScreen(screenSize_, gameSize_);
+  ResizePicture(fit_.picture.x, fit_.picture.y);
+}
+
+TDisplayArea TDisplay::PictureArea() const {
+  if (fullScreen_) return fit_.onScreen;
+  return {0, topBand_, clientSize_.x * scale_, clientSize_.y * scale_};
+}
+
+TDisplayPoint TDisplay::WindowPixels() const {
+  if (fullScreen_) return screenSize_;
+  return {clientSize_.x * scale_, clientSize_.y * scale_ + topBand_ + bottomBand_};
+}
+
+TDisplayPoint TDisplay::WindowToPicture(int32_t x, int32_t y) const {
+  return AreaToPicture(PictureArea(), clientSize_, x, y);
+}
+
+TDisplayPoint TDisplay::PictureToWindow(int32_t x, int32_t y) const {
+  return PictureToArea(PictureArea(), clientSize_, x, y);
 }
 
 void TDisplay::SetTitle(std::string_view utf8) {
@@ -82,16 +130,23 @@ void TDisplay::SetTitle(std::string_view utf8) {
 }
 
 void TDisplay::SetClientSize(int32_t width, int32_t height) {
-  if (fullScreen_) return;
   width = ClampSide(width);
   height = ClampSide(height);
   int64_t pixels = int64_t{width} * height;
   if (pixels > kMaxPicturePixels) return;
+  if (fullScreen_) {
+    windowedSize_ = {width, height};
+    return;
+  }
   ResizePicture(width, height);
 }
 
 void TDisplay::SetWindowPosition(int32_t left, int32_t top) {
-  if (!fullScreen_) position_ = {left, top};
+  if (fullScreen_) {
+    windowedPosition_ = {left, top};
+  } else {
+    position_ = {left, top};
+  }
 }
 
 void TDisplay::SetBands(int32_t top, int32_t bottom) {

@@ -1,7 +1,8 @@
 // The game window as the kernel sees it: a title, a client area of a size, a
-// picture (XRGB8888 pixels the size of the client area, or of the whole
-// display in full-screen mode) that Show puts on the screen, the mouse cursor,
-// the window's events and the keyboard state by virtual-key code.
+// picture (XRGB8888 pixels the size of the client area, or in full-screen
+// mode of the whole display at the scale that fits the game) that Show puts
+// on the screen, the mouse cursor, the window's events and the keyboard state
+// by virtual-key code.
 //
 // Two backends share this interface: a real window (SDL2 window, renderer and
 // streaming texture) and a headless one that has no window at all, keeps its
@@ -17,16 +18,11 @@
 #include <string_view>
 
 #include "platform/core/pixel_buffer.h"
+#include "platform/display/screen_fit.h"
 
 struct ImDrawData;
 
 namespace lumov {
-
-struct TDisplayPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const TDisplayPoint&, const TDisplayPoint&) = default;
-};
 
 // Mouse buttons, as a mask of those held.
 inline constexpr uint32_t kMouseLeft = 1;
@@ -88,8 +84,9 @@ struct TDisplayOptions {
   int32_t left = 270;  // window position (outer left and top)
   int32_t top = 101;
   bool fullScreen = false;  // a borderless window over the whole display
-  // The window shows every picture pixel as scale x scale screen pixels; in
-  // full-screen mode the picture is the display divided by the scale.
+  // The window shows every picture pixel as scale x scale screen pixels. Full
+  // screen chooses its own scale (see FitGame) and keeps this one for the
+  // window it gives back.
   int32_t scale = 1;
   // The display size a headless backend pretends to have.
   int32_t headlessDisplayWidth = 1024;
@@ -108,21 +105,53 @@ class TDisplay {
   virtual void SetTitle(std::string_view utf8);
   const std::string& Title() const { return title_; }
   // Sizes below 1 are raised to 1, sizes above the largest surface lowered.
-  // In full-screen mode the client area stays the display.
+  // In full-screen mode the client area stays the display: the size is kept
+  // for the window that leaving full screen gives back.
   virtual void SetClientSize(int32_t width, int32_t height);
+  // The picture's size.
   TDisplayPoint ClientSize() const { return clientSize_; }
   virtual void SetResizable(bool on) { resizable_ = on; }
   bool Resizable() const { return resizable_; }
+  // In full-screen mode the position is kept for the window given back, and
+  // the position answered is (0, 0).
   virtual void SetWindowPosition(int32_t left, int32_t top);
   TDisplayPoint WindowPosition() const { return position_; }
-  // The screen the window is on (in full-screen mode, in picture pixels).
-  TDisplayPoint DisplaySize() const { return displaySize_; }
-  // Screen pixels per picture pixel, 1 to 8.
+  // The screen the window is on (in full-screen mode, in picture pixels: the
+  // picture itself).
+  TDisplayPoint DisplaySize() const { return fullScreen_ ? fit_.picture : screenSize_; }
+  // The screen in its own pixels.
+  TDisplayPoint ScreenSize() const { return screenSize_; }
+  // The window's own scale, screen pixels per picture pixel, 1 to 8. A
+  // window keeps its picture size and grows or shrinks around it; in
+  // full-screen mode the scale is only kept for the window given back.
   int32_t Scale() const { return scale_; }
-  // A window keeps its picture size and grows or shrinks around it; in
-  // full-screen mode the picture follows the display.
   virtual void SetScale(int32_t scale);
+
+  // ---- Full screen ----
   bool FullScreen() const { return fullScreen_; }
+  // Enters or leaves full screen while the window is open. Leaving gives the
+  // window back at its own scale and position, with a picture of the game's
+  // size (the last FitGame or SetClientSize, or the size the window had).
+  virtual void SetFullScreen(bool on);
+  // The size of the game screen the full-screen picture must hold: the
+  // picture becomes the screen divided by the largest whole scale at which
+  // the game fits, or the game's size, shrunk onto the screen, when it is
+  // larger than the screen (see screen_fit.h).
+  void FitGame(int32_t width, int32_t height);
+  // How the full-screen picture lies on the screen.
+  const TScreenFit& Fit() const { return fit_; }
+
+  // ---- The window's own pixels ----
+  // Where the picture lies in the window: below the top band at the
+  // window's scale, or as the full-screen fit places it.
+  TDisplayArea PictureArea() const;
+  // The window's client area: the picture at its scale and the bands, or
+  // the whole screen.
+  TDisplayPoint WindowPixels() const;
+  // A window position as a picture position (rounded towards the picture's
+  // top left; also outside the picture, where it lies beyond its edges).
+  TDisplayPoint WindowToPicture(int32_t x, int32_t y) const;
+  TDisplayPoint PictureToWindow(int32_t x, int32_t y) const;
 
   // ---- The cursor ----
   virtual void ShowCursor(bool show) { cursorShown_ = show; }
@@ -185,9 +214,14 @@ class TDisplay {
   bool Active() const { return active_; }
 
  protected:
-  TDisplay(const TDisplayOptions& options, TDisplayPoint displaySize);
+  TDisplay(const TDisplayOptions& options, TDisplayPoint screenSize);
   // The picture follows a new client size (contents kept where they fit).
   void ResizePicture(int32_t width, int32_t height);
+  // The screen's size as the window system reports it (a full-screen window
+  // that turns out larger or smaller than the desktop); the fit follows it.
+  void SetScreenSize(TDisplayPoint size);
+  // The position the window had before full screen, or was given during it.
+  TDisplayPoint WindowedPosition() const { return windowedPosition_; }
   // Updates the state from the event and completes its buttons field.
   void Track(TDisplayEvent& event);
   void DispatchInjected(TDisplayEventHandler& handler);
@@ -195,10 +229,12 @@ class TDisplay {
   void SetCursorState(TDisplayPoint p) { cursor_ = p; }
 
  private:
+  void Refit();
+
   std::string title_;
   TDisplayPoint clientSize_;
   TDisplayPoint position_;
-  TDisplayPoint displaySize_;
+  TDisplayPoint screenSize_;  // the display in screen pixels
   TDisplayPoint cursor_;
   bool fullScreen_;
   bool resizable_ = true;
@@ -214,7 +250,12 @@ class TDisplay {
   int32_t topBand_ = 0;
   int32_t bottomBand_ = 0;
   int32_t scale_ = 1;
-  TDisplayPoint screenSize_;  // the display in screen pixels
+  // Full screen: the game's size and how the picture fits the screen for
+  // it, and the window's picture size and position to give back.
+  TDisplayPoint gameSize_;
+  TScreenFit fit_;
+  TDisplayPoint windowedSize_;
+  TDisplayPoint windowedPosition_;
 };
 
 // No window: the picture stays in memory; events come only from Inject.

@@ -1,5 +1,6 @@
 // The real window: an SDL2 window with a renderer and a streaming texture the
-// size of the picture, drawn at the display's scale (nearest pixel). The picture is uploaded whole
+// size of the picture, drawn at the window's scale or as the full-screen fit
+// places it (nearest pixel, black around it). The picture is uploaded whole
 // on every Show; the overlay's triangles are drawn over it on every present.
 //
 // The renderer is the cheapest there is: SDL's software renderer on the
@@ -71,8 +72,8 @@ class TSdlDisplay final : public TDisplay {
       flags |= SDL_WINDOW_RESIZABLE;
 #endif
     }
-    TDisplayPoint size = ClientSize();
-    window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x * Scale(), size.y * Scale(), flags);
+    TDisplayPoint size = WindowPixels();
+    window_ = SDL_CreateWindow(Title().c_str(), x, y, size.x, size.y, flags);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -84,7 +85,11 @@ class TSdlDisplay final : public TDisplay {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetWindowMinimumSize(window_, 1, 1);
-    if (!FullScreen()) SetWindowPosition(options.left, options.top);
+    if (FullScreen()) {
+      FollowFullScreenWindow();
+    } else {
+      SetWindowPosition(options.left, options.top);
+    }
     return MakeTexture(error);
   }
 
@@ -115,6 +120,35 @@ class TSdlDisplay final : public TDisplay {
     dirty_ = true;
   }
 
+  void SetFullScreen(bool on) override {
+    if (on == FullScreen()) return;
+    TDisplay::SetFullScreen(on);
+    if (on) {
+      // The window covers its screen before it asks for full screen: where no
+      // window manager answers that request (a bare X server), it stays so.
+      SDL_Rect bounds;
+      int screen = SDL_GetWindowDisplayIndex(window_);
+      if (screen >= 0 && SDL_GetDisplayBounds(screen, &bounds) == 0) {
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      }
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      FollowFullScreenWindow();
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+      // A window that started full screen was made without a border.
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+#if !LUMOV_WEB
+      SDL_SetWindowResizable(window_, Resizable() ? SDL_TRUE : SDL_FALSE);
+#endif
+      FitWindow();
+      TDisplayPoint at = WindowedPosition();
+      SetWindowPosition(at.x, at.y);
+    }
+    // The next Show makes a texture of the picture's new size.
+    dirty_ = true;
+  }
+
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
@@ -138,8 +172,8 @@ class TSdlDisplay final : public TDisplay {
   }
 
   void SetWindowPosition(int32_t left, int32_t top) override {
-    if (FullScreen()) return;
     TDisplay::SetWindowPosition(left, top);
+    if (FullScreen()) return;
     int borderTop = 0, borderLeft = 0;
     SDL_GetWindowBordersSize(window_, &borderTop, &borderLeft, nullptr, nullptr);
     SDL_SetWindowPosition(window_, left + borderLeft, top + borderTop);
@@ -152,8 +186,8 @@ class TSdlDisplay final : public TDisplay {
 
   void MoveCursor(int32_t x, int32_t y) override {
     TDisplay::MoveCursor(x, y);
-    TDisplayPoint at = PictureOrigin();
-    SDL_WarpMouseInWindow(window_, at.x + x * Scale(), at.y + y * Scale());
+    TDisplayPoint at = PictureToWindow(x, y);
+    SDL_WarpMouseInWindow(window_, at.x, at.y);
   }
 
   TDisplayPoint CursorPosition() const override {
@@ -167,12 +201,12 @@ class TSdlDisplay final : public TDisplay {
     if (SDL_GetMouseFocus() == window_) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
-      return ToPicture(x, y);
+      return WindowToPicture(x, y);
     }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window_, &wx, &wy);
-    return ToPicture(gx - wx, gy - wy);
+    return WindowToPicture(gx - wx, gy - wy);
   }
 
   void Show() override {
@@ -193,8 +227,8 @@ class TSdlDisplay final : public TDisplay {
     dirty_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    TDisplayPoint at = PictureOrigin();
-    SDL_Rect target{at.x, at.y, textureWidth_ * Scale(), textureHeight_ * Scale()};
+    TDisplayArea area = PictureArea();
+    SDL_Rect target{area.left, area.top, area.width, area.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
     SDL_RenderPresent(renderer_);
@@ -218,26 +252,16 @@ class TSdlDisplay final : public TDisplay {
  private:
   void FitWindow() {
     if (FullScreen()) return;
-    TDisplayPoint size = ClientSize();
-    SDL_SetWindowSize(window_, size.x * Scale(), size.y * Scale() + TopBand() + BottomBand());
+    TDisplayPoint size = WindowPixels();
+    SDL_SetWindowSize(window_, size.x, size.y);
   }
 
-  // Where the picture's top left pixel lies in the window: below the top
-  // band; in full-screen mode centred, with black bands around it.
-  TDisplayPoint PictureOrigin() const {
-    if (!FullScreen()) return {0, TopBand()};
+  // The full-screen picture fits the window as large as the window system
+  // made it (normally the desktop, whose size was asked for at the start).
+  void FollowFullScreenWindow() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return {std::max(0, (w - textureWidth_ * Scale()) / 2),
-            std::max(0, (h - textureHeight_ * Scale()) / 2)};
-  }
-
-  // A window position as a picture position (rounded towards the top left
-  // of the screen pixel's picture pixel, also left of and above the picture).
-  TDisplayPoint ToPicture(int32_t x, int32_t y) const {
-    TDisplayPoint at = PictureOrigin();
-    auto down = [](int32_t v, int32_t n) { return v >= 0 ? v / n : -((-v + n - 1) / n); };
-    return {down(x - at.x, Scale()), down(y - at.y, Scale())};
+    if (w > 0 && h > 0) SetScreenSize({w, h});
   }
 
   bool MakeTexture(std::string& error) {
@@ -255,7 +279,7 @@ class TSdlDisplay final : public TDisplay {
   }
 
   void SetPosition(TDisplayEvent& event, int32_t windowX, int32_t windowY) const {
-    TDisplayPoint p = ToPicture(windowX, windowY);
+    TDisplayPoint p = WindowToPicture(windowX, windowY);
     event.x = p.x;
     event.y = p.y;
     event.inWindow = true;
@@ -317,6 +341,9 @@ class TSdlDisplay final : public TDisplay {
         event.kind = TDisplayEventKind::kClose;
         return true;
       case SDL_WINDOWEVENT_MOVED: {
+        // A full-screen window sits at the screen's corner; the move that
+        // took it there says nothing about the window given back.
+        if (FullScreen()) return false;
         int borderTop = 0, borderLeft = 0;
         SDL_GetWindowBordersSize(window_, &borderTop, &borderLeft, nullptr, nullptr);
         event.kind = TDisplayEventKind::kMoved;
@@ -324,12 +351,23 @@ class TSdlDisplay final : public TDisplay {
         event.y = w.data2 - borderTop;
         return true;
       }
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The size the window has now: after a change between a window and
+        // full screen, the events of the change before may still be queued.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (FullScreen()) {
+          SetScreenSize({width, height});
+          dirty_ = true;
+          event.kind = TDisplayEventKind::kExposed;
+          return true;
+        }
         // The picture is what the bands leave of the client area.
         event.kind = TDisplayEventKind::kResized;
-        event.x = w.data1 / Scale();
-        event.y = (w.data2 - TopBand() - BottomBand()) / Scale();
+        event.x = width / Scale();
+        event.y = (height - TopBand() - BottomBand()) / Scale();
         return true;
+      }
       default:
         return false;
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/browser_address.h"
+
 extern char** environ;
 
 namespace lumov {
@@ -26,19 +28,11 @@ void ReapEnded() {
   });
 }
 
-bool Printable(std::string_view address) {
-  if (address.empty() || address.front() == '-') return false;
-  for (char c : address) {
-    if (c <= ' ' || c >= 0x7F) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool OpenInBrowser(std::string_view address) {
   ReapEnded();
-  if (!Printable(address)) return false;
+  if (!IsOpenableAddress(address)) return false;
   std::string program = "xdg-open";
   std::string argument(address);
   char* argv[] = {program.data(), argument.data(), nullptr};

@@ -5,23 +5,13 @@
 
 #include <string>
 
+#include "platform/shell/browser_address.h"
 #include "platform/shell/shell_open.h"
 
 namespace lumov {
-namespace {
-
-bool Printable(std::string_view address) {
-  if (address.empty() || address.front() == '-') return false;
-  for (char c : address) {
-    if (c <= ' ' || c >= 0x7F) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool OpenInBrowser(std::string_view address) {
-  if (!Printable(address)) return false;
+  if (!IsOpenableAddress(address)) return false;
   std::string text(address);
   int opened = EM_ASM_INT(
       {

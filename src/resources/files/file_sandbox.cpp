@@ -105,21 +105,35 @@ std::optional<std::string> PageFolderPath(std::string_view path) {
   return resolved;
 }
 
+std::vector<std::string> ComponentsBelow(std::string_view path, std::string_view folder) {
+  // Walked character by character: the second byte of a double-byte character
+  // may be "\" and is part of the name.
+  std::string_view rest = path.substr(folder.size());
+  std::vector<std::string> components;
+  std::string name;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(rest[i]);
+    if (IsLead(c) && i + 1 < rest.size()) {
+      name.append(rest.substr(i, 2));
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      if (!name.empty()) components.push_back(std::move(name));
+      name.clear();
+    } else {
+      name.push_back(static_cast<char>(c));
+    }
+  }
+  if (!name.empty()) components.push_back(std::move(name));
+  return components;
+}
+
 std::unique_ptr<THostFile> OpenInPageFolder(std::string_view path, TConfinedOpen mode) {
   std::optional<std::string> resolved = PageFolderPath(path);
   if (!resolved) return nullptr;
   const std::string& page = CurrentPageFolder();
   // The part below the page folder, component by component; the confined walk
   // refuses "..", "." and symbolic links on every step.
-  std::string_view rest = std::string_view(*resolved).substr(page.size());
-  std::vector<std::string> components;
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", pos);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > pos) components.emplace_back(rest.substr(pos, end - pos));
-    pos = end + 1;
-  }
+  std::vector<std::string> components = ComponentsBelow(*resolved, page);
   if (components.empty()) return nullptr;
   return OpenConfined(TConfinedFolder{page, true}, components, mode);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fs/confined_file.h"
 
@@ -50,5 +51,9 @@ bool MoveSandboxed(std::string_view from, std::string_view to);
 std::unique_ptr<THostFile> OpenInPageFolder(std::string_view path, TConfinedOpen mode);
 // The path resolved against the page folder, when it lies inside it.
 std::optional<std::string> PageFolderPath(std::string_view path);
+
+// The names of the parts of `path` below `folder` (a folder that `path` lies
+// in), as the confined operations take them; empty parts are left out.
+std::vector<std::string> ComponentsBelow(std::string_view path, std::string_view folder);
 
 }  // namespace lumov

@@ -25,20 +25,6 @@ std::string WithoutTrailingSeparator(std::string folder) {
   return folder;
 }
 
-// The components of path below folder.
-std::vector<std::string> ComponentsBelow(std::string_view path, std::string_view folder) {
-  std::string_view rest = path.substr(folder.size());
-  std::vector<std::string> components;
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", pos);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > pos) components.emplace_back(rest.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return components;
-}
-
 struct TPlace {
   TConfinedFolder folder;
   std::vector<std::string> components;

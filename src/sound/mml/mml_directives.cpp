@@ -8,17 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "sound/voice_commands.h"
+
 namespace lumov {
 namespace {
 
-constexpr uint8_t kWaveformTable = 'q';
-constexpr uint8_t kEnvelopeTable = 'r';
-constexpr uint8_t kSampledTone = 'u';
 constexpr int kTableLength = 32;
 
-class TDirectiveReader {
+class TDirectiveReader : TMmlReader {
  public:
-  explicit TDirectiveReader(const TMmlText& text) : in_(text) {}
+  explicit TDirectiveReader(const TMmlText& text) : TMmlReader(text) {}
 
   std::string Compile() {
     const TMmlChar start = Here();
@@ -27,14 +26,14 @@ class TDirectiveReader {
     std::string out;
     if (word == "wave" || word == "envelope") {
       const bool wave = word == "wave";
-      out.push_back(static_cast<char>(wave ? kWaveformTable : kEnvelopeTable));
+      out.push_back(static_cast<char>(wave ? kCmdWaveform : kCmdEnvelopeTable));
       out.push_back(static_cast<char>(Number(wave ? 95 : 15, "#" + word + " N")));
       for (int k = 0; k < kTableLength; ++k) {
         out.push_back(static_cast<char>(Number(wave ? 255 : 15, "#" + word)));
       }
     } else if (word == "sample") {
       const int tone = Number(111, "#sample N", 96);
-      out.push_back(static_cast<char>(kSampledTone));
+      out.push_back(static_cast<char>(kCmdSampledTone));
       out += QuotedName(start);
       out.push_back('\0');
       out.push_back(static_cast<char>(tone));
@@ -47,14 +46,7 @@ class TDirectiveReader {
   }
 
  private:
-  [[noreturn]] void Fail(const TMmlChar& at, const std::string& message) {
-    throw TMmlFailure{at.line, at.column, message};
-  }
-  const TMmlChar& Here() const { return pos_ < in_.size() ? in_[pos_] : in_.back(); }
-  char Peek() const { return pos_ < in_.size() ? in_[pos_].c : '\0'; }
-  void SkipBlanks() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == ',') ++pos_;
-  }
+  void SkipBlanks() { SkipAnyOf(" \t,"); }
 
   int Number(int hi, const std::string& what, int lo = 0) {
     SkipBlanks();
@@ -90,9 +82,6 @@ class TDirectiveReader {
     if (name.empty()) Fail(open, "the file name is empty");
     return name;
   }
-
-  const TMmlText& in_;
-  size_t pos_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +32,27 @@ struct TMmlFailure {
 };
 
 TMmlSource SplitMmlSource(std::string_view text);
+
+// Reading one text character by character; a failure names the place of the
+// character it is about.
+class TMmlReader {
+ protected:
+  explicit TMmlReader(const TMmlText& text) : in_(text) {}
+
+  [[noreturn]] static void Fail(const TMmlChar& at, const std::string& message) {
+    throw TMmlFailure{at.line, at.column, message};
+  }
+  // The character being read; past the end, the text's last one.
+  const TMmlChar& Here() const { return pos_ < in_.size() ? in_[pos_] : in_.back(); }
+  // Its letter; '\0' past the end.
+  char Peek() const { return pos_ < in_.size() ? in_[pos_].c : '\0'; }
+  // Passes over the characters that are one of `blanks`.
+  void SkipAnyOf(std::string_view blanks) {
+    while (pos_ < in_.size() && blanks.find(in_[pos_].c) != std::string_view::npos) ++pos_;
+  }
+
+  const TMmlText& in_;
+  size_t pos_ = 0;
+};
 
 }  // namespace lumov

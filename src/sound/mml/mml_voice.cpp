@@ -5,28 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "sound/voice_commands.h"
+
 namespace lumov {
 namespace {
-
-// The voice stream's command bytes that the compiler writes.
-enum : uint8_t {
-  kRest = 'c',
-  kVolume = 'd',
-  kEnvelopeSpeed = 'e',
-  kTone = 'f',
-  kTempo = 'g',
-  kJump = 'h',
-  kTie = 'i',
-  kPortamento = 'j',
-  kEnvelope = 'k',
-  kSync = 'l',
-  kDetune = 'n',
-  kVibrato = 's',
-  kOneShot = 't',
-  kVibratoDelay = 'v',
-  kLevel = 'w',
-  kEnd = 255,
-};
 
 constexpr int kMaxLengthField = 65535;
 constexpr int kNoteCount = 96;
@@ -44,36 +26,29 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-class TVoiceCompiler {
+class TVoiceCompiler : TMmlReader {
  public:
-  TVoiceCompiler(const TMmlText& text, char letter) : in_(text), letter_(letter) {}
+  TVoiceCompiler(const TMmlText& text, char letter) : TMmlReader(text), letter_(letter) {}
 
   std::string Compile() {
-    Byte(kVolume);
+    Byte(kCmdVolume);
     Byte(kMmlDefaultVolume);
     ParseSequence(nullptr);
     if (commands_ == 0) return "";
     if (loopAt_) {
       if (!playsAfterLoop_) Fail(loopChar_, "nothing plays after the loop point L");
       const int64_t offset = static_cast<int64_t>(*loopAt_) - static_cast<int64_t>(out_.size());
-      Byte(kJump);
+      Byte(kCmdJump);
       for (int k = 0; k < 4; ++k)
         Byte(static_cast<uint8_t>(static_cast<uint32_t>(offset) >> 8 * k));
     } else {
-      Byte(kEnd);
+      Byte(kCmdEnd);
     }
     return out_;
   }
 
  private:
-  [[noreturn]] void Fail(const TMmlChar& at, const std::string& message) {
-    throw TMmlFailure{at.line, at.column, message};
-  }
-  const TMmlChar& Here() const { return pos_ < in_.size() ? in_[pos_] : in_.back(); }
-  char Peek() const { return pos_ < in_.size() ? in_[pos_].c : '\0'; }
-  void SkipBlanks() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == '|') ++pos_;
-  }
+  void SkipBlanks() { SkipAnyOf(" \t|"); }
 
   void Byte(int b) {
     if (out_.size() >= kMmlMaxVoiceBytes) {
@@ -166,7 +141,7 @@ class TVoiceCompiler {
     while (units > kMaxLengthField) {
       Byte(first);
       Word(kMaxLengthField);
-      if (first != kRest) Byte(kTie);
+      if (first != kCmdRest) Byte(kCmdTie);
       units -= kMaxLengthField;
     }
     Byte(first);
@@ -194,14 +169,14 @@ class TVoiceCompiler {
         break;
       }
     }
-    if (tiePending_) Byte(kTie);
+    if (tiePending_) Byte(kCmdTie);
     Timed(note, length);
     tiePending_ = tieNext;
   }
 
   void Rest() {
     ++pos_;
-    Timed(kRest, Length());
+    Timed(kCmdRest, Length());
     tiePending_ = false;
   }
 
@@ -231,8 +206,8 @@ class TVoiceCompiler {
     ++pos_;
     const int64_t units = Units(Length());
     if (units > kMaxLengthField) Fail(open, "a portamento lasts less than a dotted whole note");
-    if (tiePending_) Byte(kTie);
-    Byte(kPortamento);
+    if (tiePending_) Byte(kCmdTie);
+    Byte(kCmdPortamento);
     Byte(notes[0]);
     Byte(notes[1]);
     Word(static_cast<int>(units));
@@ -264,30 +239,30 @@ class TVoiceCompiler {
     ++pos_;
     const char c = Peek();
     if (IsDigit(c)) {
-      Byte(kTone);
+      Byte(kCmdTone);
       Byte(Number(at, "@", 0, 111));
       return;
     }
     ++pos_;
     switch (c) {
       case 'e':
-        Byte(kEnvelope);
+        Byte(kCmdEnvelope);
         Byte(Number(at, "@e", 0, 15));
         return;
       case 's':
-        Byte(kEnvelopeSpeed);
+        Byte(kCmdEnvSpeed);
         Byte(Number(at, "@s", 0, 255));
         return;
       case 'd':
-        Byte(kDetune);
+        Byte(kCmdDetune);
         Byte(Number(at, "@d", -128, 127, true));
         return;
       case 'l':
-        Byte(kLevel);
+        Byte(kCmdLevel);
         Byte(Number(at, "@l", 0, 255));
         return;
       case 'o':
-        Byte(kOneShot);
+        Byte(kCmdOneShot);
         Byte(Number(at, "@o", 0, 1));
         return;
       case 'v': {
@@ -306,12 +281,12 @@ class TVoiceCompiler {
             pos_ = save;
           }
         }
-        Byte(kVibrato);
+        Byte(kCmdVibrato);
         Byte(rate != 0 ? 1 : 0);
         Byte(rate);
         Byte(depth);
         if (delay) {
-          Byte(kVibratoDelay);
+          Byte(kCmdVibratoDelay);
           Byte(*delay);
         }
         return;
@@ -360,7 +335,7 @@ class TVoiceCompiler {
         AtCommand(at);
       } else if (c == '!') {
         ++pos_;
-        Byte(kSync);
+        Byte(kCmdSync);
       } else if (c == 'L') {
         ++pos_;
         if (repeatDepth_ > 0) Fail(at, "the loop point L cannot stand inside [ ]");
@@ -392,15 +367,15 @@ class TVoiceCompiler {
         return;
       }
       case 't':
-        Byte(kTempo);
+        Byte(kCmdTempo);
         Word(Number(at, "t", 1, 65535));
         return;
       case 'v':
-        Byte(kVolume);
+        Byte(kCmdVolume);
         Byte(Number(at, "v", 0, 15) * kMmlVolumeStep);
         return;
       case 'V':
-        Byte(kVolume);
+        Byte(kCmdVolume);
         Byte(Number(at, "V", 0, 255));
         return;
       default:
@@ -412,9 +387,7 @@ class TVoiceCompiler {
     }
   }
 
-  const TMmlText& in_;
   const char letter_;
-  size_t pos_ = 0;
   std::string out_;
   int octave_ = 4;
   double defaultLength_ = kMmlWholeNote / 4.0;

@@ -14,14 +14,12 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
 #include "runtime/vm/opcodes.h"
-#include "runtime/vm/process.h"
-#include "runtime/vm/string_object.h"
+#include "support/booted_kernel_test.h"
 
 namespace lumov::testing {
 
-class CompilerTest : public ::testing::Test {
+class CompilerTest : public BootedKernelTest {
  protected:
   void SetUp() override {
     root_ = std::make_unique<TResourceList>();
@@ -72,23 +70,7 @@ class CompilerTest : public ::testing::Test {
     return lines;
   }
 
-  // Runs the class's main program on a new object to its end; answers the
-  // process status.
-  int RunMain(TRTTI* cls) {
-    TValue self = NullValue();
-    SetObject(self, NewInstance(cls));
-    TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    RunToEnd(p);
-    int status = p->status;
-    Destroy(p);
-    SetNull(self);
-    return status;
-  }
-
-  std::string Global(const std::string& name) {
-    TResource* g = root_->Lookup(name);
-    return g && g->ValueRef() ? ValueToText(*g->ValueRef()) : "<none>";
-  }
+  std::string Global(const std::string& name) { return GlobalText(*root_, name); }
 
   std::unique_ptr<TResourceList> root_;
   TResourceList* classes_ = nullptr;

@@ -46,6 +46,11 @@ TEST_F(CompilerTest, CompileErrorsCarryTheirTexts) {
       {"extends Nowhere;", "Nowhere" + CatalogueText(" is undefined.")},
       {"x = super.y;",
        "super.y" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)")},
+      // A bare super, as a value or a target, would push nothing.
+      {"x = a / super;",
+       "super" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)")},
+      {"super = 3;",
+       "super" + CatalogueText(R"(: ""super"" must be followed by Method invocation.)")},
       {"x = 1 is Nowhere;", CatalogueText(R"( ""is"" Operator must be followed by Class.)")},
       {"x = 99999999999;", "'99999999999' is not a valid integer value"},
   };

@@ -27,6 +27,11 @@ TEST(ResultList, DeletingItemsFreesNestedListsButNotTokens) {
     EXPECT_EQ(block.SourceOffset(), 2);
     EXPECT_EQ(block.ItemAsResList(1), inner);
     EXPECT_EQ(block.ItemAsToken(1), nullptr);
+    // Groups the code generator steps over are known without visiting them.
+    EXPECT_TRUE(block.IsGroupItem(0));
+    EXPECT_FALSE(block.IsGroupItem(1));
+    EXPECT_FALSE(block.IsGroupItem(2));
+    EXPECT_EQ(block.ItemAsList(0)->Count(), 0u);
 
     block.DeleteItem(1);
     EXPECT_EQ(LiveResultListCount(), before + 2);

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "frontend/compile_driver.h"
-#include "frontend/snippet_eval.h"
 #include "graphics/drawing_state.h"
 #include "graphics/frame_draw_list.h"
 #include "graphics/graphics_natives.h"
@@ -20,9 +19,8 @@
 #include "runtime/lib/object_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
-#include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
+#include "support/booted_kernel_test.h"
 #include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
@@ -40,33 +38,22 @@ class TOneStick : public TJoystickSource {
   }
 };
 
-class KernelLibraryTest : public ::testing::Test {
+class KernelLibraryTest : public BootedKernelTest {
  protected:
   // The kernel library of the source tree, compiled once, with the natives
   // these scripts use bound.
   static void SetUpTestSuite() {
-    RegisterClassResourceKind();
-    InstallClassCompiler();
-    InstallSnippetHooks();
     InstallGraphicsKernelHooks();
     SetConsoleHandler([](std::string_view t) { gConsole.emplace_back(t); });
     SetConsoleHooks({});
     SetPrintHandler([](std::string_view t) { gPrints.emplace_back(t); });
     const std::string home = KernelPathFromHost(
         std::filesystem::weakly_canonical(std::string(LUMOV_TEST_DATA) + "/..").string());
-    SetResourceBaseDir(home);
     SetPatternHomeDir(home);
-    root_ = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home)).release();
-    SetRootResource(root_);
-    SetObjectClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Object")));
-    SetStringClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.String")));
-    SetArrayClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Array")));
-    root_->Initialize();
-    for (const TNativeGroup* g :
-         {&ArrayNatives(), &ObjectNatives(), &SpriteObjectNatives(), &StringNatives(),
-          &SpriteNatives(), &JoystickNatives(), &PanelNatives(), &MouseManagerNatives()}) {
-      BindNatives(*g);
-    }
+    root_ = BootKernelLibrary(home, {&ArrayNatives(), &ObjectNatives(), &SpriteObjectNatives(),
+                                     &StringNatives(), &SpriteNatives(), &JoystickNatives(),
+                                     &PanelNatives(), &MouseManagerNatives()})
+                .release();
   }
   static void TearDownTestSuite() {
     SetRootResource(nullptr);
@@ -108,12 +95,7 @@ class KernelLibraryTest : public ::testing::Test {
                     << (gConsole.empty() ? std::string() : gConsole.back());
       return -1;
     }
-    SetObject(self_, NewInstance(cls));
-    TProcess* p = CreateProcess(ObjectOf(self_), nullptr);
-    RunToEnd(p);
-    const int status = p->status;
-    Destroy(p);
-    return status;
+    return RunMainOn(self_, cls);
   }
 
   static TResource* root_;
@@ -134,9 +116,8 @@ void AddBluePattern() {
   PatternList().Add(rects);
 }
 
-TEST_F(KernelLibraryTest, SpritesDrawAFrameThroughTheLibrarysMethods) {
-  AddBluePattern();
-  ASSERT_EQ(Run("Painter", R"(
+// A sprite that draws itself, shapes, and a second sprite.
+const std::string kPainter = R"(
 extends classes.scr.Sprite;
 x = 2;
 y = 1;
@@ -155,6 +136,11 @@ setAdjust(0, 0);
 s = new Sprite(8, 1, 0);
 s.zOrder = -2;
 s.draw();
+)";
+
+TEST_F(KernelLibraryTest, SpritesDrawAFrameThroughTheLibrarysMethods) {
+  AddBluePattern();
+  ASSERT_EQ(Run("Painter", kPainter + R"(
 drawText(0, 0, "hi");
 print(patternWidth(0) + "x" + patternHeight(0) + "," + patternWidth(5));
 )"),
@@ -172,27 +158,7 @@ print(patternWidth(0) + "x" + patternHeight(0) + "," + patternWidth(5));
   FrameDrawList().Clear();
 
   // The same without the text, drawn.
-  ASSERT_EQ(Run("Painter2", R"(
-extends classes.scr.Sprite;
-x = 2;
-y = 1;
-p = 0;
-f = 0;
-zOrder = -1;
-draw();
-fillRect(0, 0, 10, 4, 255, 5);
-drawLine(0, 3, 10, 3, 65280);
-setPolygonPoint(0, 0, 0);
-setPolygonPoint(1, 2, 0);
-setPolygonPoint(2, 0, 2);
-setAdjust(-7, 0);
-fillPolygon(0, 0, 3, 16711680, 1);
-setAdjust(0, 0);
-s = new Sprite(8, 1, 0);
-s.zOrder = -2;
-s.draw();
-)"),
-            0);
+  ASSERT_EQ(Run("Painter2", kPainter), 0);
   auto frame = TSurface::Create(11, 4);
   frame->Fill(0xFFFFFF);
   FrameDrawList().DrawAll(*frame);

@@ -79,6 +79,9 @@ class FrameLoop : public ::testing::Test {
   void TearDown() override {
     gHost = THostState{};
     gKernelSettings = TKernelSettings{};
+    // The debugger is process-wide: a test that stops automatic running must
+    // not leave the later tests stopped.
+    Debugger().SetAutoRun(true);
   }
   // One idle call after ms since the last boundary.
   bool IdleAfter(long double ms) {

@@ -48,6 +48,8 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override { Start({}); }
   void TearDown() override {
+    // The draw list outlives the window: the next test starts with none.
+    window->DrawList().Clear();
     window.reset();
     SetRootResource(nullptr);
     gHost = THostState{};
@@ -143,6 +145,82 @@ TEST_F(MainWindow, FullScreenCentresTheGameAndTakesMouseOffsetsOff) {
   window->MouseMove(200, 150, kMouseLeft);
   EXPECT_EQ(GlobalInt("$mouseX"), 8);
   EXPECT_EQ(GlobalInt("$mouseY"), 6);
+}
+
+TEST_F(MainWindow, FullScreenShowsTheGameAtTheScaleThatFitsAndMovesStayOnIt) {
+  TDisplayOptions options;
+  options.fullScreen = true;
+  options.headlessDisplayWidth = 1920;
+  options.headlessDisplayHeight = 1080;
+  Start(options);
+  SetGlobalInt("$screenWidth", 640);
+  SetGlobalInt("$screenHeight", 480);
+  SetGlobalInt("$bgcolor", kBlue);
+  Rect(0, 0, 640, 480, kGreen, 5);
+  Rect(639, 479, 640, 480, kRed, 0);
+  window->DrawAll();
+  // Twice the game is 1280 x 960: the display is the screen halved, 960 x
+  // 540, and the game sits in its middle.
+  EXPECT_EQ(display->Fit().scale, 2);
+  EXPECT_EQ(display->Picture().width, 960);
+  EXPECT_EQ(display->Picture().height, 540);
+  EXPECT_EQ(window->OffsetX(), 160);
+  EXPECT_EQ(window->OffsetY(), 30);
+  EXPECT_EQ(Shown(160, 30), 0x00FF00u);
+  EXPECT_EQ(Shown(799, 509), 0xFF0000u);  // the game's last pixel
+  EXPECT_EQ(Shown(159, 30), 0x0000FFu);   // the bands in the background colour
+  EXPECT_EQ(Shown(800, 509), 0x0000FFu);
+  EXPECT_EQ(Shown(400, 29), 0x0000FFu);
+  EXPECT_EQ(Shown(400, 510), 0x0000FFu);
+  // Screen pixel (1000, 600) is display (500, 300), game (340, 270).
+  TDisplayPoint p = display->WindowToPicture(1000, 600);
+  window->MouseMove(p.x, p.y, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 340);
+  EXPECT_EQ(GlobalInt("$mouseY"), 270);
+  // Dragged into the bands, the pointer stays at the game's edge.
+  window->MouseMove(5, 520, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 0);
+  EXPECT_EQ(GlobalInt("$mouseY"), 479);
+  display->MoveCursor(959, 0);
+  window->RefreshMouseXY();
+  EXPECT_EQ(GlobalInt("$mouseX"), 639);
+  EXPECT_EQ(GlobalInt("$mouseY"), 0);
+
+  // A game that shrinks to 320 x 240 gets 4x, at once.
+  SetGlobalInt("$screenWidth", 320);
+  SetGlobalInt("$screenHeight", 240);
+  window->DrawAll();
+  EXPECT_EQ(display->Picture().width, 480);
+  EXPECT_EQ(window->OffsetX(), 80);
+  EXPECT_EQ(window->OffsetY(), 15);
+  EXPECT_EQ(Shown(79, 100), 0x0000FFu);
+  EXPECT_EQ(Shown(80, 100), 0x00FF00u);
+  EXPECT_EQ(Shown(400, 100), 0x0000FFu);
+}
+
+TEST_F(MainWindow, LeavingFullScreenGivesTheWindowBackWithTheGamesSize) {
+  TDisplayOptions options;
+  options.scale = 3;
+  options.headlessDisplayWidth = 1920;
+  options.headlessDisplayHeight = 1080;
+  Start(options);  // a window of 64 x 48 at 3x
+  window->Resize(false);
+  window->SetFullScreen(true);
+  EXPECT_TRUE(display->FullScreen());
+  EXPECT_EQ(GlobalInt("$fullScreen"), 1);
+  // 64 x 48 fits 22 times into 1080 rows: the display is 87 x 49.
+  EXPECT_EQ(display->Fit().scale, 22);
+  EXPECT_EQ(display->Picture().width, 87);
+  EXPECT_EQ(window->OffsetX(), 11);
+  window->SetFullScreen(false);
+  EXPECT_FALSE(display->FullScreen());
+  EXPECT_EQ(GlobalInt("$fullScreen"), 0);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{64, 48}));
+  EXPECT_EQ(display->Scale(), 3);
+  EXPECT_EQ(GlobalInt("$screenWidth"), 64);
+  // Mouse positions are the window's own again.
+  window->MouseMove(3, 4, kMouseLeft);
+  EXPECT_EQ(GlobalInt("$mouseX"), 3);
 }
 
 TEST_F(MainWindow, DesignModeSnapsMovesToEightPixels) {

@@ -337,6 +337,22 @@ TEST_F(PlayerUi, APressOverTheMenuBarDoesNotReachTheGame) {
   EXPECT_FALSE(Send(Mouse(K::kMouseDown, 320, 320)));
 }
 
+TEST_F(PlayerUi, APressWhereThePointerJustJumpedIsJudgedWhereItLands) {
+  TUiItemRect file;
+  ASSERT_TRUE(FindItemRect("menu:F2", file));
+  // The last frame saw the pointer over the menu bar ...
+  Send(Mouse(K::kMouseMove, file.CentreX() + 200, file.CentreY()));
+  // ... then it lands on the game and presses at once (a touch), with no
+  // frame between: the press is the game's.
+  ui->Feed(Mouse(K::kMouseMove, 300, 300));
+  EXPECT_FALSE(ui->Feed(Mouse(K::kMouseDown, 300, 300)));
+  EXPECT_FALSE(Send(Mouse(K::kMouseUp, 300, 300)));
+  // And the other way: a jump onto the menu bar is the menus'.
+  ui->Feed(Mouse(K::kMouseMove, file.CentreX(), file.CentreY()));
+  EXPECT_TRUE(ui->Feed(Mouse(K::kMouseDown, file.CentreX(), file.CentreY())));
+  Send(Mouse(K::kMouseUp, file.CentreX(), file.CentreY()));
+}
+
 TEST_F(PlayerUi, TheErrorPanelCountsRepeatsAndListsTheNewestFirst) {
   EXPECT_TRUE(ui->ReportError("first\nsecond line"));
   EXPECT_TRUE(ui->ReportError("other"));

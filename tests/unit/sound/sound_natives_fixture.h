@@ -15,26 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "frontend/compile_driver.h"
-#include "frontend/snippet_eval.h"
 #include "platform/fs/host_fs.h"
-#include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
-#include "resources/tree/resource_paths.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/object_natives.h"
 #include "runtime/lib/process_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
-#include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/midi_music.h"
 #include "sound/sound_files.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_natives.h"
+#include "support/booted_kernel_test.h"
 #include "unit/sound/sound_test_support.h"
 
 namespace lumov::testing {
@@ -49,7 +44,7 @@ inline std::vector<std::string>& ConsoleLines() {
   return lines;
 }
 
-class SoundNativesTest : public ::testing::Test {
+class SoundNativesTest : public BootedKernelTest {
  protected:
   static void SetUpTestSuite() {
     namespace fs = std::filesystem;
@@ -64,22 +59,10 @@ class SoundNativesTest : public ::testing::Test {
     hooks.messageBox = [](std::string_view t) { ConsoleLines().emplace_back(t); };
     SetConsoleHooks(hooks);
 
-    RegisterClassResourceKind();
-    InstallClassCompiler();
-    InstallSnippetHooks();
-    const std::string kernelHome = KernelPathFromHost(home().string());
-    SetResourceBaseDir(kernelHome);
-    root() = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", kernelHome));
+    root() =
+        BootKernelLibrary(KernelPathFromHost(home().string()),
+                          {&ArrayNatives(), &ObjectNatives(), &StringNatives(), &ProcessNatives()});
     ASSERT_NE(root(), nullptr);
-    SetRootResource(root().get());
-    SetObjectClass(dynamic_cast<TRTTI*>(root()->Lookup("classes.lang.Object")));
-    SetStringClass(dynamic_cast<TRTTI*>(root()->Lookup("classes.lang.String")));
-    SetArrayClass(dynamic_cast<TRTTI*>(root()->Lookup("classes.lang.Array")));
-    ASSERT_TRUE(root()->Initialize());
-    BindNatives(ArrayNatives());
-    BindNatives(ObjectNatives());
-    BindNatives(StringNatives());
-    BindNatives(ProcessNatives());
     BindSoundNatives();
   }
 
@@ -87,11 +70,7 @@ class SoundNativesTest : public ::testing::Test {
     SetKernelSequencer(nullptr);
     ExitMidi();
     SetSoundFileReader(nullptr);
-    SetStringClass(nullptr);
-    SetObjectClass(nullptr);
-    SetArrayClass(nullptr);
-    SetRootResource(nullptr);
-    root().reset();
+    ShutDownKernelLibrary(root());
     SetConsoleHooks({});
     SetConsoleHandler(nullptr);
     SetPrintHandler(nullptr);
@@ -170,29 +149,13 @@ class SoundNativesTest : public ::testing::Test {
   // Compiles a class from source (kept as a file in the scratch home) into the
   // tree and runs its main program on a new object; answers the status.
   int RunScript(const std::string& name, const std::string& source) {
-    auto path = home() / (name + ".lumov");
-    std::ofstream(path, std::ios::binary) << source;
-    auto cls = std::make_unique<TRTTI>(name);
-    cls->SetSrc(KernelPathFromHost(path.string()));
-    auto* classes = root()->Lookup("classes");
-    auto* raw = static_cast<TRTTI*>(classes->Add(std::move(cls)));
-    try {
-      root()->Initialize();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    if (!raw->compiled) {
+    TRTTI* cls =
+        AddClassFile(*root(), *root()->Lookup("classes"), name, home() / (name + ".lumov"), source);
+    if (!cls->compiled) {
       for (const std::string& line : ConsoleLines()) ADD_FAILURE() << line;
+      return -1;
     }
-    if (!raw->compiled) return -1;
-    TValue self = NullValue();
-    SetObject(self, NewInstance(raw));
-    TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    RunToEnd(p);
-    int status = p->status;
-    Destroy(p);
-    SetNull(self);
-    return status;
+    return RunMain(cls);
   }
 
   TSequencerRig& Rig() { return *rig_; }

@@ -191,18 +191,56 @@ TEST(DisplayPicture, ShowTakesWhatFitsAndResizingKeepsTheContents) {
   EXPECT_EQ(display->ClientSize(), (TDisplayPoint{1, 1}));
 }
 
-TEST(DisplayPicture, FullScreenCoversTheDisplayAndIgnoresSizeAndPosition) {
+TEST(DisplayPicture, FullScreenFitsTheGameAndKeepsTheWindowForLater) {
   TDisplayOptions options;
   options.fullScreen = true;
-  options.headlessDisplayWidth = 320;
-  options.headlessDisplayHeight = 200;
+  options.scale = 3;
+  options.clientWidth = 640;
+  options.clientHeight = 480;
+  options.headlessDisplayWidth = 1920;
+  options.headlessDisplayHeight = 1080;
   auto display = CreateHeadlessDisplay(options);
-  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{320, 200}));
+  // The game fits twice: the picture is the screen halved.
+  EXPECT_EQ(display->Fit().scale, 2);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{960, 540}));
+  EXPECT_EQ(display->DisplaySize(), (TDisplayPoint{960, 540}));
+  EXPECT_EQ(display->WindowPixels(), (TDisplayPoint{1920, 1080}));
   EXPECT_EQ(display->WindowPosition(), (TDisplayPoint{0, 0}));
-  display->SetClientSize(10, 10);
-  display->SetWindowPosition(5, 5);
-  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{320, 200}));
+  EXPECT_EQ(display->WindowToPicture(1919, 1079), (TDisplayPoint{959, 539}));
+  // Size and position asked for now are the window's, for later.
+  display->SetClientSize(300, 200);
+  display->SetWindowPosition(5, 6);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{960, 540}));
   EXPECT_EQ(display->WindowPosition(), (TDisplayPoint{0, 0}));
+  // A smaller game: a larger scale and a smaller picture; one larger than
+  // the screen is shrunk onto it.
+  display->FitGame(320, 240);
+  EXPECT_EQ(display->Fit().scale, 4);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{480, 270}));
+  display->FitGame(3840, 1080);
+  EXPECT_EQ(display->Fit().scale, 0);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{3840, 1080}));
+  EXPECT_EQ(display->PictureArea(), (TDisplayArea{0, 270, 1920, 540}));
+  EXPECT_EQ(display->WindowToPicture(960, 539), (TDisplayPoint{1920, 538}));
+  EXPECT_EQ(display->WindowToPicture(960, 100).y, -340);
+
+  // Leaving: the window at its own scale and place, the game's size.
+  display->FitGame(320, 240);
+  display->SetFullScreen(false);
+  EXPECT_FALSE(display->FullScreen());
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{320, 240}));
+  EXPECT_EQ(display->Scale(), 3);
+  EXPECT_EQ(display->WindowPosition(), (TDisplayPoint{5, 6}));
+  EXPECT_EQ(display->DisplaySize(), (TDisplayPoint{1920, 1080}));
+  display->SetBands(20, 10);
+  EXPECT_EQ(display->WindowPixels(), (TDisplayPoint{960, 750}));
+  EXPECT_EQ(display->WindowToPicture(5, 21), (TDisplayPoint{1, 0}));
+  EXPECT_EQ(display->PictureToWindow(1, 0), (TDisplayPoint{3, 20}));
+  // And back: the window's picture is the game.
+  display->SetScale(2);  // kept for the window
+  display->SetFullScreen(true);
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{480, 270}));
+  EXPECT_EQ(display->Scale(), 2);
 }
 
 TEST(DisplayWindow, OpensOnTheWindowlessDriverAndShowsItsPicture) {

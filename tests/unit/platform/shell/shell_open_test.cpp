@@ -12,10 +12,35 @@
 #include <string>
 #include <thread>
 
+#include "platform/shell/browser_address.h"
+
 namespace lumov {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(ShellOpen, OnlyPrintableAddressesThatAreNoOptionGoToTheBrowser) {
+  struct TCase {
+    std::string address;
+    bool openable;
+  };
+  const TCase cases[] = {
+      {"https://example.org/a?b=c#d", true},
+      {"file:///tmp/x.html", true},
+      {"", false},
+      {"--new-window", false},               // read as an option
+      {"https://a b", false},                // a blank
+      {"https://a\tb", false},               // a control character
+      {"https://a\x7F", false},              // delete
+      {"https://\xC3\xA9t\xC3\xA9", false},  // beyond ASCII
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(IsOpenableAddress(c.address), c.openable) << c.address;
+    if (!c.openable) {
+      EXPECT_FALSE(OpenInBrowser(c.address)) << c.address;
+    }
+  }
+}
 
 // The browser opener hands the browser none of the player's files: a stand-in
 // opener lists the descriptors it was started with.

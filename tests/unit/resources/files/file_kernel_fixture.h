@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/compile_driver.h"
-#include "frontend/snippet_eval.h"
 #include "host/ui/dialog_natives.h"
 #include "pages/custom_resource.h"
 #include "pages/ranking.h"
@@ -38,6 +36,7 @@
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
+#include "support/booted_kernel_test.h"
 
 namespace lumov::testing {
 
@@ -48,7 +47,7 @@ struct TKernelOutput {
 };
 inline TKernelOutput* kernelOutput = nullptr;
 
-class KernelLibraryTest : public ::testing::Test {
+class KernelLibraryTest : public BootedKernelTest {
  protected:
   void SetUp() override {
     output_ = {};
@@ -65,27 +64,15 @@ class KernelLibraryTest : public ::testing::Test {
     hooks.messageBox = [](std::string_view t) { kernelOutput->shown.emplace_back(t); };
     SetConsoleHooks(hooks);
 
-    RegisterClassResourceKind();
-    InstallClassCompiler();
-    InstallSnippetHooks();
     InstallCustomResourceKind();
-    std::string home = KernelPathFromHost(
-        fs::absolute(fs::path(LUMOV_TEST_DATA) / "..").lexically_normal().string());
-    SetResourceBaseDir(home);
-    root_ = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home));
+    root_ = BootKernelLibrary(
+        KernelPathFromHost(
+            fs::absolute(fs::path(LUMOV_TEST_DATA) / "..").lexically_normal().string()),
+        {&ArrayNatives(), &ObjectNatives(), &ResourceObjectNatives(), &FileObjectNatives(),
+         &StringNatives(), &CmmlNatives(), &CustomResourceNatives(), &BuiltInResourceNatives(),
+         &BinStreamNatives(), &ResourceStreamNatives(), &InputBoxNatives(), &SelectBoxNatives(),
+         &TextEditorNatives(), &RankingNatives(), &FileNatives()});
     ASSERT_TRUE(root_);
-    SetRootResource(root_.get());
-    SetObjectClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Object")));
-    SetStringClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.String")));
-    SetArrayClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Array")));
-    root_->Initialize();
-    for (const TNativeGroup* group :
-         {&ArrayNatives(), &ObjectNatives(), &ResourceObjectNatives(), &FileObjectNatives(),
-          &StringNatives(), &CmmlNatives(), &CustomResourceNatives(), &BuiltInResourceNatives(),
-          &BinStreamNatives(), &ResourceStreamNatives(), &InputBoxNatives(), &SelectBoxNatives(),
-          &TextEditorNatives(), &RankingNatives(), &FileNatives()}) {
-      BindNatives(*group);
-    }
     SetCurrentPageFolder(PageFolder());
     SetResourceBaseDir(PageFolder());
     ResetDialogs();
@@ -97,12 +84,8 @@ class KernelLibraryTest : public ::testing::Test {
     ClearCurrentPageFolder();
     SetDialogBackend(nullptr);
     SetBrowserOpener(nullptr);
-    SetRootResource(nullptr);
-    root_.reset();
+    ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetStringClass(nullptr);
-    SetObjectClass(nullptr);
-    SetArrayClass(nullptr);
     SetScriptHooks({});
     SetConsoleHooks({});
     SetConsoleHandler(nullptr);
@@ -131,18 +114,8 @@ class KernelLibraryTest : public ::testing::Test {
   // (the root when empty) and compiled.
   TRTTI* AddClass(const std::string& name, const std::string& source,
                   const std::string& listPath = "") {
-    fs::path file = scratch_ / (name + ".lumov");
-    WriteHostFile(file, source);
-    auto cls = std::make_unique<TRTTI>(name);
-    cls->SetSrc(KernelPathFromHost(file.string()));
-    TResource* list = root_->Lookup(listPath);
-    auto* added = static_cast<TRTTI*>(list->Add(std::move(cls)));
-    try {
-      root_->Initialize();
-    } catch (const ERuntimeError& e) {
-      ADD_FAILURE() << name << ": " << e.Message();
-    }
-    return added;
+    return AddClassFile(*root_, *root_->Lookup(listPath), name, scratch_ / (name + ".lumov"),
+                        source);
   }
 
   // Runs the main program of a new class made from source ("extends Object;"
@@ -152,14 +125,7 @@ class KernelLibraryTest : public ::testing::Test {
     if (!cls || !cls->compiled) return -1;
     std::erase_if(output_.console,
                   [](const std::string& l) { return l.starts_with("Compiling "); });
-    TValue self = NullValue();
-    SetObject(self, NewInstance(cls));
-    TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    RunToEnd(p);
-    int status = p->status;
-    Destroy(p);
-    SetNull(self);
-    return status;
+    return RunMain(cls);
   }
 
   // The value of a $ global.

@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/compile_driver.h"
-#include "frontend/snippet_eval.h"
 #include "pages/custom_resource.h"
 #include "platform/fs/host_fs.h"
-#include "resources/classes/class_resource.h"
 #include "resources/markup/message_port.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
@@ -27,9 +24,7 @@
 #include "runtime/lib/object_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
-#include "runtime/vm/instance_pool.h"
-#include "runtime/vm/process.h"
-#include "runtime/vm/string_object.h"
+#include "support/booted_kernel_test.h"
 
 namespace lumov::testing {
 namespace {
@@ -38,7 +33,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string>* shownLines = nullptr;
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public BootedKernelTest {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -65,32 +60,16 @@ class ModuleTest : public ::testing::Test {
     hooks.messageBox = [](std::string_view t) { shownLines->emplace_back(t); };
     SetConsoleHooks(hooks);
 
-    RegisterClassResourceKind();
-    InstallClassCompiler();
-    InstallSnippetHooks();
     InstallCustomResourceKind();
     const std::string home = KernelPathFromHost(home_.string());
     SetHomeDirectory(home);
-    SetResourceBaseDir(home);
-    root_ = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home));
+    root_ = BootKernelLibrary(home, {&ArrayNatives(), &ObjectNatives(), &StringNatives()});
     ASSERT_TRUE(root_);
-    SetRootResource(root_.get());
-    SetObjectClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Object")));
-    SetStringClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.String")));
-    SetArrayClass(dynamic_cast<TRTTI*>(root_->Lookup("classes.lang.Array")));
-    root_->Initialize();
-    for (const TNativeGroup* group : {&ArrayNatives(), &ObjectNatives(), &StringNatives()}) {
-      BindNatives(*group);
-    }
   }
 
   void TearDown() override {
-    SetRootResource(nullptr);
-    root_.reset();
+    ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetStringClass(nullptr);
-    SetObjectClass(nullptr);
-    SetArrayClass(nullptr);
     SetScriptHooks({});
     SetConsoleHooks({});
     SetConsoleHandler(nullptr);
@@ -109,27 +88,12 @@ class ModuleTest : public ::testing::Test {
 
   // Runs the main program of a new class made from body; answers its status.
   int Run(const std::string& body) {
-    fs::path file = home_ / "Main.lumov";
-    WriteTextLines(KernelPathFromHost(file.string()), {"extends Object;", body});
-    auto made = std::make_unique<TRTTI>("Main");
-    made->SetSrc(KernelPathFromHost(file.string()));
-    auto* cls = static_cast<TRTTI*>(root_->Add(std::move(made)));
-    root_->Initialize();
-    if (!cls->compiled) return -1;
-    TValue self = NullValue();
-    SetObject(self, NewInstance(cls));
-    TProcess* p = CreateProcess(ObjectOf(self), nullptr);
-    RunToEnd(p);
-    int status = p->status;
-    Destroy(p);
-    SetNull(self);
-    return status;
+    TRTTI* cls = AddClassFile(*root_, *root_, "Main", home_ / "Main.lumov",
+                              "extends Object;\r\n" + body + "\r\n");
+    return cls->compiled ? RunMain(cls) : -1;
   }
 
-  std::string Global(const std::string& name) {
-    TResource* g = root_->Lookup(name);
-    return g && g->ValueRef() ? ValueToText(*g->ValueRef()) : "<none>";
-  }
+  std::string Global(const std::string& name) { return GlobalText(*root_, name); }
 
   fs::path home_;
   std::unique_ptr<TResource> root_;
