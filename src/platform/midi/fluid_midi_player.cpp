@@ -1,4 +1,5 @@
-// The MIDI player on FluidSynth. The synthesizer's sequencer is timed by the
+// The MIDI player on FluidSynth (loaded when the first player is made, see
+// fluid_library.h). The synthesizer's sequencer is timed by the
 // samples it renders (never by a system timer), so the music advances exactly
 // as fast as it is rendered: offline by Render, on the device by an SDL audio
 // callback of its own. One mutex guards the synthesizer and the file player;
@@ -12,6 +13,7 @@
 #include <mutex>
 
 #include "platform/audio/audio_device.h"
+#include "platform/midi/fluid_library.h"
 #include "platform/midi/midi_player.h"
 
 namespace lumov {
@@ -19,31 +21,34 @@ namespace {
 
 constexpr int kRenderBlock = 4096;  // frames per synthesizer call
 
-void SilenceLibraryLog() {
+void SilenceLibraryLog(const TFluidLibrary& fl) {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&fl] {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-      fluid_set_log_function(level, nullptr, nullptr);
+      fl.setLogFunction(level, nullptr, nullptr);
     }
   });
 }
 
 class TFluidMidiPlayer final : public TMidiPlayer {
  public:
-  explicit TFluidMidiPlayer(const TMidiPlayerOptions& options) {
-    SilenceLibraryLog();
-    settings_ = new_fluid_settings();
+  explicit TFluidMidiPlayer(const TMidiPlayerOptions& options) : fl_(FluidLibrary()) {
+    // Without the library the player exists but plays nothing.
+    if (fl_ != nullptr) {
+      SilenceLibraryLog(*fl_);
+      settings_ = fl_->newSettings();
+    }
     if (settings_ != nullptr) {
-      fluid_settings_setnum(settings_, "synth.sample-rate", kAudioSampleRate);
+      fl_->settingsSetNum(settings_, "synth.sample-rate", kAudioSampleRate);
       // Instruments are read from the set when a program first asks for them.
-      fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-      fluid_settings_setstr(settings_, "player.timing-source", "sample");
-      synth_ = new_fluid_synth(settings_);
+      fl_->settingsSetInt(settings_, "synth.dynamic-sample-loading", 1);
+      fl_->settingsSetStr(settings_, "player.timing-source", "sample");
+      synth_ = fl_->newSynth(settings_);
     }
     if (synth_ != nullptr) {
       for (const std::string& path : options.soundFonts) {
         if (access(path.c_str(), R_OK) != 0) continue;
-        if (fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) {
+        if (fl_->synthSfLoad(synth_, path.c_str(), 1) != FLUID_FAILED) {
           hasSoundFont_ = true;
           break;
         }
@@ -58,19 +63,19 @@ class TFluidMidiPlayer final : public TMidiPlayer {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     StopLocked();
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    if (synth_ != nullptr) fl_->deleteSynth(synth_);
+    if (settings_ != nullptr) fl_->deleteSettings(settings_);
   }
 
   bool Play(std::string_view fileBytes, bool loop) override {
     std::lock_guard lock(mutex_);
     StopLocked();
     if (synth_ == nullptr || fileBytes.empty()) return false;
-    player_ = new_fluid_player(synth_);
+    player_ = fl_->newPlayer(synth_);
     if (player_ == nullptr) return false;
-    fluid_player_set_loop(player_, loop ? -1 : 1);
-    if (fluid_player_add_mem(player_, fileBytes.data(), fileBytes.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
+    fl_->playerSetLoop(player_, loop ? -1 : 1);
+    if (fl_->playerAddMem(player_, fileBytes.data(), fileBytes.size()) != FLUID_OK ||
+        fl_->playerPlay(player_) != FLUID_OK) {
       StopLocked();
       return false;
     }
@@ -85,8 +90,8 @@ class TFluidMidiPlayer final : public TMidiPlayer {
   TMidiStatus Status() const override {
     std::lock_guard lock(mutex_);
     if (player_ == nullptr) return TMidiStatus::kIdle;
-    return fluid_player_get_status(player_) == FLUID_PLAYER_DONE ? TMidiStatus::kDone
-                                                                 : TMidiStatus::kPlaying;
+    return fl_->playerGetStatus(player_) == FLUID_PLAYER_DONE ? TMidiStatus::kDone
+                                                              : TMidiStatus::kPlaying;
   }
 
   void Render(int64_t count, TSampleSink* sink) override {
@@ -96,7 +101,7 @@ class TFluidMidiPlayer final : public TMidiPlayer {
     mono_.resize(kRenderBlock);
     while (count > 0) {
       int frames = static_cast<int>(std::min<int64_t>(count, kRenderBlock));
-      fluid_synth_write_s16(synth_, frames, stereo_.data(), 0, 2, stereo_.data(), 1, 2);
+      fl_->synthWriteS16(synth_, frames, stereo_.data(), 0, 2, stereo_.data(), 1, 2);
       if (sink != nullptr) {
         for (int i = 0; i < frames; ++i) {
           mono_[i] = static_cast<int16_t>((stereo_[2 * i] + stereo_[2 * i + 1]) / 2);
@@ -137,18 +142,19 @@ class TFluidMidiPlayer final : public TMidiPlayer {
     auto* out = reinterpret_cast<int16_t*>(stream);
     int frames = length / static_cast<int>(2 * sizeof(int16_t));
     std::lock_guard lock(self->mutex_);
-    fluid_synth_write_s16(self->synth_, frames, out, 0, 2, out, 1, 2);
+    self->fl_->synthWriteS16(self->synth_, frames, out, 0, 2, out, 1, 2);
   }
 
   // The caller holds the mutex (or no other thread can render).
   void StopLocked() {
     if (player_ == nullptr) return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    fl_->playerStop(player_);
+    fl_->deletePlayer(player_);
     player_ = nullptr;
-    if (synth_ != nullptr) fluid_synth_all_sounds_off(synth_, -1);
+    if (synth_ != nullptr) fl_->synthAllSoundsOff(synth_, -1);
   }
 
+  const TFluidLibrary* fl_;
   mutable std::mutex mutex_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;

@@ -34,21 +34,16 @@ class TCodeBlock {
   // The prepared form the interpreter dispatches on (prepared_code.h), made
   // on first use: the block is complete by the time anything runs it.
   const uint32_t* Prepared() {
-    if (prepared_.size() != words_.size()) {
-      prepared_ = PrepareCode(words_.data(), words_.size());
-      preparedDelta_ =
-          reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
-      shape_ = ShapeOfCode(words_.data(), words_.size());
-    }
+    if (!ready_) Prepare();
     return prepared_.data();
   }
   TCodeShape Shape() {
-    Prepared();
+    if (!ready_) Prepare();
     return shape_;
   }
   // The distance in bytes from a code word to its prepared entry.
   intptr_t PreparedDelta() {
-    Prepared();
+    if (!ready_) Prepare();
     return preparedDelta_;
   }
   // True when pc points into the block.
@@ -56,16 +51,30 @@ class TCodeBlock {
     return pc >= words_.data() && pc < words_.data() + words_.size();
   }
 
+  // The leaf native routine this block, when it only forwards to a native,
+  // was last found to call (ForwardedLeafNative), so that the routine is
+  // looked up among the leaf natives once rather than on every call.
+  void (*leafRoutine)() = nullptr;
+
   // The source position of a code address, as "dotted.class.name,offset";
   // empty when the block has no position records. The compiler's compiled
   // info answers from its position records.
   virtual std::string SourcePosition(const uint32_t* /*pc*/) const { return {}; }
 
  private:
+  void Prepare() {
+    prepared_ = PrepareCode(words_.data(), words_.size());
+    preparedDelta_ =
+        reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
+    shape_ = ShapeOfCode(words_.data(), words_.size());
+    ready_ = true;
+  }
+
   std::vector<uint32_t> words_;
   std::vector<uint32_t> prepared_;
   intptr_t preparedDelta_ = 0;
   TCodeShape shape_ = TCodeShape::kPlain;
+  bool ready_ = false;  // prepared_, preparedDelta_ and shape_ are made
 };
 
 }  // namespace lumov

@@ -57,7 +57,11 @@ TNativeFunction* ForwardedLeafNative(TCodeBlock& block) {
   TFunction* f = FunctionFromHandle(code[shape == TCodeShape::kForward ? 3 : 7]);
   if (!f || !f->IsNative()) return nullptr;
   auto* native = static_cast<TNativeFunction*>(f);
-  return IsLeafNative(native->routine) ? native : nullptr;
+  auto routine = reinterpret_cast<void (*)()>(native->routine);
+  if (block.leafRoutine == routine) return native;
+  if (!IsLeafNative(native->routine)) return nullptr;
+  block.leafRoutine = routine;
+  return native;
 }
 
 TFunction* FunctionFromHandle(THostHandle handle) {

@@ -60,8 +60,82 @@ inline const uint32_t* JumpBy(const uint32_t* pc) {
                                            static_cast<int32_t>(pc[1]));
 }
 
-TValue* CellAt(THeapAddr a) {
+inline TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
+}
+
+// Dispatch reads the word at pc + delta bytes: the prepared form of the
+// current block, or the block itself (delta 0) when pc lies in no block the
+// frame knows. limit bounds the dispatch table for the words read.
+void SelectBlock(TProcess* p, TCodeBlock* block, const uint32_t* pc, intptr_t& delta,
+                 uint32_t& limit) {
+  p->block = block;
+  if (block && gRun.usePreparedCode && block->Holds(pc)) {
+    delta = block->PreparedDelta();
+    limit = kPreparedCount;
+  } else {
+    delta = 0;
+    limit = kOpcodeCount;
+  }
+}
+
+// The block the current frame runs: its method's, or for a class main
+// program the receiver's class's.
+void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t& limit) {
+  if (p->block && p->block->Holds(pc)) return SelectBlock(p, p->block, pc, delta, limit);
+  TFrameRecord* f = p->frame;
+  TCodeBlock* block = nullptr;
+  if (f && f->method) {
+    TFunction* m = FunctionFromHandle(f->method);
+    if (m && !m->IsNative()) block = static_cast<TNormalFunction*>(m)->code.get();
+  } else if (f) {
+    TfObject* o = ObjectOf(*CellAt(f->receiverCell));
+    TScriptClass* cls = o ? o->Class() : nullptr;
+    if (cls) block = cls->mainCode.get();
+  }
+  SelectBlock(p, block, pc, delta, limit);
+}
+
+// The return sequence (Op_Ret) on the pass's registers: the frame's cells
+// (leftover operands, locals, arguments, the receiver) are released and the
+// result moves into the receiver cell. With a caller, its frame, receiver and
+// block are taken up again and the answer is true. The bottom frame's return
+// leaves the process without a frame, its result cell set, and answers false
+// (the caller halts the process).
+[[gnu::always_inline]] inline bool ReturnFromFrame(TProcess* p, TValue*& sp, uint32_t*& pc,
+                                                   TValue*& fp, TValue*& thisCell, intptr_t& delta,
+                                                   uint32_t& limit) {
+  TFrameRecord* record = p->frame;
+  TValue v = *sp;
+  for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
+  TValue* receiver = CellAt(record->receiverCell);
+  uint32_t count = record->argCount;
+  Release(*receiver);
+  for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+  *receiver = v;
+  sp = receiver;
+  pc = reinterpret_cast<uint32_t*>(record->returnPc);
+  if (!record->callerFrame) {
+    p->frame = nullptr;
+    p->resultCell = receiver;
+    return false;
+  }
+  p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
+  p->thisCell = thisCell = CellAt(p->frame->receiverCell);
+  fp = p->FramePointer();
+  TCodeBlock* caller = nullptr;
+  if (!p->callerBlocks.empty()) {
+    caller = p->callerBlocks.back();
+    p->callerBlocks.pop_back();
+  }
+  p->block = caller;
+  if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+    delta = caller->PreparedDelta();
+    limit = kPreparedCount;
+  } else {
+    SelectFrameBlock(p, pc, delta, limit);
+  }
+  return true;
 }
 
 struct TPass {
@@ -71,39 +145,11 @@ struct TPass {
   TValue* fp;        // local 0 of the current frame
   TValue* thisCell;  // receiver of the current frame
   TValue* stackBase;
-  // Dispatch reads the word at pc + delta bytes: the prepared form of the
-  // current block, or the block itself (delta 0) when pc lies in no block the
-  // frame knows. limit bounds the dispatch table for the words read.
-  intptr_t delta = 0;
+  intptr_t delta = 0;  // see SelectBlock
   uint32_t limit = kOpcodeCount;
 
-  void UseBlock(TCodeBlock* block) {
-    p->block = block;
-    if (block && gRun.usePreparedCode && block->Holds(pc)) {
-      delta =
-          reinterpret_cast<intptr_t>(block->Prepared()) - reinterpret_cast<intptr_t>(block->Code());
-      limit = kPreparedCount;
-    } else {
-      delta = 0;
-      limit = kOpcodeCount;
-    }
-  }
-
-  // The block the current frame runs: its method's, or for a class main
-  // program the receiver's class's.
-  void UseFrameBlock() {
-    if (p->block && p->block->Holds(pc)) return UseBlock(p->block);
-    TFrameRecord* f = p->frame;
-    if (!f) return UseBlock(nullptr);
-    if (f->method) {
-      TFunction* m = FunctionFromHandle(f->method);
-      UseBlock(m && !m->IsNative() ? static_cast<TNormalFunction*>(m)->code.get() : nullptr);
-      return;
-    }
-    TfObject* o = ObjectOf(*CellAt(f->receiverCell));
-    TScriptClass* cls = o ? o->Class() : nullptr;
-    UseBlock(cls ? cls->mainCode.get() : nullptr);
-  }
+  void UseBlock(TCodeBlock* block) { SelectBlock(p, block, pc, delta, limit); }
+  void UseFrameBlock() { SelectFrameBlock(p, pc, delta, limit); }
 
   void Sync() {
     p->sp = sp;
@@ -175,35 +221,6 @@ struct TPass {
     if (f->IsNative()) return CallNative(f, count, next);
     EnterCall(f, count, next);
     return true;
-  }
-
-  void Return() {
-    TValue v = *sp;
-    TFrameRecord* record = p->frame;
-    for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
-    TValue* receiver = CellAt(record->receiverCell);
-    uint32_t count = record->argCount;
-    Release(*receiver);
-    for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
-    *receiver = v;
-    sp = receiver;
-    pc = reinterpret_cast<uint32_t*>(record->returnPc);
-    if (record->callerFrame) {
-      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
-      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
-      fp = reinterpret_cast<TValue*>(p->frame) - 1;
-      if (p->callerBlocks.empty()) {
-        p->block = nullptr;
-      } else {
-        p->block = p->callerBlocks.back();
-        p->callerBlocks.pop_back();
-      }
-      UseFrameBlock();
-    } else {
-      p->frame = nullptr;
-      p->resultCell = receiver;
-      Halt(p);
-    }
   }
 
   TFunction* FindCallee(uint32_t count, int32_t symbol, uint32_t& cache) {
@@ -412,6 +429,8 @@ void ExecutePass(TProcess* p) {
   int32_t steps = p->stepsLeft;
   intptr_t delta = x.delta;
   uint32_t limit = x.limit;
+  // The setting stays as it is for the whole pass.
+  const bool usePrepared = gRun.usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
 #define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
@@ -484,17 +503,16 @@ void ExecutePass(TProcess* p) {
     uint32_t count_ = (argCount);                                                                \
     TValue* receiver_ = sp + count_;                                                             \
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
-    TValue* newFp_ = reinterpret_cast<TValue*>(record_) - 1;                                     \
-    size_t locals_ = m_->locals.size();                                                          \
-    TValue* newSp_ = locals_ > 0 ? newFp_ - (locals_ - 1) : reinterpret_cast<TValue*>(record_);  \
-    if (!code_ || !p->frame ||                                                                   \
-        reinterpret_cast<uint8_t*>(newSp_) < reinterpret_cast<uint8_t*>(stackBase) + 100) {      \
+    TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
+    TFrameRecord* caller_ = p->frame;                                                            \
+    if (!code_ || !caller_ ||                                                                    \
+        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) < 100) {      \
       SAVE();                                                                                    \
       x.EnterCall(m_, count_, next);                                                             \
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
-    if (steps >= 3 && code_->Shape() == TCodeShape::kForward) {                                  \
+    if (code_->Shape() == TCodeShape::kForward && steps >= 3) {                                  \
       if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
         /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
         /* goes where PushThis puts it, the answer into the receiver cell. */                    \
@@ -516,18 +534,18 @@ void ExecutePass(TProcess* p) {
                             count_,                                                              \
                             reinterpret_cast<uint64_t>(next),                                    \
                             HeapAddrOf(receiver_),                                               \
-                            HeapAddrOf(p->frame),                                                \
+                            HeapAddrOf(caller_),                                                 \
                             p->pointClass,                                                       \
                             p->pointOffset};                                                     \
-    for (TValue* c_ = newFp_; c_ >= newSp_; --c_) *c_ = NullValue();                             \
+    fp = reinterpret_cast<TValue*>(record_) - 1;                                                 \
+    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue();                                 \
     p->frame = record_;                                                                          \
     p->thisCell = thisCell = receiver_;                                                          \
-    fp = newFp_;                                                                                 \
     sp = newSp_;                                                                                 \
     p->callerBlocks.push_back(p->block);                                                         \
     p->block = code_;                                                                            \
     pc = code_->Code();                                                                          \
-    if (gRun.usePreparedCode) {                                                                  \
+    if (usePrepared) {                                                                           \
       delta = code_->PreparedDelta();                                                            \
       limit = kPreparedCount;                                                                    \
     } else {                                                                                     \
@@ -839,46 +857,11 @@ void ExecutePass(TProcess* p) {
     NEXT();
   }
   op_Ret:
-    if (p->frame->callerFrame) {
-      // Return to a caller: the frame's cells released, the value moved into
-      // the receiver cell, the caller's state taken up again.
-      TFrameRecord* record = p->frame;
-      TValue v = *sp;
-      for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
-      TValue* receiver = CellAt(record->receiverCell);
-      uint32_t count = record->argCount;
-      Release(*receiver);
-      for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
-      *receiver = v;
-      sp = receiver;
-      pc = reinterpret_cast<uint32_t*>(record->returnPc);
-      p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
-      p->thisCell = thisCell = CellAt(p->frame->receiverCell);
-      fp = reinterpret_cast<TValue*>(p->frame) - 1;
-      TCodeBlock* caller = nullptr;
-      if (!p->callerBlocks.empty()) {
-        caller = p->callerBlocks.back();
-        p->callerBlocks.pop_back();
-      }
-      p->block = caller;
-      if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
-        delta = caller->PreparedDelta();
-        limit = kPreparedCount;
-      } else {
-        x.pc = pc;
-        x.UseFrameBlock();
-        delta = x.delta;
-        limit = x.limit;
-      }
-      NEXT();
-    }
-    SAVE();
-    x.Return();
-    if (!p->frame) {
-      x.Sync();
+    if (!ReturnFromFrame(p, sp, pc, fp, thisCell, delta, limit)) {
+      SAVE();
+      Halt(p);
       return;
     }
-    LOAD();
     NEXT();
   op_InitForIn : {
     PUSH(NullValue());
@@ -1048,6 +1031,11 @@ void ExecutePass(TProcess* p) {
     AddRef(sp[1]);                                                                               \
     sp[0] = TValue{tvInt, {0, 0, 0}, IntOp(Op_##OP, a, b)};                                      \
     pc += kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##OP);                                 \
+    /* A call by slot that takes the value goes on without a dispatch. */                        \
+    if (*pc == Op_SCall && steps >= 1) {                                                         \
+      --steps;                                                                                   \
+      goto op_SCall;                                                                             \
+    }                                                                                            \
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
@@ -1128,6 +1116,18 @@ void ExecutePass(TProcess* p) {
     AddRef(*sp);
     ADVANCE(Op_PushThis);
     goto op_Ret;
+  fx_ArithRet : {
+    // The operation on two integers, then the return without a dispatch
+    // between; other operands take the operation's own handler.
+    TValue& l = sp[1];
+    TValue& r = sp[0];
+    if (steps < 1 || l.tag != tvInt || r.tag != tvInt) SINGLE();
+    --steps;
+    l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+    ++sp;
+    ADVANCE(Op_Add);
+    goto op_Ret;
+  }
   fx_StepField:
   fx_StepFieldJump : {
     constexpr uint32_t kPush = OpcodeWords(Op_PushThis_SMemberValPtr);

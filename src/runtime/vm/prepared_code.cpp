@@ -133,6 +133,7 @@ uint32_t Match(const TWalker& w, size_t i) {
   }
   if (IsCompare(op) && op1 == Op_JumpZero) return kCompareJumpTop_GT + CompareIndex(op);
   if (op == Op_Subst && op1 == Op_Pop) return kSubstPop;
+  if (IsArith(op) && op1 == Op_Ret) return kArithRet;
   if (op1 == Op_Ret) {
     switch (op) {
       case Op_LocalValPtr_Deref:

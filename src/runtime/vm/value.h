@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "runtime/vm/host_objects.h"
 #include "runtime/vm/script_heap.h"
@@ -23,9 +24,20 @@ enum TVType : uint8_t {
   tvUndefined = 7,  // uninitialized variable carrying its name's symbol id
 };
 
+// One of a value's three unused bytes. The tag and these bytes are typed as
+// enumerations rather than plain bytes: the compiler may then assume that a
+// store into a value cell changes no other kind of data (a byte type may alias
+// anything), so the interpreter keeps its state in registers across stores.
+enum TSpareBits : uint8_t {};
+struct TSpareByte {
+  TSpareBits bits;
+  TSpareByte() = default;
+  constexpr TSpareByte(int b) : bits(static_cast<TSpareBits>(b)) {}  // NOLINT: {0, 0, 0}
+};
+
 struct TValue {
-  uint8_t tag;
-  uint8_t spare[3];
+  TVType tag;
+  TSpareByte spare[3];
   uint32_t payload;
 
   int32_t AsInt() const { return static_cast<int32_t>(payload); }
@@ -33,6 +45,7 @@ struct TValue {
   THeapAddr AsAddr() const { return payload; }
 };
 static_assert(sizeof(TValue) == 8);
+static_assert(std::is_trivially_copyable_v<TValue> && std::is_aggregate_v<TValue>);
 
 struct TfObject;
 
