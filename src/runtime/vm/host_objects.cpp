@@ -57,7 +57,9 @@ THostObject::THostObject(THostKind kind) : kind_(kind) {
 }
 
 void THostObject::ReissueHandle() {
-  TSlot& slot = Table().slots[handle_ >> 8];
+  // The table owns the slots; the lookups' view of them is const only to keep
+  // readers from writing, so this goes straight to it without the table.
+  TSlot& slot = const_cast<TSlot&>(host_detail::slots[handle_ >> 8]);
   slot.generation = static_cast<uint8_t>(slot.generation + 1);
   if (slot.generation == 0) slot.generation = 1;
   handle_ = MakeHandle(handle_ >> 8, slot.generation);

@@ -52,18 +52,16 @@ namespace {
 
 // Freed bodies kept for reuse: strings are made and dropped in great numbers,
 // and a reused body keeps its slot and its text's storage.
+// A plain array: set up before any code runs and never torn down, so the
+// hot paths need no first-use guard.
 constexpr size_t kMaxSpareBodies = 32;
-std::vector<TfString*>& SpareBodies() {
-  static auto* spares = new std::vector<TfString*>();
-  return *spares;
-}
+TfString* spareBodies[kMaxSpareBodies];
+size_t spareCount = 0;
 
 TfString* SpareBody() {
-  std::vector<TfString*>& spares = SpareBodies();
-  if (spares.empty()) return nullptr;
+  if (spareCount == 0) return nullptr;
   // Its handle was renewed when it was freed.
-  TfString* body = spares.back();
-  spares.pop_back();
+  TfString* body = spareBodies[--spareCount];
   ++gCounters.liveStrings;
   return body;
 }
@@ -100,8 +98,7 @@ TfString* NewStringBody(std::string&& text) {
 
 void FreeStringBody(TfString* body) {
   if (!body) return;
-  std::vector<TfString*>& spares = SpareBodies();
-  if (spares.size() >= kMaxSpareBodies || body->text.capacity() > 256) {
+  if (spareCount >= kMaxSpareBodies || body->text.capacity() > 256) {
     delete body;
     return;
   }
@@ -109,7 +106,7 @@ void FreeStringBody(TfString* body) {
   body->ReissueHandle();
   body->text.clear();
   --gCounters.liveStrings;
-  spares.push_back(body);
+  spareBodies[spareCount++] = body;
 }
 
 TfObject* NewString(std::string_view text) {
