@@ -50,22 +50,10 @@ bool IsLeafNative(TNativeRoutine routine) {
   return false;
 }
 
-TNativeFunction* ForwardedLeafNative(TCodeBlock& block) {
-  TCodeShape shape = block.Shape();
-  if (shape == TCodeShape::kPlain) return nullptr;
-  const uint32_t* code = block.Code();
-  TFunction* f = FunctionFromHandle(code[shape == TCodeShape::kForward ? 3 : 7]);
-  if (!f || !f->IsNative()) return nullptr;
-  auto* native = static_cast<TNativeFunction*>(f);
-  auto routine = reinterpret_cast<void (*)()>(native->routine);
-  if (block.leafRoutine == routine) return native;
+TNativeFunction* FirstForwardedLeafNative(TNativeFunction* native, TCodeBlock& block) {
   if (!IsLeafNative(native->routine)) return nullptr;
-  block.leafRoutine = routine;
+  block.leafRoutine = reinterpret_cast<void (*)()>(native->routine);
   return native;
-}
-
-TFunction* FunctionFromHandle(THostHandle handle) {
-  return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
 }
 
 }  // namespace lumov

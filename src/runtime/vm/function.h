@@ -84,10 +84,25 @@ class TNativeFunction : public TFunction {
 void MarkLeafNative(TNativeRoutine routine);
 bool IsLeafNative(TNativeRoutine routine);
 
-// The leaf native a forwarding block calls (code_block.h), or nullptr.
-TNativeFunction* ForwardedLeafNative(TCodeBlock& block);
-
 // Checked lookup of a method from a code operand or a value payload.
-TFunction* FunctionFromHandle(THostHandle handle);
+inline TFunction* FunctionFromHandle(THostHandle handle) {
+  return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
+}
+
+// The first time a forwarding block's native is seen: checks that it is a
+// leaf native and remembers its routine in the block.
+TNativeFunction* FirstForwardedLeafNative(TNativeFunction* native, TCodeBlock& block);
+
+// The leaf native a forwarding block calls (code_block.h), or nullptr. Inline:
+// string destructors and one-line forwarding methods ask on every run.
+inline TNativeFunction* ForwardedLeafNative(TCodeBlock& block) {
+  TCodeShape shape = block.Shape();
+  if (shape == TCodeShape::kPlain) return nullptr;
+  TFunction* f = FunctionFromHandle(block.Code()[shape == TCodeShape::kForward ? 3 : 7]);
+  if (!f || !f->IsNative()) return nullptr;
+  auto* native = static_cast<TNativeFunction*>(f);
+  if (block.leafRoutine == reinterpret_cast<void (*)()>(native->routine)) return native;
+  return FirstForwardedLeafNative(native, block);
+}
 
 }  // namespace lumov
