@@ -331,10 +331,10 @@ bool RunForwardingDestructor(TfObject* object, TFunction* destructor) {
   return true;
 }
 
-}  // namespace
-
-void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
-  if (RunForwardingDestructor(object, destructor)) return;
+// The destructor in a process of its own. Kept out of line: its error
+// handling would otherwise make every forwarding destructor's run pay for
+// a larger frame.
+[[gnu::noinline]] void RunDestructorProcess(TfObject* object, TFunction* destructor) {
   int32_t allowance = gRun.debuggerAllowance;
   TProcess* p = nullptr;
   try {
@@ -346,6 +346,12 @@ void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
   Run(p, kUnlimitedSteps);
   RecycleProcess(p);
   gRun.debuggerAllowance = allowance;
+}
+
+}  // namespace
+
+void RunDestructorInProcess(TfObject* object, TFunction* destructor) {
+  if (!RunForwardingDestructor(object, destructor)) RunDestructorProcess(object, destructor);
 }
 
 }  // namespace lumov
