@@ -7,23 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/fonts/text_render.h"
 #include "render/blit.h"
 #include "render/image_codec.h"
 
 namespace lumov::testing {
-namespace {
-
-// Text drawn by a test opens fonts; they are closed when the tests end, so
-// the leak check sees only what a test itself left behind.
-class TFontsClosedAtExit : public ::testing::Environment {
- public:
-  void TearDown() override { CloseFonts(); }
-};
-[[maybe_unused]] ::testing::Environment* const fontsClosed =
-    ::testing::AddGlobalTestEnvironment(new TFontsClosedAtExit);
-
-}  // namespace
 
 std::unique_ptr<TSurface> SurfaceFromArt(const std::vector<std::string>& rows,
                                          const std::map<char, uint32_t>& colours) {
