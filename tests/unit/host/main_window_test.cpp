@@ -55,6 +55,18 @@ class MainWindow : public ::testing::Test {
     gHost = THostState{};
   }
 
+  // Full screen on a display of width x height, with a 640 x 480 game on a
+  // blue background.
+  void StartFullScreenGame(int32_t width, int32_t height) {
+    TDisplayOptions options;
+    options.fullScreen = true;
+    options.headlessDisplayWidth = width;
+    options.headlessDisplayHeight = height;
+    Start(options);
+    SetGlobalInt("$screenWidth", 640);
+    SetGlobalInt("$screenHeight", 480);
+    SetGlobalInt("$bgcolor", kBlue);
+  }
   void Start(TDisplayOptions options) {
     window.reset();
     gHost = THostState{};
@@ -125,14 +137,7 @@ TEST_F(MainWindow, TheScreenIsWhiteWhileStoppedOrBeforeBoot) {
 }
 
 TEST_F(MainWindow, FullScreenCentresTheGameAndTakesMouseOffsetsOff) {
-  TDisplayOptions options;
-  options.fullScreen = true;
-  options.headlessDisplayWidth = 1024;
-  options.headlessDisplayHeight = 768;
-  Start(options);
-  SetGlobalInt("$screenWidth", 640);
-  SetGlobalInt("$screenHeight", 480);
-  SetGlobalInt("$bgcolor", kBlue);
+  StartFullScreenGame(1024, 768);
   Rect(0, 0, 1, 1, kRed, 0);
   window->DrawAll();
   EXPECT_EQ(window->OffsetX(), 192);
@@ -148,14 +153,7 @@ TEST_F(MainWindow, FullScreenCentresTheGameAndTakesMouseOffsetsOff) {
 }
 
 TEST_F(MainWindow, FullScreenShowsTheGameAtTheScaleThatFitsAndMovesStayOnIt) {
-  TDisplayOptions options;
-  options.fullScreen = true;
-  options.headlessDisplayWidth = 1920;
-  options.headlessDisplayHeight = 1080;
-  Start(options);
-  SetGlobalInt("$screenWidth", 640);
-  SetGlobalInt("$screenHeight", 480);
-  SetGlobalInt("$bgcolor", kBlue);
+  StartFullScreenGame(1920, 1080);
   Rect(0, 0, 640, 480, kGreen, 5);
   Rect(639, 479, 640, 480, kRed, 0);
   window->DrawAll();
