@@ -749,7 +749,9 @@ void ExecutePass(TProcess* p) {
       l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
     } else {
       SAVE();
-      ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+      if (*pc != Op_Add || !AppendToSoleString(l, r)) {
+        ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+      }
     }
     ++sp;
     ADVANCE(Op_Add);

@@ -37,14 +37,18 @@ bool IsStringObject(const TfObject* o) {
   return stringClass && o->classId == stringClass->Id();
 }
 
-std::string_view StringObjectText(TfObject* o) {
+TfString* StringBodyOf(TfObject* o) {
   TScriptClass* cls = o->Class();
-  if (!cls) return {};
+  if (!cls) return nullptr;
   uint32_t slot = bodySlotHint;
   int32_t index = cls->LookupField(sym::kBody, slot);
-  if (index < 0) return {};
+  if (index < 0) return nullptr;
   const TValue& body = o->Field(static_cast<uint32_t>(index));
-  auto* s = static_cast<TfString*>(LookupHost(NativeOf(body), THostKind::kString));
+  return static_cast<TfString*>(LookupHost(NativeOf(body), THostKind::kString));
+}
+
+std::string_view StringObjectText(TfObject* o) {
+  TfString* s = StringBodyOf(o);
   return s ? std::string_view(s->text) : std::string_view();
 }
 

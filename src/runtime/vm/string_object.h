@@ -27,6 +27,8 @@ void SetStringClass(TScriptClass* stringClass);
 TScriptClass* StringClass();
 
 bool IsStringObject(const TfObject* o);
+// The body of a string object, or nullptr when its _body holds none.
+TfString* StringBodyOf(TfObject* o);
 // The text of a string object; empty when its _body holds no string body.
 std::string_view StringObjectText(TfObject* o);
 
