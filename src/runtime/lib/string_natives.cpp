@@ -29,12 +29,6 @@ bool IsLeadByte(unsigned char c) {
   return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 
-void FreeBody(TValue* receiver, int32_t count, int32_t) {
-  if (count < 1) return;
-  FreeStringBody(
-      static_cast<TfString*>(LookupHost(NativeOf(*NativeArg(receiver, 1)), THostKind::kString)));
-}
-
 void InitBody(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   TfObject* o = ObjectOf(*receiver);
@@ -169,14 +163,14 @@ void SetArrayWrapper(TArrayWrapper wrap) {
 
 const TNativeGroup& StringNatives() {
   static const bool leaves = [] {
-    MarkLeafNative(FreeBody);
+    MarkLeafNative(FreeStringBodyNative);
     MarkLeafNative(Length);
     MarkLeafNative(WideLengthNative);
     return true;
   }();
   (void)leaves;
   static const TNativeGroup group = {
-      {"classes.lang.String", "_free_body", FreeBody},
+      {"classes.lang.String", "_free_body", FreeStringBodyNative},
       {"classes.lang.String", "native_init", InitBody},
       {"classes.lang.String", "native_strcat", Strcat},
       {"classes.lang.String", "native_substring", Substring},

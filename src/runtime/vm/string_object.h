@@ -44,6 +44,10 @@ TfString* NewStringBody(std::string_view text);
 TfString* NewStringBody(std::string&& text);
 // Frees a body (_free_body): it is kept for NewStringBody, a few at most.
 void FreeStringBody(TfString* body);
+// The native _free_body(body) of the string class's destructor (a leaf
+// native). New strings know it: a dead string whose destructor only calls it
+// can give its body straight to the next string.
+void FreeStringBodyNative(TValue* receiver, int32_t count, int32_t reserved);
 // NewString, written into cell without counting (a temporary).
 void MakeStringValue(std::string_view text, TValue& cell);
 
