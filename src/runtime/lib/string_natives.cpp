@@ -67,7 +67,13 @@ void WideSubstring(TValue* receiver, int32_t count, int32_t) {
 
 void Length(TValue* receiver, int32_t, int32_t) {
   TfObject* o = ObjectOf(*receiver);
-  size_t n = o && IsStringObject(o) ? StringObjectText(o).size() : ValueToText(*receiver).size();
+  size_t n;
+  if (o && IsStringObject(o)) {
+    TfString* body = StringBodyOf(o);
+    n = body ? body->text.size() : 0;
+  } else {
+    n = ValueToText(*receiver).size();
+  }
   SetInt(*receiver, static_cast<int32_t>(n));
 }
 

@@ -26,8 +26,13 @@ TfString::~TfString() {
   --gCounters.liveStrings;
 }
 
+namespace string_detail {
+uint32_t classId = 0;
+}  // namespace string_detail
+
 void SetStringClass(TScriptClass* cls) {
   stringClass = cls;
+  string_detail::classId = cls ? cls->Id() : 0;
   bodySlotHint = 0;
 }
 
@@ -35,15 +40,15 @@ TScriptClass* StringClass() {
   return stringClass;
 }
 
-bool IsStringObject(const TfObject* o) {
-  return stringClass && o->classId == stringClass->Id();
-}
-
 TfString* StringBodyOf(TfObject* o) {
-  TScriptClass* cls = o->Class();
+  TScriptClass* cls = ClassById(o->classId);
   if (!cls) return nullptr;
+  // The string class's slot of _body first, checked in place; any other
+  // class (or a string class whose fields moved) asks the field list.
   uint32_t slot = bodySlotHint;
-  int32_t index = cls->LookupField(sym::kBody, slot);
+  int32_t index = slot < cls->fields.size() && cls->fields[slot].symbol == sym::kBody
+                      ? static_cast<int32_t>(slot)
+                      : cls->LookupField(sym::kBody, slot);
   if (index < 0) return nullptr;
   const TValue& body = o->Field(static_cast<uint32_t>(index));
   return static_cast<TfString*>(LookupHost(NativeOf(body), THostKind::kString));

@@ -26,7 +26,12 @@ class TfString : public THostObject {
 void SetStringClass(TScriptClass* stringClass);
 TScriptClass* StringClass();
 
-bool IsStringObject(const TfObject* o);
+namespace string_detail {
+extern uint32_t classId;  // the string class's id; 0 (never a class's) when none
+}  // namespace string_detail
+inline bool IsStringObject(const TfObject* o) {
+  return string_detail::classId != 0 && o->classId == string_detail::classId;
+}
 // The body of a string object, or nullptr when its _body holds none.
 TfString* StringBodyOf(TfObject* o);
 // The text of a string object; empty when its _body holds no string body.

@@ -22,11 +22,6 @@ void ReleaseBelowZero(const TValue& cell) {
   RaiseRuntimeError(ValueToText(cell) + CatalogueText(":negative reference count "));
 }
 
-void SetInt(TValue& cell, int32_t i) {
-  Release(cell);
-  cell = IntValue(i);
-}
-
 void SetFloat(TValue& cell, double f) {
   float single = RoundToSingle(f);
   Release(cell);
@@ -192,7 +187,8 @@ void AppendValueText(std::string& out, const TValue& v) {
   if (v.tag == tvInt) {
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, v.AsInt()).ptr;
-    out.append(digits, end);
+    // By pointer and length: the iterator-pair form is a general replace.
+    out.append(digits, static_cast<size_t>(end - digits));
   } else if (v.tag == tvObject && IsStringObject(ObjectAtAddr(v.payload))) {
     out += StringObjectText(ObjectAtAddr(v.payload));
   } else {
