@@ -25,6 +25,15 @@ std::string_view CopyBytes(std::string_view s, int64_t start, int64_t count) {
   return s.substr(from, static_cast<size_t>(std::min<int64_t>(count, s.size() - from)));
 }
 
+// The text of a value: a string's own text without a copy (valid until the
+// string changes), anything else's text kept in scratch.
+std::string_view TextOf(const TValue& v, std::string& scratch) {
+  TfObject* o = ObjectOf(v);
+  if (o && IsStringObject(o)) return StringObjectText(o);
+  scratch = ValueToText(v);
+  return scratch;
+}
+
 bool IsLeadByte(unsigned char c) {
   return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
@@ -49,7 +58,8 @@ void Strcat(TValue* receiver, int32_t count, int32_t) {
 
 void Substring(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int64_t a = ValueToInt(*NativeArg(receiver, 1));
   int64_t b = count >= 2 ? ValueToInt(*NativeArg(receiver, 2)) : static_cast<int64_t>(s.size());
   AnswerString(receiver, CopyBytes(s, a + 1, b - a));
@@ -57,7 +67,8 @@ void Substring(TValue* receiver, int32_t count, int32_t) {
 
 void WideSubstring(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int64_t a = ValueToInt(*NativeArg(receiver, 1));
   int64_t b = count >= 2 ? ValueToInt(*NativeArg(receiver, 2)) : static_cast<int64_t>(s.size());
   int64_t pa = static_cast<int64_t>(WideBytePosition(s, a));
@@ -78,12 +89,14 @@ void Length(TValue* receiver, int32_t, int32_t) {
 }
 
 void WideLengthNative(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, WideLength(ValueToText(*receiver)));
+  std::string scratch;
+  SetInt(*receiver, WideLength(TextOf(*receiver, scratch)));
 }
 
 void CharAt(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int32_t i = ValueToInt(*NativeArg(receiver, 1));
   if (i >= 0 && static_cast<size_t>(i) < s.size())
     SetInt(*receiver, static_cast<unsigned char>(s[i]));

@@ -83,6 +83,11 @@ constexpr size_t kLargestSpareText = 256;
 // A reused body's new text: copied into the storage it has (no general
 // replace), or the new text's own storage taken over.
 void SetBodyText(std::string& body, std::string_view text) {
+  const char* storage = body.data();
+  if (text.data() >= storage && text.data() <= storage + body.capacity()) {
+    body.assign(text.data(), text.size());  // its own text (a shared body): the careful way
+    return;
+  }
   body.clear();
   body.append(text.data(), text.size());
 }
