@@ -53,7 +53,10 @@ void InitBody(TValue* receiver, int32_t count, int32_t) {
 
 void Strcat(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  AnswerString(receiver, ValueToText(*receiver) + ValueToText(*NativeArg(receiver, 1)));
+  std::string text;
+  AppendValueText(text, *receiver);
+  AppendValueText(text, *NativeArg(receiver, 1));
+  SetObject(*receiver, NewString(std::move(text)));
 }
 
 void Substring(TValue* receiver, int32_t count, int32_t) {
