@@ -1,5 +1,6 @@
 #include "runtime/vm/string_object.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/vm/counters.h"
@@ -83,8 +84,9 @@ constexpr size_t kLargestSpareText = 256;
 // A reused body's new text: copied into the storage it has (no general
 // replace), or the new text's own storage taken over.
 void SetBodyText(std::string& body, std::string_view text) {
-  const char* storage = body.data();
-  if (text.data() >= storage && text.data() <= storage + body.capacity()) {
+  auto at = reinterpret_cast<uintptr_t>(text.data());
+  auto storage = reinterpret_cast<uintptr_t>(body.data());
+  if (at >= storage && at <= storage + body.capacity()) {
     body.assign(text.data(), text.size());  // its own text (a shared body): the careful way
     return;
   }
