@@ -96,6 +96,13 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
   SelectBlock(p, block, pc, delta, limit);
 }
 
+// The caller's block is noted for the return when the callee runs another
+// block; a call within the block notes nothing, and its return finds the
+// return address in the block it leaves.
+inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
+  if (callee != p->block) p->callerBlocks.push_back(p->block);
+}
+
 // The return sequence (Op_Ret) on the pass's registers: the frame's cells
 // (leftover operands, locals, arguments, the receiver) are released and the
 // result moves into the receiver cell. With a caller, its frame, receiver and
@@ -123,6 +130,9 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
   p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
   p->thisCell = thisCell = CellAt(p->frame->receiverCell);
   fp = p->FramePointer();
+  // A call within one block (recursion) noted no caller block: the caller
+  // runs the same block, with the same delta.
+  if (p->block && p->block->Holds(pc)) return true;
   TCodeBlock* caller = nullptr;
   if (!p->callerBlocks.empty()) {
     caller = p->callerBlocks.back();
@@ -199,7 +209,8 @@ struct TPass {
     fp = newFp;
     sp = newSp;
     pc = m->code->Code();
-    p->callerBlocks.push_back(p->block);
+    m->code->Prepared();  // the call sequence's fast path runs prepared blocks only
+    NoteCallerBlock(p, m->code.get());
     UseBlock(m->code.get());
   }
 
@@ -370,8 +381,9 @@ inline bool FetchInt(const uint32_t* q, const TValue* fp, const TValue* thisCell
     out = v.payload;
     return v.tag == tvInt;
   } else if constexpr (K == TFetchKind::K) {
+    // The prepared form takes a constant operand only when it is an integer.
     out = q[2];
-    return (q[1] & 0xFF) == tvInt;
+    return true;
   } else {
     if (thisCell->tag != tvObject) return false;
     const TValue& v = ObjectAtAddr(thisCell->payload)->Field(q[2]);
@@ -505,14 +517,14 @@ void ExecutePass(TProcess* p) {
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
     TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
     TFrameRecord* caller_ = p->frame;                                                            \
-    if (!code_ || !caller_ ||                                                                    \
+    if (!code_ || !code_->Ready() || !caller_ ||                                                 \
         reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) < 100) {      \
       SAVE();                                                                                    \
       x.EnterCall(m_, count_, next);                                                             \
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
-    if (code_->Shape() == TCodeShape::kForward && steps >= 3) {                                  \
+    if (code_->ReadyShape() == TCodeShape::kForward && steps >= 3) {                             \
       if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
         /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
         /* goes where PushThis puts it, the answer into the receiver cell. */                    \
@@ -542,11 +554,11 @@ void ExecutePass(TProcess* p) {
     p->frame = record_;                                                                          \
     p->thisCell = thisCell = receiver_;                                                          \
     sp = newSp_;                                                                                 \
-    p->callerBlocks.push_back(p->block);                                                         \
+    NoteCallerBlock(p, code_);                                                                   \
     p->block = code_;                                                                            \
     pc = code_->Code();                                                                          \
     if (usePrepared) {                                                                           \
-      delta = code_->PreparedDelta();                                                            \
+      delta = code_->ReadyDelta();                                                               \
       limit = kPreparedCount;                                                                    \
     } else {                                                                                     \
       delta = 0;                                                                                 \
@@ -746,7 +758,7 @@ void ExecutePass(TProcess* p) {
     TValue& l = sp[1];
     TValue& r = sp[0];
     if (l.tag == tvInt && r.tag == tvInt && *pc <= Op_Mul) {
-      l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+      l = IntValue(static_cast<int32_t>(IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload)));
     } else {
       SAVE();
       ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
@@ -942,17 +954,17 @@ void ExecutePass(TProcess* p) {
     pc += FetchWords(TFetchKind::X) + FetchWords(TFetchKind::Y) + 1;                        \
     NEXT();                                                                                 \
   }
-#define LUMOV_ARITH_WITH(Y, OP)                                \
-  aw_##Y##_##OP : {                                            \
-    uint32_t b;                                                \
-    if (steps < 1 || sp - 1 < stackBase || sp->tag != tvInt || \
-        !FetchInt<TFetchKind::Y>(pc, fp, thisCell, b)) {       \
-      SINGLE();                                                \
-    }                                                          \
-    steps -= 1;                                                \
-    sp->payload = IntOp(Op_##OP, sp->payload, b);              \
-    pc += FetchWords(TFetchKind::Y) + 1;                       \
-    NEXT();                                                    \
+#define LUMOV_ARITH_WITH(Y, OP)                                           \
+  aw_##Y##_##OP : {                                                       \
+    uint32_t b;                                                           \
+    if (steps < 1 || sp - 1 < stackBase || sp->tag != tvInt ||            \
+        !FetchInt<TFetchKind::Y>(pc, fp, thisCell, b)) {                  \
+      SINGLE();                                                           \
+    }                                                                     \
+    steps -= 1;                                                           \
+    *sp = IntValue(static_cast<int32_t>(IntOp(Op_##OP, sp->payload, b))); \
+    pc += FetchWords(TFetchKind::Y) + 1;                                  \
+    NEXT();                                                               \
   }
 #define LUMOV_COMPARE_JUMP_TOP(CMP)                                                     \
   ct_##CMP : {                                                                          \
@@ -1123,7 +1135,8 @@ void ExecutePass(TProcess* p) {
     TValue& r = sp[0];
     if (steps < 1 || l.tag != tvInt || r.tag != tvInt) SINGLE();
     --steps;
-    l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+    // A whole-cell store: the return reads the whole cell at once.
+    l = IntValue(static_cast<int32_t>(IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload)));
     ++sp;
     ADVANCE(Op_Add);
     goto op_Ret;
