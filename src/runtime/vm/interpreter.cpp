@@ -505,22 +505,47 @@ void ExecutePass(TProcess* p) {
 // word at pc (the step for it is already taken).
 #define SINGLE() goto* kLabels[*pc]
 #define ADVANCE(op) pc += OpcodeWords(op)
+// The frame of a script method call on the locals: the record below the
+// arguments, the locals set to null, the new frame current.
+#define PUSH_SCRIPT_FRAME()                                      \
+  do {                                                           \
+    *record_ = TFrameRecord{m_->Handle(),                        \
+                            count_,                              \
+                            reinterpret_cast<uint64_t>(next_),   \
+                            HeapAddrOf(receiver_),               \
+                            HeapAddrOf(caller_),                 \
+                            p->pointClass,                       \
+                            p->pointOffset};                     \
+    fp = reinterpret_cast<TValue*>(record_) - 1;                 \
+    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue(); \
+    p->frame = record_;                                          \
+    p->thisCell = thisCell = receiver_;                          \
+    sp = newSp_;                                                 \
+    pc = code_->Code();                                          \
+  } while (0)
 // The call sequence of a script method with a code block, on the locals;
 // anything unusual (no code, no room) goes through TPass::EnterCall, which
-// raises the error.
+// raises the error. A call into the block that runs now (recursion) keeps
+// the block, its prepared form and the caller-block notes as they are.
 #define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                  \
   do {                                                                                           \
     auto* m_ = static_cast<TNormalFunction*>(fn);                                                \
     TCodeBlock* code_ = m_->code.get();                                                          \
     uint32_t count_ = (argCount);                                                                \
+    uint32_t* next_ = (next);                                                                    \
     TValue* receiver_ = sp + count_;                                                             \
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
     TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
     TFrameRecord* caller_ = p->frame;                                                            \
-    if (!code_ || !code_->Ready() || !caller_ ||                                                 \
-        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) < 100) {      \
+    bool room_ =                                                                                 \
+        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) >= 100;       \
+    if (code_ && code_ == p->block && caller_ && room_) {                                        \
+      PUSH_SCRIPT_FRAME();                                                                       \
+      break;                                                                                     \
+    }                                                                                            \
+    if (!code_ || !code_->Ready() || !caller_ || !room_) {                                       \
       SAVE();                                                                                    \
-      x.EnterCall(m_, count_, next);                                                             \
+      x.EnterCall(m_, count_, next_);                                                            \
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
@@ -538,25 +563,13 @@ void ExecutePass(TProcess* p) {
         for (uint32_t i_ = 1; i_ <= count_; ++i_) Release(receiver_[-static_cast<int32_t>(i_)]); \
         *receiver_ = answer_;                                                                    \
         sp = receiver_;                                                                          \
-        pc = next;                                                                               \
+        pc = next_;                                                                              \
         break;                                                                                   \
       }                                                                                          \
     }                                                                                            \
-    *record_ = TFrameRecord{m_->Handle(),                                                        \
-                            count_,                                                              \
-                            reinterpret_cast<uint64_t>(next),                                    \
-                            HeapAddrOf(receiver_),                                               \
-                            HeapAddrOf(caller_),                                                 \
-                            p->pointClass,                                                       \
-                            p->pointOffset};                                                     \
-    fp = reinterpret_cast<TValue*>(record_) - 1;                                                 \
-    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue();                                 \
-    p->frame = record_;                                                                          \
-    p->thisCell = thisCell = receiver_;                                                          \
-    sp = newSp_;                                                                                 \
+    PUSH_SCRIPT_FRAME();                                                                         \
     NoteCallerBlock(p, code_);                                                                   \
     p->block = code_;                                                                            \
-    pc = code_->Code();                                                                          \
     if (usePrepared) {                                                                           \
       delta = code_->ReadyDelta();                                                               \
       limit = kPreparedCount;                                                                    \
@@ -1170,6 +1183,8 @@ void ExecutePass(TProcess* p) {
 #undef PUSH
 #undef NEXT
 #undef SINGLE
+#undef PUSH_SCRIPT_FRAME
+#undef ENTER_SCRIPT_METHOD
 #undef ADVANCE
 }
 
