@@ -33,7 +33,8 @@ TEST(MemoryLimitCli, TheHeapShrinksToFitOrTheProgramSaysWhy) {
        "--frames", "5", std::string(LUMOV_FIXTURES) + "/../../../examples/bounce/main.cmml"});
   EXPECT_EQ(player.exitCode, 0) << player.err;
 
-  auto tiny = RunCommand("/usr/bin/prlimit", {"--as=80000000", LUMOV_DEV_BIN, "run", "--home",
+  // Below the smallest heap (64 MiB) itself, however little the rest takes.
+  auto tiny = RunCommand("/usr/bin/prlimit", {"--as=60000000", LUMOV_DEV_BIN, "run", "--home",
                                               LUMOV_BUILD_DIR, dir + "/Hi.lumov"});
   EXPECT_EQ(tiny.exitCode, 1) << tiny.err;
   EXPECT_NE(tiny.err.find("The script heap cannot be reserved"), std::string::npos) << tiny.err;

@@ -2,24 +2,29 @@
 // the next samples from the ring and adds them to the play position. The ring
 // is written by the main thread ahead of that position, without locking, as
 // the sound layer's render window guarantees.
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/ring_playback.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace lumov {
 namespace {
 
 // SDL reports failures as texts; the ones we recognise become our error kinds.
-TAudioResult FailureFromSdl(TAudioError fallback) {
-  std::string text = SDL_GetError();
-  auto has = [&](const char* word) { return SDL_strcasestr(text.c_str(), word) != nullptr; };
+TAudioResult FailureFromSdl(const TSdlLibrary& sdl, TAudioError fallback) {
+  std::string text = sdl.getError();
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
   TAudioError error = fallback;
   if (has("out of memory")) {
     error = TAudioError::kNoMemory;
@@ -61,16 +66,18 @@ class TSdlAudioDevice final : public TAudioDevice {
   TAudioResult Open(const int16_t* ring, int32_t ringLength, uint32_t loopCount) override {
     Close();
     if (ring == nullptr || ringLength <= 0) return {TAudioError::kBadFormat, "empty ring"};
-    if (WithoutLibraryNoise([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
-      return FailureFromSdl(TAudioError::kNoDriver);
+    sdl_ = SdlLibrary();
+    if (sdl_ == nullptr) return {TAudioError::kNoDriver, "the SDL2 library cannot be loaded"};
+    const TSdlLibrary& sdl = *sdl_;
+    if (WithoutLibraryNoise([&] { return sdl.initSubSystem(SDL_INIT_AUDIO); }) != 0) {
+      return FailureFromSdl(sdl, TAudioError::kNoDriver);
     }
     ring_ = ring;
     ringLength_ = ringLength;
     loopCount_ = loopCount;
     position_.store(0, std::memory_order_relaxed);
 
-    SDL_AudioSpec want;
-    SDL_zero(want);
+    SDL_AudioSpec want{};
     want.freq = kAudioSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
@@ -79,24 +86,24 @@ class TSdlAudioDevice final : public TAudioDevice {
     want.userdata = this;
     SDL_AudioSpec have;
     // No changes allowed: SDL converts to whatever the hardware wants.
-    device_ = WithoutLibraryNoise([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
+    device_ = WithoutLibraryNoise([&] { return sdl.openAudioDevice(nullptr, 0, &want, &have, 0); });
     if (device_ == 0) {
-      TAudioResult failure = FailureFromSdl(TAudioError::kOther);
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      TAudioResult failure = FailureFromSdl(sdl, TAudioError::kOther);
+      sdl.quitSubSystem(SDL_INIT_AUDIO);
       ring_ = nullptr;
       return failure;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl.pauseAudioDevice(device_, 0);
     return {};
   }
 
   void Close() override {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // waits for a running callback to end
+    sdl_->closeAudioDevice(device_);  // waits for a running callback to end
     device_ = 0;
     ring_ = nullptr;
     position_.store(0, std::memory_order_relaxed);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_->quitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool IsOpen() const override { return device_ != 0; }
@@ -115,6 +122,7 @@ class TSdlAudioDevice final : public TAudioDevice {
     self->position_.store(position + played, std::memory_order_release);
   }
 
+  const TSdlLibrary* sdl_ = nullptr;  // set by the first Open
   SDL_AudioDeviceID device_ = 0;
   const int16_t* ring_ = nullptr;
   int32_t ringLength_ = 0;

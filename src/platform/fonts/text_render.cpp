@@ -1,7 +1,5 @@
 #include "platform/fonts/text_render.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <list>
 #include <map>
@@ -12,6 +10,7 @@
 
 #include "platform/core/text_codec.h"
 #include "platform/fonts/font_match.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace lumov {
 
@@ -25,9 +24,14 @@ int PixelSize(int32_t points) {
   return static_cast<int>(std::clamp<int64_t>((p * 96 + 36) / 72, 1, 512));
 }
 
+// SDL2_ttf once a font was asked for (the library is loaded then); nullptr
+// before, and when it cannot be loaded.
+const TTtfLibrary* ttf = nullptr;
+
 // Initialised on first use, and again after CloseFonts.
 bool TtfReady() {
-  return TTF_WasInit() != 0 || TTF_Init() == 0;
+  if (ttf == nullptr) ttf = TtfLibrary();
+  return ttf != nullptr && (ttf->wasInit() != 0 || ttf->init() == 0);
 }
 
 // Rendered coverage of recent texts, so text drawn every frame is rasterised
@@ -59,7 +63,7 @@ TOpenFonts& OpenFonts() {
 
 void CloseOpenFonts() {
   for (auto& [k, f] : OpenFonts()) {
-    if (f != nullptr) TTF_CloseFont(f);
+    if (f != nullptr) ttf->closeFont(f);
   }
   OpenFonts().clear();
   RenderCache().clear();
@@ -72,8 +76,8 @@ TTF_Font* OpenFont(const TFontFace& face, int pixels, int style) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   if (fonts.size() >= 64) CloseOpenFonts();
-  TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
-  if (font != nullptr) TTF_SetFontStyle(font, style);
+  TTF_Font* font = ttf->openFontIndex(face.file.c_str(), pixels, face.index);
+  if (font != nullptr) ttf->setFontStyle(font, style);
   fonts.emplace(key, font);
   return font;
 }
@@ -97,7 +101,7 @@ bool ProvidesAll(TTF_Font* font, const std::string& utf8) {
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     }
     i += len;
-    if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return false;
+    if (cp >= 0x20 && !ttf->glyphIsProvided32(font, cp)) return false;
   }
   return true;
 }
@@ -133,15 +137,16 @@ const TRendered* Render(TTF_Font* font, const std::string& utf8) {
   if (cache.size() >= 512) cache.clear();
   TRendered r;
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  const TSdlLibrary& sdl = *SdlLibrary();  // loaded with SDL2_ttf
+  SDL_Surface* s = ttf->renderUtf8Blended(font, utf8.c_str(), white);
   if (s != nullptr) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
+    SDL_Surface* argb = sdl.convertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    sdl.freeSurface(s);
     if (argb != nullptr) {
       r.width = argb->w;
       r.height = argb->h;
       r.coverage.resize(static_cast<size_t>(r.width) * r.height);
-      SDL_LockSurface(argb);
+      sdl.lockSurface(argb);
       for (int y = 0; y < r.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
@@ -149,8 +154,8 @@ const TRendered* Render(TTF_Font* font, const std::string& utf8) {
           r.coverage[static_cast<size_t>(y) * r.width + x] = static_cast<uint8_t>(row[x] >> 24);
         }
       }
-      SDL_UnlockSurface(argb);
-      SDL_FreeSurface(argb);
+      sdl.unlockSurface(argb);
+      sdl.freeSurface(argb);
     }
   }
   return &cache.emplace(std::move(key), std::move(r)).first->second;
@@ -165,11 +170,11 @@ bool MeasureText(const TFontRequest& request, std::string_view text, int32_t& wi
   if (font == nullptr) return false;
   if (utf8.empty()) {
     width = 0;
-    height = TTF_FontHeight(font);
+    height = ttf->fontHeight(font);
     return true;
   }
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return false;
+  if (ttf->sizeUtf8(font, utf8.c_str(), &w, &h) != 0) return false;
   width = w;
   height = h;
   return true;
@@ -187,7 +192,7 @@ TTextCoverage RenderTextCoverage(const TFontRequest& request, std::string_view t
 
 void CloseFonts() {
   CloseOpenFonts();
-  if (TTF_WasInit() != 0) TTF_Quit();
+  if (ttf != nullptr && ttf->wasInit() != 0) ttf->quit();
   CloseFontMatching();
 }
 

@@ -5,7 +5,6 @@
 // callback of its own. One mutex guards the synthesizer and the file player;
 // the callback holds it while it renders, Play and Stop while they change the
 // player.
-#include <SDL.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/midi/fluid_library.h"
 #include "platform/midi/midi_player.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace lumov {
 namespace {
@@ -59,8 +59,8 @@ class TFluidMidiPlayer final : public TMidiPlayer {
 
   ~TFluidMidiPlayer() override {
     if (device_ != 0) {
-      SDL_CloseAudioDevice(device_);  // waits for a running callback
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_->closeAudioDevice(device_);  // waits for a running callback
+      sdl_->quitSubSystem(SDL_INIT_AUDIO);
     }
     StopLocked();
     if (synth_ != nullptr) fl_->deleteSynth(synth_);
@@ -118,9 +118,10 @@ class TFluidMidiPlayer final : public TMidiPlayer {
  private:
   void OpenDevice() {
     deviceFailed_ = true;
-    if (synth_ == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want;
-    SDL_zero(want);
+    if (synth_ == nullptr) return;
+    sdl_ = SdlLibrary();
+    if (sdl_ == nullptr || sdl_->initSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
     want.freq = kAudioSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
@@ -128,13 +129,13 @@ class TFluidMidiPlayer final : public TMidiPlayer {
     want.callback = &TFluidMidiPlayer::Callback;
     want.userdata = this;
     SDL_AudioSpec have;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl_->openAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_->quitSubSystem(SDL_INIT_AUDIO);
       return;
     }
     deviceFailed_ = false;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->pauseAudioDevice(device_, 0);
   }
 
   static void SDLCALL Callback(void* userdata, Uint8* stream, int length) {
@@ -159,6 +160,7 @@ class TFluidMidiPlayer final : public TMidiPlayer {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
+  const TSdlLibrary* sdl_ = nullptr;  // set when the device is opened
   SDL_AudioDeviceID device_ = 0;
   bool hasSoundFont_ = false;
   bool deviceFailed_ = false;

@@ -1,11 +1,13 @@
 #include "platform/shell/button_box.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_library.h"
 
 namespace lumov {
 
 int ShowButtonBox(std::string_view caption, std::string_view message,
                   const std::vector<std::string>& buttons, int defaultButton, int escapeButton) {
+  const TSdlLibrary* sdl = SdlLibrary();
+  if (sdl == nullptr) return -1;
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (buttons[i].empty()) continue;
@@ -19,13 +21,13 @@ int ShowButtonBox(std::string_view caption, std::string_view message,
   std::string text(message);
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  box.window = SDL_GetKeyboardFocus();
+  box.window = sdl->getKeyboardFocus();
   box.title = title.c_str();
   box.message = text.c_str();
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+  if (sdl->showMessageBox(&box, &pressed) != 0) return -1;
   return pressed >= 1 ? pressed : -1;
 }
 
