@@ -1018,29 +1018,31 @@ void ExecutePass(TProcess* p) {
 // The loop step, its jump back and the loop test at the target in one: with
 // fewer than all nine steps left, or operands that are no integers, the parts
 // run on their own.
-#define LUMOV_STEP_TEST(Y, CMP)                                                        \
-  st_##Y##_##CMP : {                                                                   \
-    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                            \
-    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                           \
-    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);  \
-    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                 \
-    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP); \
-    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                      \
-    /* The prepared form takes a step only by an integer constant. */                  \
-    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt) SINGLE();                   \
-    uint32_t k = pc[kPush + 2];                                                        \
-    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;              \
-    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                     \
-    uint32_t a, b;                                                                     \
-    if (steps < 8 || !FetchInt<TFetchKind::L>(pc, fp, thisCell, a) ||                  \
-        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                          \
-      steps -= 4;                                                                      \
-      NEXT();                                                                          \
-    }                                                                                  \
-    steps -= 8;                                                                        \
-    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)            \
-                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));       \
-    NEXT();                                                                            \
+#define LUMOV_STEP_TEST(Y, CMP)                                                             \
+  st_##Y##_##CMP : {                                                                        \
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                                 \
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                                \
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);       \
+    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                      \
+    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP);      \
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                           \
+    /* The prepared form takes a step only by an integer constant. */                       \
+    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt) SINGLE();                        \
+    uint32_t stepped = pc[1];                                                               \
+    uint32_t k = pc[kPush + 2];                                                             \
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;                   \
+    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                          \
+    /* The test mostly reads the local just stepped: its value is at hand. */               \
+    uint32_t a = t.payload, b;                                                              \
+    if (steps < 8 || (pc[1] != stepped && !FetchInt<TFetchKind::L>(pc, fp, thisCell, a)) || \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                               \
+      steps -= 4;                                                                           \
+      NEXT();                                                                               \
+    }                                                                                       \
+    steps -= 8;                                                                             \
+    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)                 \
+                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));            \
+    NEXT();                                                                                 \
   }
 #define LUMOV_THIS_ARITH(X, Y, OP)                                                               \
   ta_##X##_##Y##_##OP : {                                                                        \
