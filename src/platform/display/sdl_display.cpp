@@ -1,7 +1,9 @@
-// The real window: an SDL2 window with a renderer and a streaming texture the
-// size of the picture, drawn at the window's scale or as the full-screen fit
-// places it (nearest pixel, black around it). The picture is uploaded whole
-// on every Show; the overlay's triangles are drawn over it on every present.
+// The real window: an SDL2 window with a renderer, the picture drawn at the
+// window's scale or as the full-screen fit places it (nearest pixel, black
+// around it) and the overlay's triangles drawn over it on every present. On
+// SDL's software renderer the picture is copied straight onto the window's
+// surface, which that renderer draws on; any other renderer gets it through
+// a streaming texture the size of the picture, uploaded whole on every Show.
 //
 // The renderer is the cheapest there is: SDL's software renderer on the
 // window's own surface (shared-memory images on X11). The frames are drawn
@@ -84,6 +86,9 @@ class TSdlDisplay final : public TDisplay {
       return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RendererInfo info;
+    onSurface_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetWindowMinimumSize(window_, 1, 1);
     if (FullScreen()) {
       FollowFullScreenWindow();
@@ -211,6 +216,11 @@ class TSdlDisplay final : public TDisplay {
 
   void Show() override {
     TDisplay::Show();
+    if (onSurface_) {
+      dirty_ = true;
+      if (!Overlay()) Flush(true);
+      return;
+    }
     const TPixelBuffer& picture = Picture();
     if (!texture_ || textureWidth_ != picture.width || textureHeight_ != picture.height) {
       std::string error;
@@ -227,6 +237,10 @@ class TSdlDisplay final : public TDisplay {
     dirty_ = false;
     TDisplayArea area = PictureArea();
     SDL_Rect target{area.left, area.top, area.width, area.height};
+    if (onSurface_) {
+      FlushOnSurface(target);
+      return;
+    }
     // Only what the picture leaves free is cleared: on a software renderer a
     // clear of the whole window costs as much as the picture's copy.
     int outW = 0, outH = 0;
@@ -275,7 +289,43 @@ class TSdlDisplay final : public TDisplay {
     if (w > 0 && h > 0) SetScreenSize({w, h});
   }
 
+  // The software renderer's path: the margins cleared and the picture
+  // copied (or scaled, nearest pixel, as a texture copy of that renderer
+  // would) straight onto the window's surface, the overlay drawn over it.
+  void FlushOnSurface(SDL_Rect target) {
+    // Whatever the renderer still holds lands first.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    const TPixelBuffer& picture = Picture();
+    if (!window || picture.pixels.empty()) return;
+    // The renderer leaves its last clip on the surface.
+    SDL_SetClipRect(window, nullptr);
+    const int right = target.x + target.w, bottom = target.y + target.h;
+    const SDL_Rect bands[4] = {{0, 0, window->w, target.y},
+                               {0, bottom, window->w, window->h - bottom},
+                               {0, target.y, target.x, target.h},
+                               {right, target.y, window->w - right, target.h}};
+    const uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+    for (const SDL_Rect& band : bands) {
+      if (band.w > 0 && band.h > 0) SDL_FillRect(window, &band, black);
+    }
+    // The picture's pixels seen as a surface, without a copy.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32,
+        picture.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    if (target.w == picture.width && target.h == picture.height) {
+      SDL_BlitSurface(source, nullptr, window, &target);
+    } else {
+      SDL_BlitScaled(source, nullptr, window, &target);
+    }
+    SDL_FreeSurface(source);
+    if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
+    SDL_RenderPresent(renderer_);
+  }
+
   bool MakeTexture(std::string& error) {
+    if (onSurface_) return true;
     const TPixelBuffer& picture = Picture();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -389,6 +439,9 @@ class TSdlDisplay final : public TDisplay {
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* fontTexture_ = nullptr;
   bool dirty_ = false;
+  // The renderer is SDL's software one: the picture goes onto the window's
+  // surface without a texture.
+  bool onSurface_ = false;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };
