@@ -221,13 +221,14 @@ class TSdlDisplay final : public TDisplay {
       if (!Overlay()) Flush(true);
       return;
     }
-    const TPixelBuffer& picture = Picture();
-    if (!texture_ || textureWidth_ != picture.width || textureHeight_ != picture.height) {
+    const TDisplayPoint size = ClientSize();
+    if (!texture_ || textureWidth_ != size.x || textureHeight_ != size.y) {
       std::string error;
       if (!MakeTexture(error)) return;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(),
-                      picture.width * static_cast<int>(sizeof(uint32_t)));
+    const TPixelView pixels = ShownPixels();
+    SDL_UpdateTexture(texture_, nullptr, pixels.pixels,
+                      pixels.width * static_cast<int>(sizeof(uint32_t)));
     dirty_ = true;
     if (!Overlay()) Flush(true);
   }
@@ -296,8 +297,9 @@ class TSdlDisplay final : public TDisplay {
     // Whatever the renderer still holds lands first.
     SDL_RenderFlush(renderer_);
     SDL_Surface* window = SDL_GetWindowSurface(window_);
-    const TPixelBuffer& picture = Picture();
-    if (!window || picture.pixels.empty()) return;
+    const TPixelView pixels = ShownPixels();
+    const TDisplayPoint size = ClientSize();
+    if (!window || !pixels.pixels) return;
     // The renderer leaves its last clip on the surface.
     SDL_SetClipRect(window, nullptr);
     const int right = target.x + target.w, bottom = target.y + target.h;
@@ -311,10 +313,10 @@ class TSdlDisplay final : public TDisplay {
     }
     // The picture's pixels seen as a surface, without a copy.
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32,
-        picture.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
+        const_cast<uint32_t*>(pixels.pixels), size.x, size.y, 32,
+        pixels.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
     if (!source) return;
-    if (target.w == picture.width && target.h == picture.height) {
+    if (target.w == size.x && target.h == size.y) {
       SDL_BlitSurface(source, nullptr, window, &target);
     } else {
       SDL_BlitScaled(source, nullptr, window, &target);
@@ -326,16 +328,16 @@ class TSdlDisplay final : public TDisplay {
 
   bool MakeTexture(std::string& error) {
     if (onSurface_) return true;
-    const TPixelBuffer& picture = Picture();
+    const TDisplayPoint size = ClientSize();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture.width, picture.height);
+                                 size.x, size.y);
     if (!texture_) {
       error = SDL_GetError();
       return false;
     }
-    textureWidth_ = picture.width;
-    textureHeight_ = picture.height;
+    textureWidth_ = size.x;
+    textureHeight_ = size.y;
     return true;
   }
 
