@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/imgui_sdl_renderer.h"
+#include "platform/display/overlay_snapshot.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
@@ -113,6 +115,7 @@ class TSdlDisplay final : public TDisplay {
     TDisplayPoint after = ClientSize();
     if (before == after) return;
     FitWindow();
+    repaint_ = true;
     std::string error;
     MakeTexture(error);
   }
@@ -123,6 +126,7 @@ class TSdlDisplay final : public TDisplay {
     if (Scale() == before) return;
     FitWindow();
     dirty_ = true;
+    repaint_ = true;
   }
 
   void SetFullScreen(bool on) override {
@@ -152,12 +156,14 @@ class TSdlDisplay final : public TDisplay {
     }
     // The next Show makes a texture of the picture's new size.
     dirty_ = true;
+    repaint_ = true;
   }
 
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
     dirty_ = true;
+    repaint_ = true;
   }
 
   std::string RendererName() const override {
@@ -168,6 +174,7 @@ class TSdlDisplay final : public TDisplay {
 
   void SetOverlay(TDisplayOverlay* overlay) override {
     TDisplay::SetOverlay(overlay);
+    repaint_ = true;
     if (overlay && !fontTexture_) fontTexture_ = CreateImGuiFontTexture(renderer_);
   }
 
@@ -300,6 +307,14 @@ class TSdlDisplay final : public TDisplay {
     const TPixelView pixels = ShownPixels();
     const TDisplayPoint size = ClientSize();
     if (!window || !pixels.pixels) return;
+    ImDrawData* overlay = Overlay() ? Overlay()->DrawData() : nullptr;
+    const TRowSpan under =
+        OverlayRows(overlay, {target.y, target.y + target.h}, target.x, target.x + target.w);
+    if (StillShown(window, target, overlay, under)) return;
+    shownOn_ = window;
+    shownTarget_ = target;
+    repaint_ = false;
+    KeepUnderlay(under);
     // The renderer leaves its last clip on the surface.
     SDL_SetClipRect(window, nullptr);
     const int right = target.x + target.w, bottom = target.y + target.h;
@@ -322,8 +337,59 @@ class TSdlDisplay final : public TDisplay {
       SDL_BlitScaled(source, nullptr, window, &target);
     }
     SDL_FreeSurface(source);
-    if (Overlay()) RenderImGuiDrawData(renderer_, Overlay()->DrawData());
+    if (overlay) RenderImGuiDrawData(renderer_, overlay);
     SDL_RenderPresent(renderer_);
+  }
+
+  // Whether the window's surface shows this picture and overlay already, so
+  // that drawing and presenting them again would change nothing: the window
+  // was not touched since, the overlay draws what it drew and stays off the
+  // picture, and the picture, unscaled, has the pixels on the surface.
+  bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay, TRowSpan under) {
+    const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
+    if (repaint_ || !overlaySame || window != shownOn_) return false;
+    if (target.x != shownTarget_.x || target.y != shownTarget_.y || target.w != shownTarget_.w ||
+        target.h != shownTarget_.h) {
+      return false;
+    }
+    const TDisplayPoint size = ClientSize();
+    if (target.w != size.x || target.h != size.y || target.x < 0 || target.y < 0 ||
+        target.x + target.w > window->w || target.y + target.h > window->h) {
+      return false;
+    }
+    // The copy onto the surface is a byte copy only between equal formats.
+    if (window->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(window)) return false;
+    if (under.first != underlay_.rows.first || under.last != underlay_.rows.last) return false;
+    // The rows the overlay draws on are compared with the picture's rows kept
+    // from the last present, the others with the surface.
+    const TPixelView pixels = ShownPixels();
+    const size_t rowBytes = static_cast<size_t>(size.x) * sizeof(uint32_t);
+    const auto* first = static_cast<const uint8_t*>(window->pixels) +
+                        static_cast<size_t>(target.y) * window->pitch +
+                        static_cast<size_t>(target.x) * sizeof(uint32_t);
+    for (int32_t y = 0; y < size.y; ++y) {
+      const int32_t windowY = target.y + y;
+      const void* shown = first + static_cast<size_t>(y) * window->pitch;
+      if (windowY >= under.first && windowY < under.last) {
+        shown = underlay_.pixels.data() + static_cast<size_t>(windowY - under.first) * size.x;
+      }
+      if (std::memcmp(shown, pixels.Row(y), rowBytes) != 0) return false;
+    }
+    return true;
+  }
+
+  // The picture's rows the overlay is about to draw on (window rows).
+  void KeepUnderlay(TRowSpan under) {
+    underlay_.rows = under;
+    underlay_.pixels.clear();
+    const TPixelView pixels = ShownPixels();
+    const TDisplayPoint size = ClientSize();
+    const int32_t top = shownTarget_.y;
+    for (int32_t y = under.first; y < under.last; ++y) {
+      if (y - top < 0 || y - top >= size.y) continue;
+      const uint32_t* row = pixels.Row(y - top);
+      underlay_.pixels.insert(underlay_.pixels.end(), row, row + size.x);
+    }
   }
 
   bool MakeTexture(std::string& error) {
@@ -390,6 +456,9 @@ class TSdlDisplay final : public TDisplay {
   }
 
   bool TranslateWindow(const SDL_WindowEvent& w, TDisplayEvent& event) {
+    // Shown, exposed, resized, moved between screens: the surface is drawn
+    // whole on the next present.
+    repaint_ = true;
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         event.kind = TDisplayEventKind::kActivate;
@@ -444,6 +513,18 @@ class TSdlDisplay final : public TDisplay {
   // The renderer is SDL's software one: the picture goes onto the window's
   // surface without a texture.
   bool onSurface_ = false;
+  // What the window's surface shows (the software renderer's path): the
+  // surface and where the picture lies on it, the overlay drawn over it;
+  // repaint_ when the window may have lost or moved any of that.
+  SDL_Surface* shownOn_ = nullptr;
+  SDL_Rect shownTarget_{};
+  TOverlaySnapshot overlaySnapshot_;
+  // The picture's rows under the overlay as last presented (window rows).
+  struct {
+    TRowSpan rows;
+    std::vector<uint32_t> pixels;
+  } underlay_;
+  bool repaint_ = true;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };
