@@ -367,13 +367,18 @@ class TSdlDisplay final : public TDisplay {
     const auto* first = static_cast<const uint8_t*>(window->pixels) +
                         static_cast<size_t>(target.y) * window->pitch +
                         static_cast<size_t>(target.x) * sizeof(uint32_t);
-    for (int32_t y = 0; y < size.y; ++y) {
-      const int32_t windowY = target.y + y;
-      const void* shown = first + static_cast<size_t>(y) * window->pitch;
-      if (windowY >= under.first && windowY < under.last) {
-        shown = underlay_.pixels.data() + static_cast<size_t>(windowY - under.first) * size.x;
+    // Every sixteenth row first: a change anywhere (a moving sprite) is
+    // found after a small part of the picture.
+    constexpr int32_t kStride = 16;
+    for (int32_t phase = 0; phase < kStride; ++phase) {
+      for (int32_t y = phase; y < size.y; y += kStride) {
+        const int32_t windowY = target.y + y;
+        const void* shown = first + static_cast<size_t>(y) * window->pitch;
+        if (windowY >= under.first && windowY < under.last) {
+          shown = underlay_.pixels.data() + static_cast<size_t>(windowY - under.first) * size.x;
+        }
+        if (std::memcmp(shown, pixels.Row(y), rowBytes) != 0) return false;
       }
-      if (std::memcmp(shown, pixels.Row(y), rowBytes) != 0) return false;
     }
     return true;
   }
