@@ -23,22 +23,26 @@ void AppendValue(std::vector<uint8_t>& out, const T& value) {
 
 }  // namespace
 
-TRowSpan OverlayRows(const ImDrawData* data, TRowSpan rows, int32_t left, int32_t right) {
-  TRowSpan reached{rows.last, rows.first};
-  if (!data) return {};
-  const ImVec2 origin = data->DisplayPos;
-  auto reach = [&](float top, float bottom) {
+void MarkOverlayRows(const ImDrawData* data, int32_t top, int32_t left, int32_t right,
+                     std::vector<uint8_t>& rows) {
+  std::fill(rows.begin(), rows.end(), 0);
+  if (!data || rows.empty()) return;
+  const int32_t bottom = top + static_cast<int32_t>(rows.size());
+  auto reach = [&](float from, float to) {
     // A pixel more on either side: the edges of a triangle may touch the
     // pixel beyond its bounds.
-    const auto first = static_cast<int32_t>(std::floor(std::max(top, -1e9f))) - 1;
-    const auto last = static_cast<int32_t>(std::ceil(std::min(bottom, 1e9f))) + 1;
-    reached.first = std::max(std::min(reached.first, first), rows.first);
-    reached.last = std::min(std::max(reached.last, last), rows.last);
+    const int32_t first = static_cast<int32_t>(std::floor(std::max(from, -1e9f))) - 1;
+    const int32_t last = static_cast<int32_t>(std::ceil(std::min(to, 1e9f))) + 1;
+    for (int32_t y = std::max(first, top); y < std::min(last, bottom); ++y) rows[y - top] = 1;
   };
+  const ImVec2 origin = data->DisplayPos;
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
-      if (cmd.UserCallback) return rows;
+      if (cmd.UserCallback) {
+        std::fill(rows.begin(), rows.end(), 1);
+        return;
+      }
       if (cmd.ElemCount == 0) continue;
       // The triangles' bounds within the clip rectangle (a window's
       // background is clipped to the whole screen, but drawn in its frame).
@@ -47,7 +51,10 @@ TRowSpan OverlayRows(const ImDrawData* data, TRowSpan rows, int32_t left, int32_
       const int vertexCount = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
       for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
         const unsigned int index = list->IdxBuffer.Data[cmd.IdxOffset + i];
-        if (index >= static_cast<unsigned int>(vertexCount)) return rows;
+        if (index >= static_cast<unsigned int>(vertexCount)) {
+          std::fill(rows.begin(), rows.end(), 1);
+          return;
+        }
         const ImVec2 p = vertices[index].pos;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -58,14 +65,9 @@ TRowSpan OverlayRows(const ImDrawData* data, TRowSpan rows, int32_t left, int32_
       y0 = std::max(y0, cmd.ClipRect.y) - origin.y;
       x1 = std::min(x1, cmd.ClipRect.z) - origin.x;
       y1 = std::min(y1, cmd.ClipRect.w) - origin.y;
-      if (x0 - 1 < static_cast<float>(right) && x1 + 1 > static_cast<float>(left) &&
-          y0 - 1 < static_cast<float>(rows.last) && y1 + 1 > static_cast<float>(rows.first)) {
-        reach(y0, y1);
-      }
+      if (x0 - 1 < static_cast<float>(right) && x1 + 1 > static_cast<float>(left)) reach(y0, y1);
     }
   }
-  if (reached.first >= reached.last) return {};
-  return reached;
 }
 
 bool TOverlaySnapshot::TakeAndCompare(const ImDrawData* data, const void* fixedTexture) {

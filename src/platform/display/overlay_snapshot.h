@@ -11,17 +11,11 @@ struct ImDrawData;
 
 namespace lumov {
 
-// Rows first to last (exclusive).
-struct TRowSpan {
-  int32_t first = 0;
-  int32_t last = 0;
-  bool Empty() const { return first >= last; }
-};
-
-// The rows of a rectangle (rows, columns left to right) the overlay may draw
-// on: from the first to the last row one of its triangles may touch there;
-// empty for no overlay or one that stays off the rectangle.
-TRowSpan OverlayRows(const ImDrawData* data, TRowSpan rows, int32_t left, int32_t right);
+// Marks the rows of a rectangle (rows.size() rows from top, columns left to
+// right) the overlay may draw on: 1 where one of its triangles may touch the
+// row within the rectangle, 0 elsewhere (everywhere for no overlay).
+void MarkOverlayRows(const ImDrawData* data, int32_t top, int32_t left, int32_t right,
+                     std::vector<uint8_t>& rows);
 
 class TOverlaySnapshot {
  public:

@@ -308,13 +308,13 @@ class TSdlDisplay final : public TDisplay {
     const TDisplayPoint size = ClientSize();
     if (!window || !pixels.pixels) return;
     ImDrawData* overlay = Overlay() ? Overlay()->DrawData() : nullptr;
-    const TRowSpan under =
-        OverlayRows(overlay, {target.y, target.y + target.h}, target.x, target.x + target.w);
-    if (StillShown(window, target, overlay, under)) return;
+    under_.resize(static_cast<size_t>(std::max(target.h, 0)));
+    MarkOverlayRows(overlay, target.y, target.x, target.x + target.w, under_);
+    if (StillShown(window, target, overlay)) return;
     shownOn_ = window;
     shownTarget_ = target;
     repaint_ = false;
-    KeepUnderlay(under);
+    KeepUnderlay();
     // The renderer leaves its last clip on the surface.
     SDL_SetClipRect(window, nullptr);
     const int right = target.x + target.w, bottom = target.y + target.h;
@@ -345,7 +345,7 @@ class TSdlDisplay final : public TDisplay {
   // that drawing and presenting them again would change nothing: the window
   // was not touched since, the overlay draws what it drew and stays off the
   // picture, and the picture, unscaled, has the pixels on the surface.
-  bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay, TRowSpan under) {
+  bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay) {
     const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
     if (repaint_ || !overlaySame || window != shownOn_) return false;
     if (target.x != shownTarget_.x || target.y != shownTarget_.y || target.w != shownTarget_.w ||
@@ -359,7 +359,9 @@ class TSdlDisplay final : public TDisplay {
     }
     // The copy onto the surface is a byte copy only between equal formats.
     if (window->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(window)) return false;
-    if (under.first != underlay_.rows.first || under.last != underlay_.rows.last) return false;
+    if (under_ != underlay_.rows || underlay_.index.size() != static_cast<size_t>(size.y)) {
+      return false;
+    }
     // The rows the overlay draws on are compared with the picture's rows kept
     // from the last present, the others with the surface.
     const TPixelView pixels = ShownPixels();
@@ -372,10 +374,9 @@ class TSdlDisplay final : public TDisplay {
     constexpr int32_t kStride = 16;
     for (int32_t phase = 0; phase < kStride; ++phase) {
       for (int32_t y = phase; y < size.y; y += kStride) {
-        const int32_t windowY = target.y + y;
         const void* shown = first + static_cast<size_t>(y) * window->pitch;
-        if (windowY >= under.first && windowY < under.last) {
-          shown = underlay_.pixels.data() + static_cast<size_t>(windowY - under.first) * size.x;
+        if (const int32_t kept = underlay_.index[static_cast<size_t>(y)]; kept >= 0) {
+          shown = underlay_.pixels.data() + static_cast<size_t>(kept) * size.x;
         }
         if (std::memcmp(shown, pixels.Row(y), rowBytes) != 0) return false;
       }
@@ -383,16 +384,21 @@ class TSdlDisplay final : public TDisplay {
     return true;
   }
 
-  // The picture's rows the overlay is about to draw on (window rows).
-  void KeepUnderlay(TRowSpan under) {
-    underlay_.rows = under;
+  // The picture's rows the overlay is about to draw on. Only an unscaled
+  // picture is ever compared: a scaled one keeps none.
+  void KeepUnderlay() {
+    underlay_.rows = under_;
     underlay_.pixels.clear();
     const TPixelView pixels = ShownPixels();
     const TDisplayPoint size = ClientSize();
-    const int32_t top = shownTarget_.y;
-    for (int32_t y = under.first; y < under.last; ++y) {
-      if (y - top < 0 || y - top >= size.y) continue;
-      const uint32_t* row = pixels.Row(y - top);
+    const bool unscaled = shownTarget_.w == size.x && shownTarget_.h == size.y;
+    underlay_.index.assign(unscaled ? static_cast<size_t>(size.y) : 0, -1);
+    if (!unscaled) return;
+    int32_t kept = 0;
+    for (int32_t y = 0; y < size.y; ++y) {
+      if (!under_[static_cast<size_t>(y)]) continue;
+      underlay_.index[static_cast<size_t>(y)] = kept++;
+      const uint32_t* row = pixels.Row(y);
       underlay_.pixels.insert(underlay_.pixels.end(), row, row + size.x);
     }
   }
@@ -525,8 +531,11 @@ class TSdlDisplay final : public TDisplay {
   SDL_Rect shownTarget_{};
   TOverlaySnapshot overlaySnapshot_;
   // The picture's rows under the overlay as last presented (window rows).
+  // under_: the rows the overlay draws on now (picture rows, 1 where it may).
+  std::vector<uint8_t> under_;
   struct {
-    TRowSpan rows;
+    std::vector<uint8_t> rows;   // under_ as it was
+    std::vector<int32_t> index;  // per picture row its row in pixels, or -1
     std::vector<uint32_t> pixels;
   } underlay_;
   bool repaint_ = true;
