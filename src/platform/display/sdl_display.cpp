@@ -2,8 +2,10 @@
 // window's scale or as the full-screen fit places it (nearest pixel, black
 // around it) and the overlay's triangles drawn over it on every present. On
 // SDL's software renderer the picture is copied straight onto the window's
-// surface, which that renderer draws on; any other renderer gets it through
-// a streaming texture the size of the picture, uploaded whole on every Show.
+// surface, which that renderer draws on, and nothing is presented anew while
+// the surface already shows the picture and the overlay; any other renderer
+// gets the picture through a streaming texture the size of the picture,
+// uploaded whole on every Show.
 //
 // The renderer is the cheapest there is: SDL's software renderer on the
 // window's own surface (shared-memory images on X11). The frames are drawn
