@@ -70,9 +70,11 @@ void TMainWindow::Present() {
 }
 
 TSurface& TMainWindow::ClientPicture() {
-  const TPixelBuffer& shown = display_.Picture();
-  if (!picture_ || picture_->Width() != shown.width || picture_->Height() != shown.height) {
-    picture_ = TSurface::Adopt(TPixelBuffer(shown));
+  // The display's picture is copied only when the size changed: asking for
+  // it takes a copy of the frame the display holds.
+  const TDisplayPoint size = display_.ClientSize();
+  if (!picture_ || picture_->Width() != size.x || picture_->Height() != size.y) {
+    picture_ = TSurface::Adopt(TPixelBuffer(display_.Picture()));
   }
   return *picture_;
 }
@@ -80,10 +82,10 @@ TSurface& TMainWindow::ClientPicture() {
 void TMainWindow::ShowFrame(const TSurface& frame, TRect srcRect, TRect dstRect) {
   // The whole frame shown as it is (the window's common case): the display
   // takes it straight from the frame, one picture copy fewer per frame.
-  const TPixelBuffer& shown = display_.Picture();
-  const TRect whole{0, 0, shown.width, shown.height};
-  if (srcRect == whole && dstRect == whole && frame.Width() >= shown.width &&
-      frame.Height() >= shown.height) {
+  const TDisplayPoint shown = display_.ClientSize();
+  const TRect whole{0, 0, shown.x, shown.y};
+  if (srcRect == whole && dstRect == whole && frame.Width() >= shown.x &&
+      frame.Height() >= shown.y) {
     display_.ShowPicture(frame.View());
     return;
   }

@@ -43,6 +43,8 @@ TMainWindow::TMainWindow(TDisplay& display, TFrameLoop* frameLoop)
 }
 
 TMainWindow::~TMainWindow() {
+  // The display may still hold the frame or the picture shown last.
+  display_.ReleasePicture();
   if (mainWindow == this) mainWindow = nullptr;
 }
 
@@ -56,6 +58,7 @@ TRect TMainWindow::ClientRect() const {
 void TMainWindow::CreateFrameSurface() {
   TDisplayPoint size = display_.FullScreen() ? display_.DisplaySize() : display_.ClientSize();
   int32_t extra = display_.FullScreen() ? 50 : 0;
+  display_.ReleasePicture();
   offscreen_ = TSurface::Create(size.x + extra, size.y + extra);
 }
 
@@ -65,7 +68,10 @@ void TMainWindow::GrowFrameSurface() {
   if (offscreen_->Width() >= game.right && offscreen_->Height() >= game.bottom) return;
   int32_t width = std::max(offscreen_->Width(), game.right + 50);
   int32_t height = std::max(offscreen_->Height(), game.bottom + 50);
-  if (auto bigger = TSurface::Create(width, height)) offscreen_ = std::move(bigger);
+  if (auto bigger = TSurface::Create(width, height)) {
+    display_.ReleasePicture();
+    offscreen_ = std::move(bigger);
+  }
 }
 
 void TMainWindow::PaintWhite() {

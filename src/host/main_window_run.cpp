@@ -554,7 +554,10 @@ class TRunSteps {
     if (closeRequested || gKernelSettings.exitRequested) return false;
     if (display_.ShownCount() != shown_) {
       shown_ = display_.ShownCount();
-      extras_.capture.FrameShown(display_.Picture().View(), frameLoop_.FrameClock());
+      // Only a recording takes the picture: asking for it costs a copy.
+      if (extras_.capture.Recording()) {
+        extras_.capture.FrameShown(display_.Picture().View(), frameLoop_.FrameClock());
+      }
     }
     try {
       extras_.hotReload.Poll();

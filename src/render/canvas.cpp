@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace lumov {
@@ -52,7 +53,19 @@ void FillRect(TSurface& surface, TRect rect, uint32_t pixel) {
   const int32_t y0 = std::max(rect.top, 0);
   const int32_t y1 = std::min(rect.bottom, surface.Height());
   if (x0 >= x1 || y0 >= y1) return;
-  for (int32_t y = y0; y < y1; ++y) std::fill(surface.Row(y) + x0, surface.Row(y) + x1, pixel);
+  // The first row is stored eight pixels at a time (a block the compiler
+  // turns into vector stores), the others are copies of it: a byte copy
+  // runs at the memory's speed, a plain store loop at a fraction of it.
+  const size_t width = static_cast<size_t>(x1 - x0);
+  uint32_t* first = surface.Row(y0) + x0;
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    for (size_t i = 0; i < 8; ++i) first[x + i] = pixel;
+  }
+  for (; x < width; ++x) first[x] = pixel;
+  for (int32_t y = y0 + 1; y < y1; ++y) {
+    std::memcpy(surface.Row(y) + x0, first, width * sizeof(uint32_t));
+  }
 }
 
 void FillPolygon(TSurface& surface, const TPoint* points, int32_t count, uint32_t pixel) {

@@ -229,5 +229,78 @@ TEST(WindowOnScreen, F6AndF8NameTheirFilesInTheStatusBarAndStillReachTheGame) {
   EXPECT_TRUE(player.Running());
 }
 
+// The left edge of the still game's square (script colour 0xFF0000, shown
+// as 0x0000FF) on a screen row, -1 when it is not there.
+int SquareLeft(const TSurface& s, int row) {
+  for (int x = 0; x < s.Width(); ++x) {
+    if (s.GetPixel(x, row) == 0x0000FFu) return x;
+  }
+  return -1;
+}
+
+// A part of the screen, row after row.
+std::vector<uint32_t> Area(const TSurface& s, int left, int top, int width, int height) {
+  std::vector<uint32_t> pixels;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) pixels.push_back(s.GetPixel(x, y));
+  }
+  return pixels;
+}
+
+// A game whose picture stays the same for many frames: the window keeps
+// showing it, a change after a long still spell reaches the screen, and a
+// menu opened over the picture and closed again leaves the picture as the
+// game draws it.
+TEST(WindowOnScreen, AStillPictureStaysAndItsChangesAndAClosedMenuShowAtOnce) {
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
+  TDisplayTurn turn;
+  std::string dir = MakeScratchDir("window-still");
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR, Fixture("extras/still.cmml")});
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+  TWindowPlace at = PlaceOf(id);
+  ASSERT_GT(at.height, 600);
+  // The square's rows are 200 to 259 of the game, below the menu bar.
+  int row = -1;
+  auto first = WaitForScreen(dir + "/first", id, [&](const TSurface& s) {
+    for (int y = at.top; y < at.top + 300 && row < 0; ++y) {
+      if (SquareLeft(s, y) >= 0) row = y + 30;
+    }
+    return row >= 0;
+  });
+  ASSERT_TRUE(first);
+  const int start = SquareLeft(*first, row);
+  EXPECT_EQ(start, at.left + 100);
+
+  // Many still frames later the same picture; then Space moves the square.
+  WaitMs(1500);
+  auto still = Screenshot(dir + "/still");
+  ASSERT_TRUE(still);
+  EXPECT_EQ(SquareLeft(*still, row), start);
+  Xdotool("windowfocus " + id + " key space");
+  auto moved = WaitForScreen(dir + "/moved", id,
+                             [&](const TSurface& s) { return SquareLeft(s, row) == start + 100; });
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(SquareLeft(*moved, row), start + 100);
+  const std::vector<uint32_t> game = Area(*moved, at.left, at.top + 22, 400, 300);
+
+  // The first menu opened over the picture, then closed by a second click
+  // on its caption: the game's picture again, pixel for pixel.
+  const std::string caption = std::to_string(at.left + 20) + " " + std::to_string(at.top + 9);
+  Xdotool("mousemove " + caption + " click 1");
+  auto open = WaitForScreen(dir + "/menu", id, [&](const TSurface& s) {
+    return Area(s, at.left, at.top + 22, 400, 300) != game;
+  });
+  ASSERT_TRUE(open);
+  ASSERT_NE(Area(*open, at.left, at.top + 22, 400, 300), game) << "no menu over the picture";
+  Xdotool("mousemove " + caption + " click 1");
+  auto closed = WaitForScreen(dir + "/closed", id, [&](const TSurface& s) {
+    return Area(s, at.left, at.top + 22, 400, 300) == game;
+  });
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(Area(*closed, at.left, at.top + 22, 400, 300), game);
+  EXPECT_TRUE(player.Running());
+}
+
 }  // namespace
 }  // namespace lumov::testing

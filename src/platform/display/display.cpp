@@ -161,6 +161,7 @@ void TDisplay::MoveCursor(int32_t x, int32_t y) {
 void TDisplay::ResizePicture(int32_t width, int32_t height) {
   if (width == clientSize_.x && height == clientSize_.y) return;
   if (int64_t{width} * height > kMaxPicturePixels) return;
+  ReleasePicture();
   TPixelBuffer fresh;
   fresh.width = width;
   fresh.height = height;
@@ -170,8 +171,24 @@ void TDisplay::ResizePicture(int32_t width, int32_t height) {
   clientSize_ = {width, height};
 }
 
+const TPixelBuffer& TDisplay::Picture() const {
+  ReleasePicture();
+  return picture_;
+}
+
+void TDisplay::ReleasePicture() const {
+  if (!held_.pixels) return;
+  CopyOverlap(picture_, held_);
+  held_ = {};
+}
+
 void TDisplay::ShowPicture(TPixelView picture) {
-  CopyOverlap(picture_, picture);
+  if (picture.pixels && picture.width >= clientSize_.x && picture.height >= clientSize_.y) {
+    held_ = picture;
+  } else {
+    ReleasePicture();
+    CopyOverlap(picture_, picture);
+  }
   Show();
 }
 

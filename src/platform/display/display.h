@@ -164,10 +164,16 @@ class TDisplay {
   // ---- The picture ----
   // What the window shows; its size follows the client area (the contents
   // are kept where they fit).
-  const TPixelBuffer& Picture() const { return picture_; }
+  const TPixelBuffer& Picture() const;
   // Takes a new picture (the part of it that fits the client area; the rest
-  // of the area keeps what it showed), then Show.
+  // of the area keeps what it showed), then Show. A picture that covers the
+  // whole area is held, not copied: its pixels must stay as they are until
+  // the next ShowPicture or ReleasePicture. The copy is taken only when
+  // something asks for Picture (a screenshot, a recording, a resize).
   void ShowPicture(TPixelView picture);
+  // The pixels given to the last ShowPicture are about to change or go: the
+  // display takes its own copy of them now.
+  void ReleasePicture() const;
   // Puts the picture on the screen. With an overlay installed the window
   // only takes the picture in, and the next Flush shows it.
   virtual void Show() { ++shownCount_; }
@@ -226,6 +232,9 @@ class TDisplay {
   void Track(TDisplayEvent& event);
   void DispatchInjected(TDisplayEventHandler& handler);
   void SetPositionState(TDisplayPoint p) { position_ = p; }
+  // The picture's pixels without a copy: its top left ClientSize() part
+  // (the rows may be longer, the view's width is their length).
+  TPixelView ShownPixels() const { return held_.pixels ? held_ : picture_.View(); }
   void SetCursorState(TDisplayPoint p) { cursor_ = p; }
 
  private:
@@ -243,7 +252,10 @@ class TDisplay {
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
   std::array<bool, 256> pressedSincePoll_{};
-  TPixelBuffer picture_;
+  // The picture; while a picture given to ShowPicture is held, its pixels
+  // are those of held_ and picture_ is brought up to date on demand.
+  mutable TPixelBuffer picture_;
+  mutable TPixelView held_;
   int64_t shownCount_ = 0;
   std::deque<TDisplayEvent> injected_;
   TDisplayOverlay* overlay_ = nullptr;

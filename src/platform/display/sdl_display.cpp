@@ -1,7 +1,11 @@
-// The real window: an SDL2 window with a renderer and a streaming texture the
-// size of the picture, drawn at the window's scale or as the full-screen fit
-// places it (nearest pixel, black around it). The picture is uploaded whole
-// on every Show; the overlay's triangles are drawn over it on every present.
+// The real window: an SDL2 window with a renderer, the picture drawn at the
+// window's scale or as the full-screen fit places it (nearest pixel, black
+// around it) and the overlay's triangles drawn over it on every present. On
+// SDL's software renderer the picture is copied straight onto the window's
+// surface, which that renderer draws on, and nothing is presented anew while
+// the surface already shows the picture and the overlay; any other renderer
+// gets the picture through a streaming texture the size of the picture,
+// uploaded whole on every Show.
 //
 // The renderer is the cheapest there is: SDL's software renderer on the
 // window's own surface (shared-memory images on X11). The frames are drawn
@@ -15,9 +19,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/imgui_sdl_renderer.h"
+#include "platform/display/overlay_snapshot.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
@@ -84,6 +90,9 @@ class TSdlDisplay final : public TDisplay {
       return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RendererInfo info;
+    onSurface_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetWindowMinimumSize(window_, 1, 1);
     if (FullScreen()) {
       FollowFullScreenWindow();
@@ -108,6 +117,7 @@ class TSdlDisplay final : public TDisplay {
     TDisplayPoint after = ClientSize();
     if (before == after) return;
     FitWindow();
+    repaint_ = true;
     std::string error;
     MakeTexture(error);
   }
@@ -118,6 +128,7 @@ class TSdlDisplay final : public TDisplay {
     if (Scale() == before) return;
     FitWindow();
     dirty_ = true;
+    repaint_ = true;
   }
 
   void SetFullScreen(bool on) override {
@@ -147,12 +158,14 @@ class TSdlDisplay final : public TDisplay {
     }
     // The next Show makes a texture of the picture's new size.
     dirty_ = true;
+    repaint_ = true;
   }
 
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
     dirty_ = true;
+    repaint_ = true;
   }
 
   std::string RendererName() const override {
@@ -163,6 +176,7 @@ class TSdlDisplay final : public TDisplay {
 
   void SetOverlay(TDisplayOverlay* overlay) override {
     TDisplay::SetOverlay(overlay);
+    repaint_ = true;
     if (overlay && !fontTexture_) fontTexture_ = CreateImGuiFontTexture(renderer_);
   }
 
@@ -211,13 +225,19 @@ class TSdlDisplay final : public TDisplay {
 
   void Show() override {
     TDisplay::Show();
-    const TPixelBuffer& picture = Picture();
-    if (!texture_ || textureWidth_ != picture.width || textureHeight_ != picture.height) {
+    if (onSurface_) {
+      dirty_ = true;
+      if (!Overlay()) Flush(true);
+      return;
+    }
+    const TDisplayPoint size = ClientSize();
+    if (!texture_ || textureWidth_ != size.x || textureHeight_ != size.y) {
       std::string error;
       if (!MakeTexture(error)) return;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(),
-                      picture.width * static_cast<int>(sizeof(uint32_t)));
+    const TPixelView pixels = ShownPixels();
+    SDL_UpdateTexture(texture_, nullptr, pixels.pixels,
+                      pixels.width * static_cast<int>(sizeof(uint32_t)));
     dirty_ = true;
     if (!Overlay()) Flush(true);
   }
@@ -227,6 +247,10 @@ class TSdlDisplay final : public TDisplay {
     dirty_ = false;
     TDisplayArea area = PictureArea();
     SDL_Rect target{area.left, area.top, area.width, area.height};
+    if (onSurface_) {
+      FlushOnSurface(target);
+      return;
+    }
     // Only what the picture leaves free is cleared: on a software renderer a
     // clear of the whole window costs as much as the picture's copy.
     int outW = 0, outH = 0;
@@ -275,17 +299,124 @@ class TSdlDisplay final : public TDisplay {
     if (w > 0 && h > 0) SetScreenSize({w, h});
   }
 
+  // The software renderer's path: the margins cleared and the picture
+  // copied (or scaled, nearest pixel, as a texture copy of that renderer
+  // would) straight onto the window's surface, the overlay drawn over it.
+  void FlushOnSurface(SDL_Rect target) {
+    // Whatever the renderer still holds lands first.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    const TPixelView pixels = ShownPixels();
+    const TDisplayPoint size = ClientSize();
+    if (!window || !pixels.pixels) return;
+    ImDrawData* overlay = Overlay() ? Overlay()->DrawData() : nullptr;
+    under_.resize(static_cast<size_t>(std::max(target.h, 0)));
+    MarkOverlayRows(overlay, target.y, target.x, target.x + target.w, under_);
+    if (StillShown(window, target, overlay)) return;
+    shownOn_ = window;
+    shownTarget_ = target;
+    repaint_ = false;
+    KeepUnderlay();
+    // The renderer leaves its last clip on the surface.
+    SDL_SetClipRect(window, nullptr);
+    const int right = target.x + target.w, bottom = target.y + target.h;
+    const SDL_Rect bands[4] = {{0, 0, window->w, target.y},
+                               {0, bottom, window->w, window->h - bottom},
+                               {0, target.y, target.x, target.h},
+                               {right, target.y, window->w - right, target.h}};
+    const uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+    for (const SDL_Rect& band : bands) {
+      if (band.w > 0 && band.h > 0) SDL_FillRect(window, &band, black);
+    }
+    // The picture's pixels seen as a surface, without a copy.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels.pixels), size.x, size.y, 32,
+        pixels.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    if (target.w == size.x && target.h == size.y) {
+      SDL_BlitSurface(source, nullptr, window, &target);
+    } else {
+      SDL_BlitScaled(source, nullptr, window, &target);
+    }
+    SDL_FreeSurface(source);
+    if (overlay) RenderImGuiDrawData(renderer_, overlay);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Whether the window's surface shows this picture and overlay already, so
+  // that drawing and presenting them again would change nothing: the window
+  // was not touched since, the overlay draws what it drew and stays off the
+  // picture, and the picture, unscaled, has the pixels on the surface.
+  bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay) {
+    const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
+    if (repaint_ || !overlaySame || window != shownOn_) return false;
+    if (target.x != shownTarget_.x || target.y != shownTarget_.y || target.w != shownTarget_.w ||
+        target.h != shownTarget_.h) {
+      return false;
+    }
+    const TDisplayPoint size = ClientSize();
+    if (target.w != size.x || target.h != size.y || target.x < 0 || target.y < 0 ||
+        target.x + target.w > window->w || target.y + target.h > window->h) {
+      return false;
+    }
+    // The copy onto the surface is a byte copy only between equal formats.
+    if (window->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(window)) return false;
+    if (under_ != underlay_.rows || underlay_.index.size() != static_cast<size_t>(size.y)) {
+      return false;
+    }
+    // The rows the overlay draws on are compared with the picture's rows kept
+    // from the last present, the others with the surface.
+    const TPixelView pixels = ShownPixels();
+    const size_t rowBytes = static_cast<size_t>(size.x) * sizeof(uint32_t);
+    const auto* first = static_cast<const uint8_t*>(window->pixels) +
+                        static_cast<size_t>(target.y) * window->pitch +
+                        static_cast<size_t>(target.x) * sizeof(uint32_t);
+    // Every sixteenth row first: a change anywhere (a moving sprite) is
+    // found after a small part of the picture.
+    constexpr int32_t kStride = 16;
+    for (int32_t phase = 0; phase < kStride; ++phase) {
+      for (int32_t y = phase; y < size.y; y += kStride) {
+        const void* shown = first + static_cast<size_t>(y) * window->pitch;
+        if (const int32_t kept = underlay_.index[static_cast<size_t>(y)]; kept >= 0) {
+          shown = underlay_.pixels.data() + static_cast<size_t>(kept) * size.x;
+        }
+        if (std::memcmp(shown, pixels.Row(y), rowBytes) != 0) return false;
+      }
+    }
+    return true;
+  }
+
+  // The picture's rows the overlay is about to draw on. Only an unscaled
+  // picture is ever compared: a scaled one keeps none.
+  void KeepUnderlay() {
+    underlay_.rows = under_;
+    underlay_.pixels.clear();
+    const TPixelView pixels = ShownPixels();
+    const TDisplayPoint size = ClientSize();
+    const bool unscaled = shownTarget_.w == size.x && shownTarget_.h == size.y;
+    underlay_.index.assign(unscaled ? static_cast<size_t>(size.y) : 0, -1);
+    if (!unscaled) return;
+    int32_t kept = 0;
+    for (int32_t y = 0; y < size.y; ++y) {
+      if (!under_[static_cast<size_t>(y)]) continue;
+      underlay_.index[static_cast<size_t>(y)] = kept++;
+      const uint32_t* row = pixels.Row(y);
+      underlay_.pixels.insert(underlay_.pixels.end(), row, row + size.x);
+    }
+  }
+
   bool MakeTexture(std::string& error) {
-    const TPixelBuffer& picture = Picture();
+    if (onSurface_) return true;
+    const TDisplayPoint size = ClientSize();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture.width, picture.height);
+                                 size.x, size.y);
     if (!texture_) {
       error = SDL_GetError();
       return false;
     }
-    textureWidth_ = picture.width;
-    textureHeight_ = picture.height;
+    textureWidth_ = size.x;
+    textureHeight_ = size.y;
     return true;
   }
 
@@ -338,6 +469,9 @@ class TSdlDisplay final : public TDisplay {
   }
 
   bool TranslateWindow(const SDL_WindowEvent& w, TDisplayEvent& event) {
+    // Shown, exposed, resized, moved between screens: the surface is drawn
+    // whole on the next present.
+    repaint_ = true;
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         event.kind = TDisplayEventKind::kActivate;
@@ -389,6 +523,24 @@ class TSdlDisplay final : public TDisplay {
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* fontTexture_ = nullptr;
   bool dirty_ = false;
+  // The renderer is SDL's software one: the picture goes onto the window's
+  // surface without a texture.
+  bool onSurface_ = false;
+  // What the window's surface shows (the software renderer's path): the
+  // surface and where the picture lies on it, the overlay drawn over it;
+  // repaint_ when the window may have lost or moved any of that.
+  SDL_Surface* shownOn_ = nullptr;
+  SDL_Rect shownTarget_{};
+  TOverlaySnapshot overlaySnapshot_;
+  // The picture's rows under the overlay as last presented (window rows).
+  // under_: the rows the overlay draws on now (picture rows, 1 where it may).
+  std::vector<uint8_t> under_;
+  struct {
+    std::vector<uint8_t> rows;   // under_ as it was
+    std::vector<int32_t> index;  // per picture row its row in pixels, or -1
+    std::vector<uint32_t> pixels;
+  } underlay_;
+  bool repaint_ = true;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };

@@ -157,6 +157,33 @@ TEST(DisplayKeys, ScriptedMovesMoveThePointerAndBandsLieOutsideThePicture) {
   EXPECT_EQ(display->BottomBand(), 22);
 }
 
+// A whole picture is held rather than copied: it shows the pixels as they
+// are until its owner releases it, after which changes to them no longer
+// reach the picture; a resize keeps what was held.
+TEST(DisplayPicture, AHeldPictureIsCopiedWhenReleasedOrResized) {
+  TDisplayOptions options;
+  options.clientWidth = 3;
+  options.clientHeight = 2;
+  auto display = CreateHeadlessDisplay(options);
+  TPixelBuffer frame{4, 2, std::vector<uint32_t>(8, 0x010203)};
+  display->ShowPicture(frame.View());
+  frame.pixels[1] = 0x0A0B0C;  // (1, 0), before anything asked for the picture
+  display->ReleasePicture();
+  frame.pixels[1] = 0x111111;
+  frame.pixels[4] = 0x222222;  // (0, 1)
+  EXPECT_EQ(display->Picture().Pixel(1, 0), 0x0A0B0Cu);
+  EXPECT_EQ(display->Picture().Pixel(0, 1), 0x010203u);
+
+  display->ShowPicture(frame.View());
+  display->SetClientSize(5, 3);
+  frame.pixels.assign(8, 0);
+  const TPixelBuffer& p = display->Picture();
+  EXPECT_EQ(p.Pixel(1, 0), 0x111111u);
+  EXPECT_EQ(p.Pixel(0, 1), 0x222222u);
+  EXPECT_EQ(p.Pixel(3, 0), 0u);  // beyond the old area
+  EXPECT_EQ(display->ShownCount(), 2);
+}
+
 TEST(DisplayPicture, ShowTakesWhatFitsAndResizingKeepsTheContents) {
   TDisplayOptions options;
   options.clientWidth = 4;
