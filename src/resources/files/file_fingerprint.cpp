@@ -36,10 +36,7 @@ int32_t FileFingerprint(std::string_view kernelPath) {
 void TPageFileEnum::Visit(TResource* resource) {
   const std::string& src = resource->Src();
   if (src.empty()) return;
-  for (const std::string& f : files_) {
-    if (SamePath(f, src)) return;
-  }
-  files_.push_back(src);
+  if (seen_.insert(PathKey(src)).second) files_.push_back(src);
 }
 
 int32_t TPageFileEnum::Fingerprint() const {
