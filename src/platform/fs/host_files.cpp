@@ -9,6 +9,7 @@
 
 #include "platform/core/host_file_read.h"
 #include "platform/fs/host_dir_cache.h"
+#include "platform/fs/host_folder_cache.h"
 #include "platform/fs/host_fs.h"
 
 namespace lumov {
@@ -18,9 +19,18 @@ using fs_detail::HostParent;
 
 namespace {
 
+// The status of the file a kernel path names (links followed). Resolving the
+// path already took the last component's lstat, which is the answer unless
+// that component is a symbolic link.
 bool StatOf(std::string_view kernelPath, struct stat& st) {
-  std::string host = HostPathFor(kernelPath);
-  return !host.empty() && stat(host.c_str(), &st) == 0;
+  fs_detail::THostLeaf leaf;
+  std::string host = fs_detail::ResolveHostPath(kernelPath, &leaf);
+  if (host.empty()) return false;
+  if (leaf.statValid && !S_ISLNK(leaf.st.st_mode)) {
+    st = leaf.st;
+    return true;
+  }
+  return stat(host.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -81,13 +91,20 @@ TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::s
   } else if (static_cast<uint64_t>(st.st_size) > limit) {
     status = TRegularRead::kTooLarge;
   } else {
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) status = TRegularRead::kReadError;
+    // O_NONBLOCK does not change reads of a regular file, so it stays set;
+    // should a file system answer "try again" all the same, the file is made
+    // blocking then and read on.
+    bool blocking = false;
     out.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     while (status == TRegularRead::kOk) {
       ssize_t got = read(fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !blocking) {
+        int flags = fcntl(fd, F_GETFL);
+        blocking = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+        if (blocking) continue;
+      }
       if (got < 0) status = TRegularRead::kReadError;
       if (got <= 0) break;
       if (out.size() + static_cast<uint64_t>(got) > limit)
@@ -189,6 +206,7 @@ bool RenameHostFile(std::string_view fromKernelPath, std::string_view toKernelPa
 
 void ClearDirectoryCache() {
   fs_detail::ForgetAllDirectories();
+  fs_detail::ForgetAllFolders();
 }
 
 bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes) {

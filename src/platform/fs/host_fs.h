@@ -10,7 +10,10 @@
 // Windows mix "Kernel\" and "kernel\" freely). A small cache of folder listings
 // keeps this cheap; it is checked against the folder's change stamp on every
 // use, dropped for folders this module writes into, and read again when a name
-// is missing from a folder that changed shortly before it was listed.
+// is missing from a folder that changed shortly before it was listed. The
+// folder part of an absolute path is resolved once and remembered while the
+// folders it relied on keep their change stamps (host_folder_cache.h), so a
+// file below a known folder costs one lookup of its own name.
 //
 // Names given back (listings, KernelPathFromHost) are kernel text again.
 #pragma once
@@ -85,7 +88,7 @@ std::vector<std::string> ListFiles(std::string_view kernelPattern);
 // The names of the sub-folders of a folder, without "." and "..". Sorted.
 std::vector<std::string> ListDirectories(std::string_view kernelDir);
 
-// Forgets every cached folder listing.
+// Forgets every cached folder listing and every folder resolved before.
 void ClearDirectoryCache();
 
 }  // namespace lumov
