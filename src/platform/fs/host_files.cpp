@@ -142,13 +142,22 @@ std::optional<std::string> ReadTextLines(std::string_view kernelPath, TFileTextE
   return text;
 }
 
-bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes) {
-  std::string host = HostPathFor(kernelPath);
-  if (host.empty()) return false;
+namespace {
+
+bool WriteHostFile(const std::string& host, std::string_view bytes) {
   FILE* f = std::fopen(host.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  bool ok = WriteHostFile(host, bytes);
   ForgetDirectory(HostParent(host));
   return ok;
 }
@@ -210,13 +219,18 @@ void ClearDirectoryCache() {
 }
 
 bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes) {
-  std::string temporary = std::string(kernelPath) + "." + std::to_string(getpid());
-  if (!WriteFileBytes(temporary, bytes)) return false;
-  if (!RenameHostFile(temporary, kernelPath)) {
-    DeleteHostFile(temporary);
-    return false;
-  }
-  return true;
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  // The bytes go to a name of this process's own beside the file, already
+  // resolved: looking that name up ignoring case would list the folder again
+  // after every file written into it. A write that fails leaves nothing.
+  std::string temporary = host + "." + std::to_string(getpid());
+  bool ok = WriteHostFile(temporary, bytes) && std::rename(temporary.c_str(), host.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  ForgetDirectory(HostParent(host));
+  return ok;
 }
 
 }  // namespace lumov

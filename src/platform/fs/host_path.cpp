@@ -95,8 +95,15 @@ std::vector<std::string_view> Components(std::string_view utf8) {
 }
 
 std::string WrittenFolder(const std::vector<std::string_view>& parts, size_t count) {
-  std::string out = "/";
-  for (size_t i = 0; i < count; ++i) out = Join(out, parts[i]);
+  size_t size = 1;
+  for (size_t i = 0; i < count; ++i) size += parts[i].size() + 1;
+  std::string out;
+  out.reserve(size);
+  out.push_back('/');
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_back('/');
+    out.append(parts[i]);
+  }
   return out;
 }
 
@@ -128,7 +135,12 @@ std::string ResolveHostPath(std::string_view kernelPath, THostLeaf* leaf) {
   if (leaf) leaf->statValid = false;
   if (kernelPath.empty()) return {};
   if (kernelPath.size() >= 2 && kernelPath[1] == ':') return {};
-  std::string utf8 = IsAscii(kernelPath) ? std::string(kernelPath) : Cp932ToUtf8(kernelPath);
+  std::string converted;
+  std::string_view utf8 = kernelPath;
+  if (!IsAscii(kernelPath)) {
+    converted = Cp932ToUtf8(kernelPath);
+    utf8 = converted;
+  }
   const bool absolute = utf8[0] == '\\' || utf8[0] == '/';
   std::vector<std::string_view> parts = Components(utf8);
   if (parts.empty()) return absolute ? std::string(1, '/') : std::string(1, '.');
@@ -139,7 +151,21 @@ std::string ResolveHostPath(std::string_view kernelPath, THostLeaf* leaf) {
   std::string written = WrittenFolder(parts, parts.size() - 1);
   const std::string* known = KnownFolder(written);
   if (!known) return WalkAll(parts, absolute, true, leaf);
-  // The folder is known: only the last component is looked up.
+  // The folder is known: only the last component is looked up, and most
+  // often it exists as written.
+  std::string direct;
+  direct.reserve(known->size() + 1 + last.size());
+  direct.append(*known);
+  if (direct.back() != '/') direct.push_back('/');
+  direct.append(last);
+  struct stat st;
+  if (lstat(direct.c_str(), &st) == 0) {
+    if (leaf) {
+      leaf->st = st;
+      leaf->statValid = true;
+    }
+    return direct;
+  }
   TWalk walk;
   walk.host = *known;
   walk.Step(last);

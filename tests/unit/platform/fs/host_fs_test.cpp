@@ -138,6 +138,21 @@ TEST_F(HostFs, AgeListingFoldersAndRenames) {
   EXPECT_FALSE(RenameHostFile(K("m\\gone"), K("new\\g")));
 }
 
+TEST_F(HostFs, AReplacedFileIsWholeAndLeavesNothingBeside) {
+  Put("Temp/Class.bin", "old");
+  ASSERT_TRUE(ReplaceFileBytes(K("temp\\class.BIN"), "new bytes"));
+  EXPECT_EQ(ReadFileBytes(K("Temp\\Class.bin")).value_or("?"), "new bytes");
+  ASSERT_TRUE(ReplaceFileBytes(K("temp\\Fresh.bin"), "fresh"));
+  EXPECT_EQ(ReadFileBytes(K("TEMP\\fresh.bin")).value_or("?"), "fresh");
+  EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin", "Fresh.bin"}));
+  // A folder in the way, or no folder to write in: false, and no file left.
+  Put("Temp/Taken/x", "");
+  EXPECT_FALSE(ReplaceFileBytes(K("temp\\taken"), "x"));
+  EXPECT_FALSE(ReplaceFileBytes(K("nowhere\\a.bin"), "x"));
+  EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin", "Fresh.bin"}));
+  EXPECT_TRUE(fs::is_directory(root_ / "Temp/Taken"));
+}
+
 // Folders a path runs through are resolved once and remembered; a change on
 // the disk must still be seen as if every component were looked up again.
 TEST_F(HostFs, AFolderFoundIgnoringCaseGivesWayToTheExactSpelling) {
