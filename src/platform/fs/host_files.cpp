@@ -65,6 +65,23 @@ int64_t FileModifiedNanos(std::string_view kernelPath) {
   return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+bool RegularFileStamp(std::string_view kernelPath, TFileStamp& out) {
+  struct stat st;
+  if (!StatOf(kernelPath, st) || !S_ISREG(st.st_mode)) return false;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.modifiedNanos = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  out.changedNanos = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
+int64_t WallClockNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
   // Kernel files (sources, markup, class files) are never FIFOs or devices;
   // refusing them keeps a planted one from stalling the kernel.

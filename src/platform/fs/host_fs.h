@@ -58,6 +58,22 @@ int32_t FileAge(std::string_view kernelPath);
 // The last-modification time in nanoseconds since the epoch, or -1.
 int64_t FileModifiedNanos(std::string_view kernelPath);
 
+// What identifies a file's contents without reading them: every write
+// changes the status-change time, which no program can set back.
+struct TFileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNanos = 0;
+  int64_t changedNanos = 0;  // the last status change (ctime)
+  bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of a regular file (links followed); false for anything else.
+bool RegularFileStamp(std::string_view kernelPath, TFileStamp& out);
+// The host's wall clock in nanoseconds since the epoch, the clock file
+// times are given in.
+int64_t WallClockNanos();
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath);
 
 // The file as text lines joined with CR LF after every line, the last one
