@@ -96,7 +96,7 @@ uint32_t TRTTI::FieldIndex(std::string_view name) {
 void TRTTI::AddMethod(TFunction* method) {
   methods.push_back(method);
   ++method->holders;
-  constructorCache = destructorCache = nullptr;
+  ForgetSpecialMethods();
 }
 
 void TRTTI::DefineMethod(TFunction* method) {
@@ -107,7 +107,7 @@ void TRTTI::DefineMethod(TFunction* method) {
     methods[static_cast<size_t>(slot)] = method;
     ++method->holders;
     DropMethod(old);
-    constructorCache = destructorCache = nullptr;
+    ForgetSpecialMethods();
     return;
   }
   AddMethod(method);
@@ -133,7 +133,7 @@ void TRTTI::Reset() {
   for (TFunction* m : old) DropMethod(m);
   FreePool();
   mainCode.reset();
-  constructorCache = destructorCache = nullptr;
+  ForgetSpecialMethods();
 }
 
 void TRTTI::CheckDestroyable() const {

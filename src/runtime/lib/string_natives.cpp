@@ -25,14 +25,17 @@ std::string_view CopyBytes(std::string_view s, int64_t start, int64_t count) {
   return s.substr(from, static_cast<size_t>(std::min<int64_t>(count, s.size() - from)));
 }
 
-bool IsLeadByte(unsigned char c) {
-  return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+// The text of a value: a string's own text without a copy (valid until the
+// string changes), anything else's text kept in scratch.
+std::string_view TextOf(const TValue& v, std::string& scratch) {
+  TfObject* o = ObjectOf(v);
+  if (o && IsStringObject(o)) return StringObjectText(o);
+  scratch = ValueToText(v);
+  return scratch;
 }
 
-void FreeBody(TValue* receiver, int32_t count, int32_t) {
-  if (count < 1) return;
-  FreeStringBody(
-      static_cast<TfString*>(LookupHost(NativeOf(*NativeArg(receiver, 1)), THostKind::kString)));
+bool IsLeadByte(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 
 void InitBody(TValue* receiver, int32_t count, int32_t) {
@@ -50,12 +53,16 @@ void InitBody(TValue* receiver, int32_t count, int32_t) {
 
 void Strcat(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  AnswerString(receiver, ValueToText(*receiver) + ValueToText(*NativeArg(receiver, 1)));
+  std::string text;
+  AppendValueText(text, *receiver);
+  AppendValueText(text, *NativeArg(receiver, 1));
+  SetObject(*receiver, NewString(std::move(text)));
 }
 
 void Substring(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int64_t a = ValueToInt(*NativeArg(receiver, 1));
   int64_t b = count >= 2 ? ValueToInt(*NativeArg(receiver, 2)) : static_cast<int64_t>(s.size());
   AnswerString(receiver, CopyBytes(s, a + 1, b - a));
@@ -63,7 +70,8 @@ void Substring(TValue* receiver, int32_t count, int32_t) {
 
 void WideSubstring(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int64_t a = ValueToInt(*NativeArg(receiver, 1));
   int64_t b = count >= 2 ? ValueToInt(*NativeArg(receiver, 2)) : static_cast<int64_t>(s.size());
   int64_t pa = static_cast<int64_t>(WideBytePosition(s, a));
@@ -73,17 +81,25 @@ void WideSubstring(TValue* receiver, int32_t count, int32_t) {
 
 void Length(TValue* receiver, int32_t, int32_t) {
   TfObject* o = ObjectOf(*receiver);
-  size_t n = o && IsStringObject(o) ? StringObjectText(o).size() : ValueToText(*receiver).size();
+  size_t n;
+  if (o && IsStringObject(o)) {
+    TfString* body = StringBodyOf(o);
+    n = body ? body->text.size() : 0;
+  } else {
+    n = ValueToText(*receiver).size();
+  }
   SetInt(*receiver, static_cast<int32_t>(n));
 }
 
 void WideLengthNative(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, WideLength(ValueToText(*receiver)));
+  std::string scratch;
+  SetInt(*receiver, WideLength(TextOf(*receiver, scratch)));
 }
 
 void CharAt(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  std::string s = ValueToText(*receiver);
+  std::string scratch;
+  std::string_view s = TextOf(*receiver, scratch);
   int32_t i = ValueToInt(*NativeArg(receiver, 1));
   if (i >= 0 && static_cast<size_t>(i) < s.size())
     SetInt(*receiver, static_cast<unsigned char>(s[i]));
@@ -169,14 +185,14 @@ void SetArrayWrapper(TArrayWrapper wrap) {
 
 const TNativeGroup& StringNatives() {
   static const bool leaves = [] {
-    MarkLeafNative(FreeBody);
+    MarkLeafNative(FreeStringBodyNative);
     MarkLeafNative(Length);
     MarkLeafNative(WideLengthNative);
     return true;
   }();
   (void)leaves;
   static const TNativeGroup group = {
-      {"classes.lang.String", "_free_body", FreeBody},
+      {"classes.lang.String", "_free_body", FreeStringBodyNative},
       {"classes.lang.String", "native_init", InitBody},
       {"classes.lang.String", "native_strcat", Strcat},
       {"classes.lang.String", "native_substring", Substring},

@@ -114,4 +114,15 @@ void ApplyArithmetic(TOpcode op, TValue& l, TValue& r) {
   }
 }
 
+bool AppendToSoleString(TValue& l, TValue& r) {
+  if (l.tag != tvObject) return false;
+  TfObject* o = ObjectAtAddr(l.payload);
+  if (o->refcount != 1 || !IsStringObject(o)) return false;
+  TfString* body = StringBodyOf(o);
+  if (!body) return false;
+  if (r.tag != tvNull && r.tag != tvUndefined) AppendValueText(body->text, r);
+  Release(r);
+  return true;
+}
+
 }  // namespace lumov

@@ -46,6 +46,11 @@ class TCodeBlock {
     if (!ready_) Prepare();
     return preparedDelta_;
   }
+  // Whether the prepared form is made; once it is, the call sequence reads
+  // the delta and the shape without asking again.
+  bool Ready() const { return ready_; }
+  intptr_t ReadyDelta() const { return preparedDelta_; }
+  TCodeShape ReadyShape() const { return shape_; }
   // True when pc points into the block.
   bool Holds(const uint32_t* pc) const {
     return pc >= words_.data() && pc < words_.data() + words_.size();

@@ -20,6 +20,27 @@ void SetDestructorRunner(TDestructorRunner runner) {
   destructorRunner = runner ? runner : RunDestructorInProcess;
 }
 
+bool DefaultDestructorRunner() {
+  return destructorRunner == RunDestructorInProcess;
+}
+
+TfObject* NextFreeBlock(TScriptClass* cls) {
+  for (THeapAddr block : cls->pool) {
+    TfObject* candidate = ObjectAtAddr(block);
+    if (candidate->refcount <= 0) return candidate;
+  }
+  return nullptr;
+}
+
+void RenewInstance(TScriptClass* cls, TfObject* o) {
+  ++cls->instancesCreated;
+  o->refcount = 0;
+  o->marks = 0;
+  uint32_t n = static_cast<uint32_t>(cls->fields.size());
+  TValue* fields = o->Fields();
+  for (uint32_t i = 0; i < n; ++i) fields[i] = UndefinedValue(cls->fields[i].symbol);
+}
+
 TfObject* NewInstance(TScriptClass* cls) {
   if (!cls->compiled) {
     RaiseRuntimeError(CatalogueText("Class") + cls->ClassText() +
@@ -31,14 +52,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   }
   ++cls->instancesCreated;
 
-  TfObject* o = nullptr;
-  for (THeapAddr block : cls->pool) {
-    TfObject* candidate = ObjectAtAddr(block);
-    if (candidate->refcount <= 0) {
-      o = candidate;
-      break;
-    }
-  }
+  TfObject* o = NextFreeBlock(cls);
   if (!o) {
     THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
     ++gCounters.zeroBlocks;

@@ -96,6 +96,13 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
   SelectBlock(p, block, pc, delta, limit);
 }
 
+// The caller's block is noted for the return when the callee runs another
+// block; a call within the block notes nothing, and its return finds the
+// return address in the block it leaves.
+inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
+  if (callee != p->block) p->callerBlocks.push_back(p->block);
+}
+
 // The return sequence (Op_Ret) on the pass's registers: the frame's cells
 // (leftover operands, locals, arguments, the receiver) are released and the
 // result moves into the receiver cell. With a caller, its frame, receiver and
@@ -123,6 +130,9 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
   p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
   p->thisCell = thisCell = CellAt(p->frame->receiverCell);
   fp = p->FramePointer();
+  // A call within one block (recursion) noted no caller block: the caller
+  // runs the same block, with the same delta.
+  if (p->block && p->block->Holds(pc)) return true;
   TCodeBlock* caller = nullptr;
   if (!p->callerBlocks.empty()) {
     caller = p->callerBlocks.back();
@@ -199,7 +209,8 @@ struct TPass {
     fp = newFp;
     sp = newSp;
     pc = m->code->Code();
-    p->callerBlocks.push_back(p->block);
+    m->code->Prepared();  // the call sequence's fast path runs prepared blocks only
+    NoteCallerBlock(p, m->code.get());
     UseBlock(m->code.get());
   }
 
@@ -370,8 +381,9 @@ inline bool FetchInt(const uint32_t* q, const TValue* fp, const TValue* thisCell
     out = v.payload;
     return v.tag == tvInt;
   } else if constexpr (K == TFetchKind::K) {
+    // The prepared form takes a constant operand only when it is an integer.
     out = q[2];
-    return (q[1] & 0xFF) == tvInt;
+    return true;
   } else {
     if (thisCell->tag != tvObject) return false;
     const TValue& v = ObjectAtAddr(thisCell->payload)->Field(q[2]);
@@ -493,26 +505,51 @@ void ExecutePass(TProcess* p) {
 // word at pc (the step for it is already taken).
 #define SINGLE() goto* kLabels[*pc]
 #define ADVANCE(op) pc += OpcodeWords(op)
+// The frame of a script method call on the locals: the record below the
+// arguments, the locals set to null, the new frame current.
+#define PUSH_SCRIPT_FRAME()                                      \
+  do {                                                           \
+    *record_ = TFrameRecord{m_->Handle(),                        \
+                            count_,                              \
+                            reinterpret_cast<uint64_t>(next_),   \
+                            HeapAddrOf(receiver_),               \
+                            HeapAddrOf(caller_),                 \
+                            p->pointClass,                       \
+                            p->pointOffset};                     \
+    fp = reinterpret_cast<TValue*>(record_) - 1;                 \
+    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue(); \
+    p->frame = record_;                                          \
+    p->thisCell = thisCell = receiver_;                          \
+    sp = newSp_;                                                 \
+    pc = code_->Code();                                          \
+  } while (0)
 // The call sequence of a script method with a code block, on the locals;
 // anything unusual (no code, no room) goes through TPass::EnterCall, which
-// raises the error.
+// raises the error. A call into the block that runs now (recursion) keeps
+// the block, its prepared form and the caller-block notes as they are.
 #define ENTER_SCRIPT_METHOD(fn, argCount, next)                                                  \
   do {                                                                                           \
     auto* m_ = static_cast<TNormalFunction*>(fn);                                                \
     TCodeBlock* code_ = m_->code.get();                                                          \
     uint32_t count_ = (argCount);                                                                \
+    uint32_t* next_ = (next);                                                                    \
     TValue* receiver_ = sp + count_;                                                             \
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
     TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
     TFrameRecord* caller_ = p->frame;                                                            \
-    if (!code_ || !caller_ ||                                                                    \
-        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) < 100) {      \
+    bool room_ =                                                                                 \
+        reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) >= 100;       \
+    if (code_ && code_ == p->block && caller_ && room_) {                                        \
+      PUSH_SCRIPT_FRAME();                                                                       \
+      break;                                                                                     \
+    }                                                                                            \
+    if (!code_ || !code_->Ready() || !caller_ || !room_) {                                       \
       SAVE();                                                                                    \
-      x.EnterCall(m_, count_, next);                                                             \
+      x.EnterCall(m_, count_, next_);                                                            \
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
-    if (code_->Shape() == TCodeShape::kForward && steps >= 3) {                                  \
+    if (code_->ReadyShape() == TCodeShape::kForward && steps >= 3) {                             \
       if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
         /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
         /* goes where PushThis puts it, the answer into the receiver cell. */                    \
@@ -526,27 +563,15 @@ void ExecutePass(TProcess* p) {
         for (uint32_t i_ = 1; i_ <= count_; ++i_) Release(receiver_[-static_cast<int32_t>(i_)]); \
         *receiver_ = answer_;                                                                    \
         sp = receiver_;                                                                          \
-        pc = next;                                                                               \
+        pc = next_;                                                                              \
         break;                                                                                   \
       }                                                                                          \
     }                                                                                            \
-    *record_ = TFrameRecord{m_->Handle(),                                                        \
-                            count_,                                                              \
-                            reinterpret_cast<uint64_t>(next),                                    \
-                            HeapAddrOf(receiver_),                                               \
-                            HeapAddrOf(caller_),                                                 \
-                            p->pointClass,                                                       \
-                            p->pointOffset};                                                     \
-    fp = reinterpret_cast<TValue*>(record_) - 1;                                                 \
-    for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue();                                 \
-    p->frame = record_;                                                                          \
-    p->thisCell = thisCell = receiver_;                                                          \
-    sp = newSp_;                                                                                 \
-    p->callerBlocks.push_back(p->block);                                                         \
+    PUSH_SCRIPT_FRAME();                                                                         \
+    NoteCallerBlock(p, code_);                                                                   \
     p->block = code_;                                                                            \
-    pc = code_->Code();                                                                          \
     if (usePrepared) {                                                                           \
-      delta = code_->PreparedDelta();                                                            \
+      delta = code_->ReadyDelta();                                                               \
       limit = kPreparedCount;                                                                    \
     } else {                                                                                     \
       delta = 0;                                                                                 \
@@ -746,10 +771,12 @@ void ExecutePass(TProcess* p) {
     TValue& l = sp[1];
     TValue& r = sp[0];
     if (l.tag == tvInt && r.tag == tvInt && *pc <= Op_Mul) {
-      l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+      l = IntValue(static_cast<int32_t>(IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload)));
     } else {
       SAVE();
-      ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+      if (*pc != Op_Add || !AppendToSoleString(l, r)) {
+        ApplyArithmetic(static_cast<TOpcode>(*pc), l, r);
+      }
     }
     ++sp;
     ADVANCE(Op_Add);
@@ -942,17 +969,17 @@ void ExecutePass(TProcess* p) {
     pc += FetchWords(TFetchKind::X) + FetchWords(TFetchKind::Y) + 1;                        \
     NEXT();                                                                                 \
   }
-#define LUMOV_ARITH_WITH(Y, OP)                                \
-  aw_##Y##_##OP : {                                            \
-    uint32_t b;                                                \
-    if (steps < 1 || sp - 1 < stackBase || sp->tag != tvInt || \
-        !FetchInt<TFetchKind::Y>(pc, fp, thisCell, b)) {       \
-      SINGLE();                                                \
-    }                                                          \
-    steps -= 1;                                                \
-    sp->payload = IntOp(Op_##OP, sp->payload, b);              \
-    pc += FetchWords(TFetchKind::Y) + 1;                       \
-    NEXT();                                                    \
+#define LUMOV_ARITH_WITH(Y, OP)                                           \
+  aw_##Y##_##OP : {                                                       \
+    uint32_t b;                                                           \
+    if (steps < 1 || sp - 1 < stackBase || sp->tag != tvInt ||            \
+        !FetchInt<TFetchKind::Y>(pc, fp, thisCell, b)) {                  \
+      SINGLE();                                                           \
+    }                                                                     \
+    steps -= 1;                                                           \
+    *sp = IntValue(static_cast<int32_t>(IntOp(Op_##OP, sp->payload, b))); \
+    pc += FetchWords(TFetchKind::Y) + 1;                                  \
+    NEXT();                                                               \
   }
 #define LUMOV_COMPARE_JUMP_TOP(CMP)                                                     \
   ct_##CMP : {                                                                          \
@@ -991,30 +1018,29 @@ void ExecutePass(TProcess* p) {
 // The loop step, its jump back and the loop test at the target in one: with
 // fewer than all nine steps left, or operands that are no integers, the parts
 // run on their own.
-#define LUMOV_STEP_TEST(Y, CMP)                                                                 \
-  st_##Y##_##CMP : {                                                                            \
-    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                                     \
-    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                                    \
-    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);           \
-    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                          \
-    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP);          \
-    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                               \
-    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt || (pc[kPush + 1] & 0xFF) != tvInt) { \
-      SINGLE();                                                                                 \
-    }                                                                                           \
-    uint32_t k = pc[kPush + 2];                                                                 \
-    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;                       \
-    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                              \
-    uint32_t a, b;                                                                              \
-    if (steps < 8 || !FetchInt<TFetchKind::L>(pc, fp, thisCell, a) ||                           \
-        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                                   \
-      steps -= 4;                                                                               \
-      NEXT();                                                                                   \
-    }                                                                                           \
-    steps -= 8;                                                                                 \
-    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)                     \
-                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));                \
-    NEXT();                                                                                     \
+#define LUMOV_STEP_TEST(Y, CMP)                                                        \
+  st_##Y##_##CMP : {                                                                   \
+    constexpr uint32_t kPush = OpcodeWords(Op_LocalValPtr);                            \
+    constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);                           \
+    constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);  \
+    constexpr uint32_t kY = FetchWords(TFetchKind::L);                                 \
+    constexpr uint32_t kJump = kY + FetchWords(TFetchKind::Y) + OpcodeWords(Op_##CMP); \
+    TValue& t = fp[-static_cast<int32_t>(pc[1])];                                      \
+    /* The prepared form takes a step only by an integer constant. */                  \
+    if (steps < 4 || sp - 2 < stackBase || t.tag != tvInt) SINGLE();                   \
+    uint32_t k = pc[kPush + 2];                                                        \
+    t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;              \
+    pc = const_cast<uint32_t*>(JumpBy(pc + kEnd));                                     \
+    uint32_t a, b;                                                                     \
+    if (steps < 8 || !FetchInt<TFetchKind::L>(pc, fp, thisCell, a) ||                  \
+        !FetchInt<TFetchKind::Y>(pc + kY, fp, thisCell, b)) {                          \
+      steps -= 4;                                                                      \
+      NEXT();                                                                          \
+    }                                                                                  \
+    steps -= 8;                                                                        \
+    pc = IntCompare(Op_##CMP, a, b) ? pc + kJump + OpcodeWords(Op_JumpZero)            \
+                                    : const_cast<uint32_t*>(JumpBy(pc + kJump));       \
+    NEXT();                                                                            \
   }
 #define LUMOV_THIS_ARITH(X, Y, OP)                                                               \
   ta_##X##_##Y##_##OP : {                                                                        \
@@ -1071,10 +1097,7 @@ void ExecutePass(TProcess* p) {
     constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
     bool jumps = pc[kEnd] == Op_Jump;
     TValue& t = fp[-static_cast<int32_t>(pc[1])];
-    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || t.tag != tvInt ||
-        (pc[kPush + 1] & 0xFF) != tvInt) {
-      SINGLE();
-    }
+    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || t.tag != tvInt) SINGLE();
     steps -= jumps ? 4 : 3;
     uint32_t k = pc[kPush + 2];
     t.payload = pc[kStep] == Op_AddSubst ? t.payload + k : t.payload - k;
@@ -1123,7 +1146,8 @@ void ExecutePass(TProcess* p) {
     TValue& r = sp[0];
     if (steps < 1 || l.tag != tvInt || r.tag != tvInt) SINGLE();
     --steps;
-    l.payload = IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload);
+    // A whole-cell store: the return reads the whole cell at once.
+    l = IntValue(static_cast<int32_t>(IntOp(static_cast<TOpcode>(*pc), l.payload, r.payload)));
     ++sp;
     ADVANCE(Op_Add);
     goto op_Ret;
@@ -1134,10 +1158,7 @@ void ExecutePass(TProcess* p) {
     constexpr uint32_t kStep = kPush + OpcodeWords(Op_Push);
     constexpr uint32_t kEnd = kStep + OpcodeWords(Op_AddSubst) + OpcodeWords(Op_Pop);
     bool jumps = pc[kEnd] == Op_Jump;
-    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || thisCell->tag != tvObject ||
-        (pc[kPush + 1] & 0xFF) != tvInt) {
-      SINGLE();
-    }
+    if (steps < (jumps ? 4 : 3) || sp - 2 < stackBase || thisCell->tag != tvObject) SINGLE();
     TValue& t = ObjectAtAddr(thisCell->payload)->Field(pc[2]);
     if (t.tag != tvInt) SINGLE();
     steps -= jumps ? 4 : 3;
@@ -1164,6 +1185,8 @@ void ExecutePass(TProcess* p) {
 #undef PUSH
 #undef NEXT
 #undef SINGLE
+#undef PUSH_SCRIPT_FRAME
+#undef ENTER_SCRIPT_METHOD
 #undef ADVANCE
 }
 

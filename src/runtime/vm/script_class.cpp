@@ -90,21 +90,25 @@ int32_t TScriptClass::LookupMethod(int32_t symbol, uint32_t& cacheWord) const {
 
 TFunction* TScriptClass::Constructor() {
   if (constructorCache) return constructorCache;
+  if (noConstructorAt_ == methods.size()) return nullptr;
   for (size_t i = methods.size(); i-- > 0;) {
     if (methods[i]->FunctionKind() == TFunctionKind::kConstructor) {
       return constructorCache = methods[i];
     }
   }
+  noConstructorAt_ = methods.size();
   return nullptr;
 }
 
 TFunction* TScriptClass::Destructor() {
   if (destructorCache) return destructorCache;
+  if (noDestructorAt_ == methods.size()) return nullptr;
   for (size_t i = methods.size(); i-- > 0;) {
     if (methods[i]->FunctionKind() == TFunctionKind::kDestructor) {
       return destructorCache = methods[i];
     }
   }
+  noDestructorAt_ = methods.size();
   return nullptr;
 }
 

@@ -74,8 +74,20 @@ class TScriptClass {
   uint32_t instancesCreated = 0;
   TFunction* constructorCache = nullptr;
   TFunction* destructorCache = nullptr;
+  // Forgets the cached constructor and destructor (and that there is none):
+  // for whoever changes the method list.
+  void ForgetSpecialMethods() {
+    constructorCache = destructorCache = nullptr;
+    noConstructorAt_ = noDestructorAt_ = kNotSearched;
+  }
 
  private:
+  // The method count at which a search found no constructor / destructor:
+  // the answer holds while the list keeps that length (a list that changes
+  // in place is followed by ForgetSpecialMethods).
+  static constexpr size_t kNotSearched = ~size_t{0};
+  size_t noConstructorAt_ = kNotSearched;
+  size_t noDestructorAt_ = kNotSearched;
   std::string className_;
   THostHandle classHandle_ = 0;
   uint32_t id_;

@@ -1,9 +1,12 @@
 #include "runtime/vm/string_object.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/vm/counters.h"
+#include "runtime/vm/function.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
 #include "runtime/vm/symbols.h"
@@ -24,8 +27,13 @@ TfString::~TfString() {
   --gCounters.liveStrings;
 }
 
+namespace string_detail {
+uint32_t classId = 0;
+}  // namespace string_detail
+
 void SetStringClass(TScriptClass* cls) {
   stringClass = cls;
+  string_detail::classId = cls ? cls->Id() : 0;
   bodySlotHint = 0;
 }
 
@@ -33,18 +41,22 @@ TScriptClass* StringClass() {
   return stringClass;
 }
 
-bool IsStringObject(const TfObject* o) {
-  return stringClass && o->classId == stringClass->Id();
+TfString* StringBodyOf(TfObject* o) {
+  TScriptClass* cls = ClassById(o->classId);
+  if (!cls) return nullptr;
+  // The string class's slot of _body first, checked in place; any other
+  // class (or a string class whose fields moved) asks the field list.
+  uint32_t slot = bodySlotHint;
+  int32_t index = slot < cls->fields.size() && cls->fields[slot].symbol == sym::kBody
+                      ? static_cast<int32_t>(slot)
+                      : cls->LookupField(sym::kBody, slot);
+  if (index < 0) return nullptr;
+  const TValue& body = o->Field(static_cast<uint32_t>(index));
+  return static_cast<TfString*>(LookupHost(NativeOf(body), THostKind::kString));
 }
 
 std::string_view StringObjectText(TfObject* o) {
-  TScriptClass* cls = o->Class();
-  if (!cls) return {};
-  uint32_t slot = bodySlotHint;
-  int32_t index = cls->LookupField(sym::kBody, slot);
-  if (index < 0) return {};
-  const TValue& body = o->Field(static_cast<uint32_t>(index));
-  auto* s = static_cast<TfString*>(LookupHost(NativeOf(body), THostKind::kString));
+  TfString* s = StringBodyOf(o);
   return s ? std::string_view(s->text) : std::string_view();
 }
 
@@ -66,11 +78,74 @@ TfString* SpareBody() {
   return body;
 }
 
+// Bodies larger than this are given back to the system when freed.
+constexpr size_t kLargestSpareText = 256;
+
+// A reused body's new text: copied into the storage it has (no general
+// replace), or the new text's own storage taken over.
+void SetBodyText(std::string& body, std::string_view text) {
+  auto at = reinterpret_cast<uintptr_t>(text.data());
+  auto storage = reinterpret_cast<uintptr_t>(body.data());
+  if (at >= storage && at <= storage + body.capacity()) {
+    body.assign(text.data(), text.size());  // its own text (a shared body): the careful way
+    return;
+  }
+  body.clear();
+  body.append(text.data(), text.size());
+}
+void SetBodyText(std::string& body, std::string&& text) {
+  body = std::move(text);
+}
+
+// The string object in the pool block the next new string takes, when that
+// block holds an unreferenced string whose destruction would only free its
+// body: _body is the class's only field and holds a live body of ordinary
+// size, the destructor is the string class's own (PushThis; the field;
+// NativeCall of FreeStringBodyNative, a leaf native: a forwarding destructor,
+// run without a process wherever this answers non-null). nullptr when the
+// next string takes the ordinary path.
+TfObject* DeadStringToRenew(TfString*& body) {
+  TScriptClass* cls = stringClass;
+  if (cls->instanceSize < 0 || cls->fields.size() != 1 || cls->fields[0].symbol != sym::kBody ||
+      !cls->compiled) {
+    return nullptr;
+  }
+  TfObject* o = NextFreeBlock(cls);
+  if (!o || o->refcount != 0) return nullptr;
+  TFunction* destructor = cls->Destructor();
+  if (!destructor || destructor->IsNative()) return nullptr;
+  TCodeBlock* code = static_cast<TNormalFunction*>(destructor)->code.get();
+  if (!code || code->Shape() != TCodeShape::kForwardField || code->Code()[3] != 0) return nullptr;
+  TFunction* leaf = FunctionFromHandle(code->Code()[7]);
+  if (!leaf || !leaf->IsNative() ||
+      static_cast<TNativeFunction*>(leaf)->routine != FreeStringBodyNative) {
+    return nullptr;
+  }
+  if (!DefaultDestructorRunner() || !NestedRunAllowed() ||
+      gRun.debuggerAllowance < kUnlimitedSteps) {
+    return nullptr;
+  }
+  body = static_cast<TfString*>(LookupHost(NativeOf(o->Field(0)), THostKind::kString));
+  if (!body || body->text.capacity() > kLargestSpareText) return nullptr;
+  return o;
+}
+
 template <class Text>
 TfObject* NewStringOf(Text&& text) {
   if (!stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
-  TfObject* o = NewInstance(stringClass);
+  // Destroying the dead string and making the new one would free its body
+  // and take it back at once: the body stays, with a new handle as a freed
+  // body gets, so that handles to its old use are stale.
+  TfString* reused = nullptr;
+  if (TfObject* o = DeadStringToRenew(reused)) {
+    reused->ReissueHandle();
+    SetBodyText(reused->text, std::forward<Text>(text));
+    RenewInstance(stringClass, o);
+    o->Field(0) = NativeValue(reused->Handle());
+    return o;
+  }
   int32_t index = stringClass->LookupField(sym::kBody, bodySlotHint);
+  TfObject* o = NewInstance(stringClass);
   if (index >= 0) {
     TfString* body = NewStringBody(std::forward<Text>(text));
     o->Field(static_cast<uint32_t>(index)) = NativeValue(body->Handle());
@@ -98,7 +173,7 @@ TfString* NewStringBody(std::string&& text) {
 
 void FreeStringBody(TfString* body) {
   if (!body) return;
-  if (spareCount >= kMaxSpareBodies || body->text.capacity() > 256) {
+  if (spareCount >= kMaxSpareBodies || body->text.capacity() > kLargestSpareText) {
     delete body;
     return;
   }
@@ -107,6 +182,12 @@ void FreeStringBody(TfString* body) {
   body->text.clear();
   --gCounters.liveStrings;
   spareBodies[spareCount++] = body;
+}
+
+void FreeStringBodyNative(TValue* receiver, int32_t count, int32_t) {
+  if (count < 1) return;
+  FreeStringBody(
+      static_cast<TfString*>(LookupHost(NativeOf(*NativeArg(receiver, 1)), THostKind::kString)));
 }
 
 TfObject* NewString(std::string_view text) {

@@ -26,7 +26,14 @@ class TfString : public THostObject {
 void SetStringClass(TScriptClass* stringClass);
 TScriptClass* StringClass();
 
-bool IsStringObject(const TfObject* o);
+namespace string_detail {
+extern uint32_t classId;  // the string class's id; 0 (never a class's) when none
+}  // namespace string_detail
+inline bool IsStringObject(const TfObject* o) {
+  return string_detail::classId != 0 && o->classId == string_detail::classId;
+}
+// The body of a string object, or nullptr when its _body holds none.
+TfString* StringBodyOf(TfObject* o);
 // The text of a string object; empty when its _body holds no string body.
 std::string_view StringObjectText(TfObject* o);
 
@@ -42,6 +49,10 @@ TfString* NewStringBody(std::string_view text);
 TfString* NewStringBody(std::string&& text);
 // Frees a body (_free_body): it is kept for NewStringBody, a few at most.
 void FreeStringBody(TfString* body);
+// The native _free_body(body) of the string class's destructor (a leaf
+// native). New strings know it: a dead string whose destructor only calls it
+// can give its body straight to the next string.
+void FreeStringBodyNative(TValue* receiver, int32_t count, int32_t reserved);
 // NewString, written into cell without counting (a temporary).
 void MakeStringValue(std::string_view text, TValue& cell);
 

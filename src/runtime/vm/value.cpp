@@ -1,7 +1,6 @@
 #include "runtime/vm/value.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -20,11 +19,6 @@ void ReleaseBelowZero(const TValue& cell) {
   // block free while holders may still reach it.
   ObjectAtAddr(cell.payload)->refcount = 0;
   RaiseRuntimeError(ValueToText(cell) + CatalogueText(":negative reference count "));
-}
-
-void SetInt(TValue& cell, int32_t i) {
-  Release(cell);
-  cell = IntValue(i);
 }
 
 void SetFloat(TValue& cell, double f) {
@@ -184,15 +178,45 @@ std::string ValueToTextAt(const TValue& v, int depth) {
 
 }  // namespace
 
+namespace {
+
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal text of i written at the end of out; answers its length.
+size_t IntegerDigits(int32_t i, char (&out)[12]) {
+  uint32_t u = i < 0 ? 0u - static_cast<uint32_t>(i) : static_cast<uint32_t>(i);
+  char* p = out + sizeof out;
+  while (u >= 100) {
+    uint32_t pair = (u % 100) * 2;
+    u /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (u >= 10) {
+    *--p = kDigitPairs[u * 2 + 1];
+    *--p = kDigitPairs[u * 2];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  if (i < 0) *--p = '-';
+  return static_cast<size_t>(out + sizeof out - p);
+}
+
+}  // namespace
+
 std::string ValueToText(const TValue& v) {
   return ValueToTextAt(v, 0);
 }
 
 void AppendValueText(std::string& out, const TValue& v) {
   if (v.tag == tvInt) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, v.AsInt()).ptr;
-    out.append(digits, end);
+    char digits[12];
+    size_t n = IntegerDigits(v.AsInt(), digits);
+    out.append(digits + sizeof digits - n, n);
   } else if (v.tag == tvObject && IsStringObject(ObjectAtAddr(v.payload))) {
     out += StringObjectText(ObjectAtAddr(v.payload));
   } else {

@@ -93,7 +93,10 @@ inline void SetNull(TValue& cell) {
   Release(cell);
   cell = TValue{tvNull, {0, 0, 0}, 0};
 }
-void SetInt(TValue& cell, int32_t i);
+inline void SetInt(TValue& cell, int32_t i) {
+  Release(cell);
+  cell = IntValue(i);
+}
 void SetFloat(TValue& cell, double f);  // rounded to single; overflow raises
 void SetObject(TValue& cell, TfObject* object);
 void SetNative(TValue& cell, THostHandle handle);

@@ -152,6 +152,31 @@ TEST_F(ClassResource, ResetStartsANewPoolSizedForTheNewFields) {
   EXPECT_EQ(cls->instanceSize, 12 + 16);
 }
 
+TEST_F(ClassResource, ADestructorDefinedLaterIsFoundAfterItWasMissing) {
+  MakeTree({{"Thing", "x"}});
+  root_->Initialize();
+  TRTTI* cls = Class("Thing");
+  EXPECT_EQ(cls->Destructor(), nullptr);
+  EXPECT_EQ(cls->Constructor(), nullptr);
+  // Added to the list, then redefined in its own slot (the list keeps its
+  // length), then gone with a reset.
+  auto* first = new TDestructor(cls, InternSymbol("dispose"));
+  cls->DefineMethod(first);
+  EXPECT_EQ(cls->Destructor(), first);
+  auto* plain = new TNormalFunction(cls, InternSymbol("dispose"));
+  cls->DefineMethod(plain);
+  EXPECT_EQ(cls->Destructor(), nullptr);
+  auto* second = new TDestructor(cls, InternSymbol("dispose"));
+  cls->DefineMethod(second);
+  EXPECT_EQ(cls->Destructor(), second);
+  auto* ctor = new TConstructor(cls, InternSymbol("Thing"));
+  cls->DefineMethod(ctor);
+  EXPECT_EQ(cls->Constructor(), ctor);
+  cls->Reset();
+  EXPECT_EQ(cls->Destructor(), nullptr);
+  EXPECT_EQ(cls->Constructor(), nullptr);
+}
+
 TEST_F(ClassResource, LiveInstancesKeepAClassFromBeingDestroyed) {
   MakeTree({{"Held", "x"}});
   root_->Initialize();

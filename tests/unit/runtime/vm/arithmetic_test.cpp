@@ -4,6 +4,7 @@
 
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/runtime_error.h"
+#include "runtime/vm/string_object.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -93,6 +94,38 @@ TEST(Arithmetic, AddingObjectsConcatenatesTheirTexts) {
   EXPECT_EQ(lo->refcount, 0);
   EXPECT_EQ(ro->refcount, 0);
   EXPECT_EQ(ObjectOf(l)->refcount, 1);
+  SetNull(l);
+}
+
+TEST(Arithmetic, OnlyAStringNoOneElseHoldsGrowsInPlace) {
+  TStringClassScope strings;
+  // Held by its operand cell alone: the right text joins its own body, the
+  // cell keeps the object, the right operand is released.
+  TValue l{}, r{};
+  SetObject(l, NewString("ab"));
+  SetObject(r, NewString("cd"));
+  TfObject* lo = ObjectOf(l);
+  TfObject* ro = ObjectOf(r);
+  ASSERT_TRUE(AppendToSoleString(l, r));
+  EXPECT_EQ(ObjectOf(l), lo);
+  EXPECT_EQ(StringObjectText(lo), "abcd");
+  EXPECT_EQ(lo->refcount, 1);
+  EXPECT_EQ(ro->refcount, 0);
+  TValue n = NullValue();
+  ASSERT_TRUE(AppendToSoleString(l, n));
+  EXPECT_EQ(StringObjectText(lo), "abcd");
+
+  // Held elsewhere too, or not a string at all: nothing changes.
+  TValue other = l;
+  AddRef(other);
+  TValue one = IntValue(1);
+  EXPECT_FALSE(AppendToSoleString(l, one));
+  EXPECT_EQ(StringObjectText(lo), "abcd");
+  EXPECT_EQ(lo->refcount, 2);
+  TValue number = IntValue(7);
+  EXPECT_FALSE(AppendToSoleString(number, l));
+  EXPECT_EQ(number.AsInt(), 7);
+  SetNull(other);
   SetNull(l);
 }
 

@@ -48,6 +48,15 @@ TEST(ValueText, EveryTag) {
   HeapFree(HeapAddrOf(cell), 8);
 }
 
+TEST(ValueText, AppendedIntegersReadAsTheirDecimalText) {
+  for (int32_t i : {0, 7, -7, 10, 99, 100, -100, 12345, 999999, 1000000, -2000001, 2147483647,
+                    -2147483647 - 1}) {
+    std::string out = "n=";
+    AppendValueText(out, IntValue(i));
+    EXPECT_EQ(out, "n=" + std::to_string(i));
+  }
+}
+
 TEST(ValueText, ObjectsShowClassAndHandleAndStringsTheirText) {
   TStringClassScope strings;
   TTestClass point("Point", {"x", "y"});
