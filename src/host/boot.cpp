@@ -19,6 +19,7 @@
 #include "resources/classes/class_resource.h"
 #include "resources/files/file_fingerprint.h"
 #include "resources/files/kernel_files.h"
+#include "resources/files/kernel_fingerprint.h"
 #include "resources/modules/module_resource.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
@@ -140,7 +141,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   // The kernel's fingerprint: every file the kernel library is made of.
   TPageFileEnum files;
   kernelRoot->ForEach(files);
-  SetKernelFingerprint(static_cast<uint32_t>(files.Fingerprint()));
+  SetKernelFingerprint(static_cast<uint32_t>(KernelFilesFingerprint(files.Files(), home)));
   // A module that fails (a class that does not compile, a missing linked
   // file, a resource that never becomes ready) ends the boot like the
   // kernel library would.

@@ -66,10 +66,12 @@ bool ReadListing(const std::string& hostDir, const struct stat& st, TListing& ou
 
 }  // namespace
 
-std::optional<std::string> FindEntryIgnoringCase(const std::string& hostDir,
-                                                 std::string_view name) {
+std::optional<std::string> FindEntryIgnoringCase(const std::string& hostDir, std::string_view name,
+                                                 bool* folderMissing) {
   struct stat st;
-  if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  const bool isFolder = stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (folderMissing) *folderMissing = !isFolder;
+  if (!isFolder) return std::nullopt;
   auto& cache = Cache();
   std::string key = Lower(name);
   auto it = cache.find(hostDir);

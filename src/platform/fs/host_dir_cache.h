@@ -9,8 +9,10 @@
 namespace lumov::fs_detail {
 
 // The entry of hostDir whose name equals name ignoring ASCII case (the
-// alphabetically first when several do), or none.
-std::optional<std::string> FindEntryIgnoringCase(const std::string& hostDir, std::string_view name);
+// alphabetically first when several do), or none. *folderMissing (when given)
+// tells whether hostDir itself is no folder.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& hostDir, std::string_view name,
+                                                 bool* folderMissing = nullptr);
 
 // Drops the cached listing of hostDir (after creating or removing entries in it).
 void ForgetDirectory(const std::string& hostDir);

@@ -9,6 +9,7 @@
 
 #include "platform/core/host_file_read.h"
 #include "platform/fs/host_dir_cache.h"
+#include "platform/fs/host_folder_cache.h"
 #include "platform/fs/host_fs.h"
 
 namespace lumov {
@@ -18,9 +19,18 @@ using fs_detail::HostParent;
 
 namespace {
 
+// The status of the file a kernel path names (links followed). Resolving the
+// path already took the last component's lstat, which is the answer unless
+// that component is a symbolic link.
 bool StatOf(std::string_view kernelPath, struct stat& st) {
-  std::string host = HostPathFor(kernelPath);
-  return !host.empty() && stat(host.c_str(), &st) == 0;
+  fs_detail::THostLeaf leaf;
+  std::string host = fs_detail::ResolveHostPath(kernelPath, &leaf);
+  if (host.empty()) return false;
+  if (leaf.statValid && !S_ISLNK(leaf.st.st_mode)) {
+    st = leaf.st;
+    return true;
+  }
+  return stat(host.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -55,6 +65,23 @@ int64_t FileModifiedNanos(std::string_view kernelPath) {
   return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+bool RegularFileStamp(std::string_view kernelPath, TFileStamp& out) {
+  struct stat st;
+  if (!StatOf(kernelPath, st) || !S_ISREG(st.st_mode)) return false;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.modifiedNanos = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  out.changedNanos = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
+int64_t WallClockNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath) {
   // Kernel files (sources, markup, class files) are never FIFOs or devices;
   // refusing them keeps a planted one from stalling the kernel.
@@ -81,13 +108,20 @@ TRegularRead ReadRegularFile(std::string_view kernelPath, uint64_t limit, std::s
   } else if (static_cast<uint64_t>(st.st_size) > limit) {
     status = TRegularRead::kTooLarge;
   } else {
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) status = TRegularRead::kReadError;
+    // O_NONBLOCK does not change reads of a regular file, so it stays set;
+    // should a file system answer "try again" all the same, the file is made
+    // blocking then and read on.
+    bool blocking = false;
     out.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     while (status == TRegularRead::kOk) {
       ssize_t got = read(fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !blocking) {
+        int flags = fcntl(fd, F_GETFL);
+        blocking = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+        if (blocking) continue;
+      }
       if (got < 0) status = TRegularRead::kReadError;
       if (got <= 0) break;
       if (out.size() + static_cast<uint64_t>(got) > limit)
@@ -125,13 +159,22 @@ std::optional<std::string> ReadTextLines(std::string_view kernelPath, TFileTextE
   return text;
 }
 
-bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes) {
-  std::string host = HostPathFor(kernelPath);
-  if (host.empty()) return false;
+namespace {
+
+bool WriteHostFile(const std::string& host, std::string_view bytes) {
   FILE* f = std::fopen(host.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileBytes(std::string_view kernelPath, std::string_view bytes) {
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  bool ok = WriteHostFile(host, bytes);
   ForgetDirectory(HostParent(host));
   return ok;
 }
@@ -189,16 +232,22 @@ bool RenameHostFile(std::string_view fromKernelPath, std::string_view toKernelPa
 
 void ClearDirectoryCache() {
   fs_detail::ForgetAllDirectories();
+  fs_detail::ForgetAllFolders();
 }
 
 bool ReplaceFileBytes(std::string_view kernelPath, std::string_view bytes) {
-  std::string temporary = std::string(kernelPath) + "." + std::to_string(getpid());
-  if (!WriteFileBytes(temporary, bytes)) return false;
-  if (!RenameHostFile(temporary, kernelPath)) {
-    DeleteHostFile(temporary);
-    return false;
-  }
-  return true;
+  std::string host = HostPathFor(kernelPath);
+  if (host.empty()) return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  // The bytes go to a name of this process's own beside the file, already
+  // resolved: looking that name up ignoring case would list the folder again
+  // after every file written into it. A write that fails leaves nothing.
+  std::string temporary = host + "." + std::to_string(getpid());
+  bool ok = WriteHostFile(temporary, bytes) && std::rename(temporary.c_str(), host.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  ForgetDirectory(HostParent(host));
+  return ok;
 }
 
 }  // namespace lumov

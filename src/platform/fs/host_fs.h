@@ -10,7 +10,10 @@
 // Windows mix "Kernel\" and "kernel\" freely). A small cache of folder listings
 // keeps this cheap; it is checked against the folder's change stamp on every
 // use, dropped for folders this module writes into, and read again when a name
-// is missing from a folder that changed shortly before it was listed.
+// is missing from a folder that changed shortly before it was listed. The
+// folder part of an absolute path is resolved once and remembered while the
+// folders it relied on keep their change stamps (host_folder_cache.h), so a
+// file below a known folder costs one lookup of its own name.
 //
 // Names given back (listings, KernelPathFromHost) are kernel text again.
 #pragma once
@@ -55,6 +58,22 @@ int32_t FileAge(std::string_view kernelPath);
 // The last-modification time in nanoseconds since the epoch, or -1.
 int64_t FileModifiedNanos(std::string_view kernelPath);
 
+// What identifies a file's contents without reading them: every write
+// changes the status-change time, which no program can set back.
+struct TFileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNanos = 0;
+  int64_t changedNanos = 0;  // the last status change (ctime)
+  bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of a regular file (links followed); false for anything else.
+bool RegularFileStamp(std::string_view kernelPath, TFileStamp& out);
+// The host's wall clock in nanoseconds since the epoch, the clock file
+// times are given in.
+int64_t WallClockNanos();
+
 std::optional<std::string> ReadFileBytes(std::string_view kernelPath);
 
 // The file as text lines joined with CR LF after every line, the last one
@@ -85,7 +104,7 @@ std::vector<std::string> ListFiles(std::string_view kernelPattern);
 // The names of the sub-folders of a folder, without "." and "..". Sorted.
 std::vector<std::string> ListDirectories(std::string_view kernelDir);
 
-// Forgets every cached folder listing.
+// Forgets every cached folder listing and every folder resolved before.
 void ClearDirectoryCache();
 
 }  // namespace lumov

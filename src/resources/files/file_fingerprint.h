@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "resources/tree/resource.h"
@@ -30,6 +31,7 @@ class TPageFileEnum : public TResourceIterator {
 
  private:
   std::vector<std::string> files_;
+  std::unordered_set<std::string> seen_;  // PathKey of every file gathered
 };
 
 }  // namespace lumov

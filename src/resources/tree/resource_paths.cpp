@@ -14,40 +14,67 @@ bool IsLead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// The offset where the character after the one at i starts.
+size_t NextChar(std::string_view p, size_t i) {
+  return IsLead(static_cast<unsigned char>(p[i])) && i + 1 < p.size() ? i + 2 : i + 1;
+}
+
 // Offsets of every "\" that is a character of its own.
 std::vector<size_t> Separators(std::string_view p) {
   std::vector<size_t> out;
-  for (size_t i = 0; i < p.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (IsLead(c) && i + 1 < p.size()) {
-      ++i;
-    } else if (c == '\\') {
-      out.push_back(i);
-    }
+  for (size_t i = 0; i < p.size(); i = NextChar(p, i)) {
+    if (p[i] == '\\') out.push_back(i);
   }
   return out;
 }
 
+// The offset of the last "\" of its own, or npos. These helpers walk the
+// characters without building lists: the tree compares paths thousands of
+// times at start-up.
+size_t LastSeparator(std::string_view p) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < p.size(); i = NextChar(p, i)) {
+    if (p[i] == '\\') last = i;
+  }
+  return last;
+}
+
+// Whether a character starts at offset pos (pos == size counts).
+bool StartsCharacter(std::string_view p, size_t pos) {
+  size_t i = 0;
+  while (i < pos) i = NextChar(p, i);
+  return i == pos;
+}
+
 bool EndsWithSeparator(std::string_view p) {
-  auto seps = Separators(p);
-  return !seps.empty() && seps.back() + 1 == p.size();
+  return !p.empty() && p.back() == '\\' && StartsCharacter(p, p.size() - 1);
 }
 
 std::string_view WithoutTrailingSeparator(std::string_view p) {
   return EndsWithSeparator(p) ? p.substr(0, p.size() - 1) : p;
 }
 
-std::string Folded(std::string_view p) {
-  std::string out(p);
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsLead(c) && i + 1 < out.size()) {
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the first n bytes of a and b are equal with ASCII letters folded,
+// trail bytes of double-byte characters compared exactly. Both must hold at
+// least n bytes. A lead byte is never a letter, so a lead byte on one side
+// only ever meets its equal on the other, and the two walks stay in step.
+bool SameFoldedPrefix(std::string_view a, std::string_view b, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    if (IsLead(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i]) return false;
+      if (i + 1 < n && (i + 1 >= b.size() || a[i + 1] != b[i + 1])) return false;
+      i += 2;
+    } else {
+      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
       ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c - 'A' + 'a');
     }
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -62,10 +89,10 @@ bool IsAbsolutePath(std::string_view p) {
 
 std::string ParentDir(std::string_view d) {
   d = WithoutTrailingSeparator(d);
-  auto seps = Separators(d);
-  if (seps.empty()) return {};
+  size_t last = LastSeparator(d);
+  if (last == std::string_view::npos) return {};
   // Everything after the last "\" goes, then that "\" itself.
-  return std::string(d.substr(0, seps.back()));
+  return std::string(d.substr(0, last));
 }
 
 std::string ResolvePath(std::string_view p, std::string_view base) {
@@ -90,21 +117,25 @@ std::string ResolvePath(std::string_view p, std::string_view base) {
 }
 
 bool IsUnderDir(std::string_view p, std::string_view d) {
-  std::string fp = Folded(WithoutTrailingSeparator(p));
-  std::string fd = Folded(WithoutTrailingSeparator(d));
-  if (fp == fd) return true;
-  if (fp.size() <= fd.size() || fp.compare(0, fd.size(), fd) != 0 || fp[fd.size()] != '\\') {
-    return false;
-  }
+  p = WithoutTrailingSeparator(p);
+  d = WithoutTrailingSeparator(d);
+  if (p.size() < d.size() || !SameFoldedPrefix(p, d, d.size())) return false;
+  if (p.size() == d.size()) return true;
   // The "\" must be a character of its own, not the trail byte of one.
-  for (size_t sep : Separators(fp)) {
-    if (sep == fd.size()) return true;
-  }
-  return false;
+  return p[d.size()] == '\\' && StartsCharacter(p, d.size());
 }
 
 bool SamePath(std::string_view a, std::string_view b) {
-  return Folded(WithoutTrailingSeparator(a)) == Folded(WithoutTrailingSeparator(b));
+  a = WithoutTrailingSeparator(a);
+  b = WithoutTrailingSeparator(b);
+  return a.size() == b.size() && SameFoldedPrefix(a, b, a.size());
+}
+
+std::string PathKey(std::string_view p) {
+  p = WithoutTrailingSeparator(p);
+  std::string out(p);
+  for (size_t i = 0; i < out.size(); i = NextChar(out, i)) out[i] = FoldAscii(out[i]);
+  return out;
 }
 
 std::string CommonDir(std::string_view a, std::string_view b) {
@@ -132,8 +163,8 @@ std::string MakeRelative(std::string_view p, std::string_view base) {
 }
 
 std::string BaseName(std::string_view p) {
-  auto seps = Separators(p);
-  std::string_view name = seps.empty() ? p : p.substr(seps.back() + 1);
+  size_t last = LastSeparator(p);
+  std::string_view name = last == std::string_view::npos ? p : p.substr(last + 1);
   size_t dot = name.find_last_of('.');
   return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }

@@ -23,6 +23,9 @@ std::string CommonDir(std::string_view a, std::string_view b);
 // p is d or lies below it.
 bool IsUnderDir(std::string_view p, std::string_view d);
 bool SamePath(std::string_view a, std::string_view b);
+// A form of p that two paths share exactly when SamePath holds for them (for
+// keys of hash tables).
+std::string PathKey(std::string_view p);
 // p without its last extension ("s/\.[^.]*$//").
 std::string BaseName(std::string_view p);
 

@@ -138,5 +138,73 @@ TEST_F(HostFs, AgeListingFoldersAndRenames) {
   EXPECT_FALSE(RenameHostFile(K("m\\gone"), K("new\\g")));
 }
 
+TEST_F(HostFs, AReplacedFileIsWholeAndLeavesNothingBeside) {
+  Put("Temp/Class.bin", "old");
+  ASSERT_TRUE(ReplaceFileBytes(K("temp\\class.BIN"), "new bytes"));
+  EXPECT_EQ(ReadFileBytes(K("Temp\\Class.bin")).value_or("?"), "new bytes");
+  ASSERT_TRUE(ReplaceFileBytes(K("temp\\Fresh.bin"), "fresh"));
+  EXPECT_EQ(ReadFileBytes(K("TEMP\\fresh.bin")).value_or("?"), "fresh");
+  EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin", "Fresh.bin"}));
+  // A folder in the way, or no folder to write in: false, and no file left.
+  Put("Temp/Taken/x", "");
+  EXPECT_FALSE(ReplaceFileBytes(K("temp\\taken"), "x"));
+  EXPECT_FALSE(ReplaceFileBytes(K("nowhere\\a.bin"), "x"));
+  EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin", "Fresh.bin"}));
+  EXPECT_TRUE(fs::is_directory(root_ / "Temp/Taken"));
+}
+
+// Folders a path runs through are resolved once and remembered; a change on
+// the disk must still be seen as if every component were looked up again.
+TEST_F(HostFs, AFolderFoundIgnoringCaseGivesWayToTheExactSpelling) {
+  Put("Kernel/a.txt", "upper");
+  // An old folder: its change stamp can be trusted, so the match is remembered.
+  fs::last_write_time(root_, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(HostPathFor(K("kernel\\a.txt")), (root_ / "Kernel/a.txt").string());
+  EXPECT_EQ(ReadFileBytes(K("kernel\\a.txt")).value_or("?"), "upper");
+  Put("kernel/a.txt", "lower");  // made behind the module's back
+  EXPECT_EQ(ReadFileBytes(K("kernel\\a.txt")).value_or("?"), "lower");
+  EXPECT_EQ(ReadFileBytes(K("Kernel\\a.txt")).value_or("?"), "upper");
+  fs::remove_all(root_ / "kernel");
+  fs::rename(root_ / "Kernel", root_ / "KERNEL");
+  EXPECT_EQ(ReadFileBytes(K("kernel\\a.txt")).value_or("?"), "upper");
+  EXPECT_EQ(HostPathFor(K("kernel\\b.txt")), (root_ / "KERNEL/b.txt").string());
+}
+
+TEST_F(HostFs, AFolderThatGoesAwayIsLookedUpAgain) {
+  Put("Temp/a.txt", "1");
+  fs::last_write_time(root_, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_TRUE(FileExists(K("Temp\\a.txt")));
+  fs::remove_all(root_ / "Temp");
+  Put("TEMP/a.txt", "2");
+  EXPECT_EQ(ReadFileBytes(K("Temp\\a.txt")).value_or("?"), "2");
+  EXPECT_EQ(HostPathFor(K("Temp\\b.txt")), (root_ / "TEMP/b.txt").string());
+  fs::remove_all(root_ / "TEMP");
+  // Nothing left: the path keeps its spelling, and a folder made for it is used.
+  EXPECT_EQ(HostPathFor(K("Temp\\b.txt")), (root_ / "Temp/b.txt").string());
+  EXPECT_FALSE(FileExists(K("Temp\\a.txt")));
+  ASSERT_TRUE(MakeDirectories(K("Temp")));
+  ASSERT_TRUE(WriteFileBytes(K("temp\\c.txt"), "3"));
+  EXPECT_EQ(ReadFileBytes(K("Temp\\c.txt")).value_or("?"), "3");
+  EXPECT_TRUE(fs::exists(root_ / "Temp/c.txt"));
+}
+
+TEST_F(HostFs, SymbolicLinksAreFollowedForStatus) {
+  Put("target.txt", "t");
+  Put("folder/x", "");
+  fs::create_symlink(root_ / "target.txt", root_ / "link.txt");
+  fs::create_directory_symlink(root_ / "folder", root_ / "link-folder");
+  fs::create_symlink(root_ / "nothing", root_ / "dangling");
+  fs::last_write_time(root_ / "target.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(3));
+  EXPECT_TRUE(FileExists(K("LINK.txt")));
+  EXPECT_EQ(FileModifiedNanos(K("link.txt")), FileModifiedNanos(K("target.txt")));
+  EXPECT_EQ(FileAge(K("link.txt")), FileAge(K("target.txt")));
+  EXPECT_TRUE(DirectoryExists(K("link-folder")));
+  EXPECT_FALSE(FileExists(K("link-folder")));
+  EXPECT_TRUE(FileExists(K("link-folder\\X")));
+  EXPECT_FALSE(FileExists(K("dangling")));
+  EXPECT_EQ(FileModifiedNanos(K("dangling")), -1);
+}
+
 }  // namespace
 }  // namespace lumov

@@ -92,5 +92,22 @@ TEST(ResourcePaths, DoubleByteNamesKeepTheirTrailBytes) {
   EXPECT_TRUE(SamePath("C:\\\x83\x41", "c:\\\x83\x41"));
 }
 
+TEST(ResourcePaths, PathKeysAgreeWithSamePath) {
+  const std::string so = "\x83\x5C";  // "ソ": its trail byte is the separator byte
+  const std::string paths[] = {
+      "C:\\G\\",      "c:\\g",        "C:\\g\\a",     "C:\\g\\A\\",
+      "C:\\g\\b",     "C:\\" + so,    "c:\\" + so,    "C:\\" + so + "\\",
+      "C:\\\x83\x41", "C:\\\x83\x61", "c:\\\x83\x41", "",
+      "\\",           "\\\\",         "a\x83",        "A\x83",
+  };
+  for (const std::string& a : paths) {
+    for (const std::string& b : paths) {
+      EXPECT_EQ(SamePath(a, b), PathKey(a) == PathKey(b)) << a << " / " << b;
+    }
+  }
+  EXPECT_TRUE(SamePath("C:\\" + so, "c:\\" + so + "\\"));
+  EXPECT_FALSE(SamePath("C:\\" + so, "C:\\\x83"));
+}
+
 }  // namespace
 }  // namespace lumov
