@@ -96,6 +96,14 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
   SelectBlock(p, block, pc, delta, limit);
 }
 
+// The frame record of the frame whose local 0 is at fp. The pass keeps the
+// current frame in fp and its receiver in thisCell; the process's own notes
+// of them (p->frame, p->thisCell) are brought up to date when the pass hands
+// over to anything else (SAVE, a report, an error, the pass's end).
+inline TFrameRecord* FrameOf(TValue* fp) {
+  return reinterpret_cast<TFrameRecord*>(fp + 1);
+}
+
 // The caller's block is noted for the return when the callee runs another
 // block; a call within the block notes nothing, and its return finds the
 // return address in the block it leaves.
@@ -112,7 +120,7 @@ inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
 [[gnu::always_inline]] inline bool ReturnFromFrame(TProcess* p, TValue*& sp, uint32_t*& pc,
                                                    TValue*& fp, TValue*& thisCell, intptr_t& delta,
                                                    uint32_t& limit) {
-  TFrameRecord* record = p->frame;
+  TFrameRecord* record = FrameOf(fp);
   TValue v = *sp;
   for (TValue* c = sp + 1; c <= fp; ++c) Release(*c);
   TValue* receiver = CellAt(record->receiverCell);
@@ -127,12 +135,14 @@ inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
     p->resultCell = receiver;
     return false;
   }
-  p->frame = HeapPtr<TFrameRecord>(record->callerFrame);
-  p->thisCell = thisCell = CellAt(p->frame->receiverCell);
-  fp = p->FramePointer();
+  auto* callerFrame = HeapPtr<TFrameRecord>(record->callerFrame);
+  thisCell = CellAt(callerFrame->receiverCell);
+  fp = reinterpret_cast<TValue*>(callerFrame) - 1;
   // A call within one block (recursion) noted no caller block: the caller
   // runs the same block, with the same delta.
   if (p->block && p->block->Holds(pc)) return true;
+  p->frame = callerFrame;
+  p->thisCell = thisCell;
   TCodeBlock* caller = nullptr;
   if (!p->callerBlocks.empty()) {
     caller = p->callerBlocks.back();
@@ -164,6 +174,10 @@ struct TPass {
   void Sync() {
     p->sp = sp;
     p->pc = pc;
+    if (p->frame) {
+      p->frame = FrameOf(fp);
+      p->thisCell = thisCell;
+    }
   }
 
   void Push(const TValue& v) {
@@ -518,8 +532,7 @@ void ExecutePass(TProcess* p) {
                             p->pointOffset};                     \
     fp = reinterpret_cast<TValue*>(record_) - 1;                 \
     for (TValue* c_ = fp; c_ >= newSp_; --c_) *c_ = NullValue(); \
-    p->frame = record_;                                          \
-    p->thisCell = thisCell = receiver_;                          \
+    thisCell = receiver_;                                        \
     sp = newSp_;                                                 \
     pc = code_->Code();                                          \
   } while (0)
@@ -536,7 +549,7 @@ void ExecutePass(TProcess* p) {
     TValue* receiver_ = sp + count_;                                                             \
     auto* record_ = reinterpret_cast<TFrameRecord*>(sp) - 1;                                     \
     TValue* newSp_ = reinterpret_cast<TValue*>(record_) - m_->locals.size();                     \
-    TFrameRecord* caller_ = p->frame;                                                            \
+    TFrameRecord* caller_ = FrameOf(fp);                                                         \
     bool room_ =                                                                                 \
         reinterpret_cast<uint8_t*>(newSp_) - reinterpret_cast<uint8_t*>(stackBase) >= 100;       \
     if (code_ && code_ == p->block && caller_ && room_) {                                        \
@@ -653,7 +666,7 @@ void ExecutePass(TProcess* p) {
     NEXT();
   op_ArgValPtr : {
     uint32_t i = pc[1];
-    TValue* cell = i < p->frame->argCount ? thisCell - 1 - i : x.ScratchRef(NullValue());
+    TValue* cell = i < FrameOf(fp)->argCount ? thisCell - 1 - i : x.ScratchRef(NullValue());
     PUSH(RefValue(cell));
     ADVANCE(Op_ArgValPtr);
     NEXT();
@@ -680,7 +693,7 @@ void ExecutePass(TProcess* p) {
     NEXT();
   op_ArgValPtr_Deref : {
     uint32_t i = pc[1];
-    PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+    PUSH(i < FrameOf(fp)->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
     AddRef(*sp);
     ADVANCE(Op_ArgValPtr_Deref);
     NEXT();
@@ -1119,7 +1132,7 @@ void ExecutePass(TProcess* p) {
     if (steps < 1) SINGLE();
     --steps;
     uint32_t i = pc[1];
-    PUSH(i < p->frame->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
+    PUSH(i < FrameOf(fp)->argCount ? thisCell[-1 - static_cast<int32_t>(i)] : NullValue());
     AddRef(*sp);
     ADVANCE(Op_ArgValPtr_Deref);
     goto op_Ret;
@@ -1177,6 +1190,8 @@ void ExecutePass(TProcess* p) {
     // and pc and keep them out of registers on the hot path.
     x.sp = sp;
     x.pc = pc;
+    x.fp = fp;
+    x.thisCell = thisCell;
     p->stepsLeft = steps;
     x.Sync();
     throw;
