@@ -107,10 +107,12 @@ std::optional<std::string> RecordedSource(const std::string& bytes) {
   return bytes.substr(bytes.size() - tail - length, length);
 }
 
-// Whether the file at kernelPath was written for another source.
-bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& source) {
+// Whether the file at kernelPath was written for another source; bytes
+// receives what was read of it.
+bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& source,
+                            std::optional<std::string>& bytes) {
   if (!FileExists(kernelPath)) return false;
-  std::optional<std::string> bytes = ReadFileBytes(kernelPath);
+  bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
   std::optional<std::string> recorded = RecordedSource(*bytes);
   return recorded && !SamePath(*recorded, source);
@@ -130,7 +132,7 @@ std::string PathHash(std::string_view path) {
 
 }  // namespace
 
-std::string ClassFileName(const TRTTI& cls) {
+std::string ClassFileName(const TRTTI& cls, std::optional<std::string>* bytes) {
   std::string relative = MakeRelative(cls.Src(), HomeDirectory());
   std::string replaced;
   for (size_t i = 0; i < relative.size(); ++i) {
@@ -151,7 +153,12 @@ std::string ClassFileName(const TRTTI& cls) {
   // The name keeps only some characters of the path (no folder names in
   // double-byte text, no separators), so two sources can share it; the
   // second one then takes a name with a hash of its full path.
-  if (BelongsToAnotherSource(path, cls.Src())) path += "_" + PathHash(cls.Src());
+  std::optional<std::string> read;
+  if (BelongsToAnotherSource(path, cls.Src(), read)) {
+    path += "_" + PathHash(cls.Src());
+    read.reset();
+  }
+  if (bytes) *bytes = std::move(read);
   return path;
 }
 
@@ -181,12 +188,12 @@ bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
   return ReplaceFileBytes(kernelPath, out);
 }
 
-bool ReadClassFile(TRTTI& cls, const std::string& kernelPath) {
+bool ReadClassFile(TRTTI& cls, const std::string& kernelPath, std::optional<std::string> bytes) {
   // A source edited after the class file was written is not older than the
   // file, even when the two-second stamp below cannot tell them apart (equal
   // times count as edited: the safe side).
   if (FileModifiedNanos(cls.Src()) >= FileModifiedNanos(kernelPath)) return false;
-  std::optional<std::string> bytes = ReadFileBytes(kernelPath);
+  if (!bytes) bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
   std::optional<std::string> recorded = RecordedSource(*bytes);
   if (recorded && !SamePath(*recorded, cls.Src())) return false;

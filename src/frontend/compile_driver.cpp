@@ -1,5 +1,7 @@
 #include "frontend/compile_driver.h"
 
+#include <optional>
+
 #include "frontend/class_file.h"
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
@@ -55,10 +57,11 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   std::string classFile;
   if (!path.empty()) {
     ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
-    classFile = ClassFileName(cls);
-    if (!HomeDirectory().empty() && FileExists(classFile)) {
+    std::optional<std::string> bytes;
+    classFile = ClassFileName(cls, &bytes);
+    if (!HomeDirectory().empty() && (bytes || FileExists(classFile))) {
       try {
-        if (ReadClassFile(cls, classFile)) return 0;
+        if (ReadClassFile(cls, classFile, std::move(bytes))) return 0;
       } catch (const ERuntimeError&) {
         ConsolePrint("not a valid Class File");
       }
