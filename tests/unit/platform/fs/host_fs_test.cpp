@@ -1,10 +1,11 @@
 #include "platform/fs/host_fs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "support/scratch_folder.h"
 
 namespace lumov {
 namespace {
@@ -13,13 +14,7 @@ namespace fs = std::filesystem;
 
 class HostFs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::path(LUMOV_BUILD_DIR) / "host-fs-test" /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-             std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
+  void SetUp() override { root_ = FreshTestFolder("host-fs-test"); }
   void TearDown() override { fs::remove_all(root_); }
 
   void Put(const std::string& relative, const std::string& bytes) {

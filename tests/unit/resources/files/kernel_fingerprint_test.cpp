@@ -1,7 +1,6 @@
 #include "resources/files/kernel_fingerprint.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "platform/fs/host_fs.h"
 #include "resources/files/file_fingerprint.h"
+#include "support/scratch_folder.h"
 
 namespace lumov {
 namespace {
@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 class KernelFingerprint : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(LUMOV_BUILD_DIR) / "kernel-fingerprint-test" /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-             std::to_string(getpid()));
-    fs::remove_all(root_);
+    root_ = FreshTestFolder("kernel-fingerprint-test");
     fs::create_directories(root_ / "home/Temp");
     home_ = KernelPathFromHost((root_ / "home").string());
   }

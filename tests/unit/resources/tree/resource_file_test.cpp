@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/fs/host_fs.h"
+#include "support/scratch_folder.h"
 #include "unit/resources/tree/tree_fixture.h"
 
 namespace lumov::testing {
@@ -16,11 +16,7 @@ class ResourceFiles : public TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    dir_ = fs::path(LUMOV_BUILD_DIR) / "resource-file-test" /
-           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("resource-file-test");
     home_ = KernelPathFromHost(dir_.string());
     SetResourceBaseDir(home_);
     RegisterResourceKind("class", MakeTestKind);
