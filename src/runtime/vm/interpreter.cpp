@@ -1244,6 +1244,11 @@ void Run(TProcess* p, int32_t budget) {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
       p->stepsLeft = std::min(d, gRun.debuggerAllowance);
+      if (gRun.statementWatch) {
+        gRun.statementWatch(p);
+        if (p->yieldRequested || p->halted || !p->frame) break;
+        p->stepsLeft = 1;
+      }
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
       if (gRun.debuggerAllowance < kUnlimitedSteps) gRun.debuggerAllowance -= p->stepsOfPass;
