@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/debug/debug_port_session.h"
 #include "app/game_argument.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
@@ -77,7 +79,22 @@ int main(int argc, char** argv) {
   run.scale = options->scale;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
+  // With a debug port the game starts once a debugger has set its breakpoints.
+  std::unique_ptr<lumov::TDebugPortSession> debugSession;
+  if (options->debugPort) {
+    debugSession = std::make_unique<lumov::TDebugPortSession>();
+    if (!debugSession->Listen(options->debugPort, error)) {
+      std::fprintf(stderr, "lumov: %s\n", error.c_str());
+      lumov::CloseLogOutput();
+      return 1;
+    }
+    if (!debugSession->WaitForConfiguration()) {
+      lumov::CloseLogOutput();
+      return 0;
+    }
+  }
   int status = lumov::RunPlayer(run);
+  if (debugSession) debugSession->Finish();
   lumov::CloseLogOutput();
   return status;
 }

@@ -24,6 +24,8 @@ const char* const kPlayerUsage =
     "  --gif-seconds N       stop the recording after N seconds of game time\n"
     "  --watch               reload the page when one of its class sources is saved\n"
     "  --scale N             show the game N times as large in a window (1-8)\n"
+    "  --debug-port N        before the game starts, wait for a debugger (the\n"
+    "                        Debug Adapter Protocol) on 127.0.0.1 port N\n"
     "  --help                show this text\n"
     "\n"
     "FULLSCREEN shows the game on the whole screen at the largest whole scale\n"
@@ -106,6 +108,15 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
         return std::nullopt;
       }
       options.gifSeconds = seconds;
+    } else if (std::strcmp(arg, "--debug-port") == 0) {
+      if (!takeValue(arg, value)) return std::nullopt;
+      char* end = nullptr;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 65535) {
+        error = "--debug-port needs a port number from 1 to 65535, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.debugPort = static_cast<int>(n);
     } else if (std::strcmp(arg, "--scale") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;

@@ -51,7 +51,10 @@ void TCodeLines::Build(const TCodeBlock* block, TEntry& entry) {
   TBlockLines& lines = entry.lines;
   lines.path = CanonicalSourcePath(HostPathFor(cls->Src()));
   lines.className = cls->DottedName();
-  lines.gameClass = lines.className.rfind("classes.", 0) != 0;
+  // The game's classes are those of its project and pages; the kernel
+  // library's stand under "classes", a page's construction program nowhere.
+  lines.gameClass =
+      lines.className.rfind("project.", 0) == 0 || lines.className.rfind("usr.", 0) == 0;
   // A statement begins where the position records move on to another
   // source offset; the records written again before the calls of one
   // statement belong to it. Of several records at one code offset the last

@@ -249,7 +249,9 @@ void TSourceDebugger::TImpl::Watch(TProcess* p) {
   if (busy || stopped) return;
   if (frontEnd && ++pollCount >= 4096) {
     pollCount = 0;
-    frontEnd->Poll();
+    VerifyPending();
+    if (frontEnd->WantsPolling()) frontEnd->Poll();
+    if (!installed || stopped) return;
   }
   if (!p->frame || !p->pc) return;
   TCodeBlock* code = p->block && p->block->Holds(p->pc) ? p->block : CodeOfFrame(p->frame);
@@ -290,6 +292,18 @@ void TSourceDebugger::TImpl::Watch(TProcess* p) {
   }
 }
 
+void TSourceDebugger::TImpl::VerifyPending() {
+  for (TBreakpoint& b : breakpoints) {
+    if (b.verified) continue;
+    std::vector<int32_t> statementLines = lines.StatementLines(CanonicalSourcePath(b.path));
+    auto next = std::lower_bound(statementLines.begin(), statementLines.end(), b.line);
+    if (next == statementLines.end()) continue;
+    b.line = *next;
+    b.verified = true;
+    if (frontEnd) frontEnd->BreakpointChanged(b);
+  }
+}
+
 void TSourceDebugger::TImpl::StopAt(TProcess* p, TStopReason reason, const TBlockLines& at,
                                     int32_t line, int32_t breakpointId) {
   pauseRequested = false;
@@ -301,6 +315,7 @@ void TSourceDebugger::TImpl::StopAt(TProcess* p, TStopReason reason, const TBloc
   lastStopLine = line;
   stoppedProcess = p;
   stopped = true;
+  VerifyPending();
   resumed = false;
   if (frontEnd) frontEnd->Stopped(lastStop);
   stopped = false;

@@ -91,6 +91,8 @@ class TDebugFrontEnd {
   // WantsPolling answers true; the engine then watches every statement.
   virtual void Poll() {}
   virtual bool WantsPolling() const { return false; }
+  // A breakpoint set before its class was loaded found its statement line.
+  virtual void BreakpointChanged(const TBreakpoint& /*breakpoint*/) {}
 };
 
 class TSourceDebugger {

@@ -78,6 +78,8 @@ struct TSourceDebugger::TImpl {
 
   void Watch(TProcess* p);
   void UpdateWatch();
+  // Breakpoints set before their class was loaded take their statement line.
+  void VerifyPending();
   void StopAt(TProcess* p, TStopReason reason, const TBlockLines& at, int32_t line,
               int32_t breakpointId);
   bool BreakpointHit(TProcess* p, const TBlockLines& at, int32_t line, int32_t& id);

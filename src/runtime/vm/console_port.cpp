@@ -19,6 +19,7 @@ TConsoleHandler printHandler = nullptr;
 TConsoleHandler warningHandler = nullptr;
 TErrorReportFormatter reportFormatter = nullptr;
 TConsoleHooks consoleHooks;
+TConsoleTap consoleTap = nullptr;
 
 }  // namespace
 
@@ -44,12 +45,17 @@ void KeepResponsive() {
 
 }  // namespace
 
+void SetConsoleTap(TConsoleTap tap) {
+  consoleTap = tap;
+}
+
 void SetPrintHandler(TConsoleHandler handler) {
   printHandler = handler;
 }
 
 void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
   KeepResponsive();
+  if (consoleTap) consoleTap(TConsoleTapKind::kPrint, text);
   (printHandler ? printHandler : consoleHandler)(text);
 }
 
@@ -59,6 +65,7 @@ void SetWarningHandler(TConsoleHandler handler) {
 
 void ConsoleWarning(std::string_view text) {
   KeepResponsive();
+  if (consoleTap) consoleTap(TConsoleTapKind::kWarning, text);
   (warningHandler ? warningHandler : consoleHandler)(text);
 }
 
@@ -80,6 +87,7 @@ void ConsoleError(std::string_view text, const TTraceList* trace, bool show) {
     return;
   }
   std::string report = ErrorReportText(text, trace);
+  if (consoleTap) consoleTap(TConsoleTapKind::kError, report);
   (consoleHooks.messageBox ? consoleHooks.messageBox : consoleHandler)(report);
 }
 

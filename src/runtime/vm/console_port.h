@@ -71,6 +71,13 @@ void SetPrintHandler(TConsoleHandler handler);
 // handler when one is installed, else to the line handler.
 void ConsoleWarning(std::string_view text);
 void SetWarningHandler(TConsoleHandler handler);
+// A debugger's view of what a person reads: every script print, warning and
+// shown error also goes to the tap when one is installed (an editor shows
+// them in its console).
+enum class TConsoleTapKind { kPrint, kWarning, kError };
+using TConsoleTap = void (*)(TConsoleTapKind kind, std::string_view text);
+void SetConsoleTap(TConsoleTap tap);
+
 // Start-up and loading report their stage here; it has no effect.
 inline void StatusText(std::string_view) {}
 
