@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -19,8 +20,7 @@ TSoundFileReader& Reader() {
 }
 
 std::string& ProgramDir() {
-  static std::string dir;
-  return dir;
+  return KernelValue<std::string, TKernelSlot::kSoundFolder>();
 }
 
 }  // namespace

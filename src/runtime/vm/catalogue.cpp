@@ -6,6 +6,7 @@
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -16,6 +17,7 @@ struct TCatalogueLine {
 };
 
 struct TCatalogue {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCatalogue;
   std::string home;
   bool loaded = false;
   std::vector<TCatalogueLine> lines;  // sorted by lowerKey; first line of a key wins
@@ -45,8 +47,7 @@ struct TCatalogue {
 };
 
 TCatalogue& Catalogue() {
-  static TCatalogue catalogue;
-  return catalogue;
+  return KernelPart<TCatalogue>();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   TfObject* o = NextFreeBlock(cls);
   if (!o) {
     THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
-    ++gCounters.zeroBlocks;
+    ++Counters().zeroBlocks;
     IndexPoolBlock(block);
     cls->pool.push_back(block);
     o = ObjectAtAddr(block);
@@ -71,7 +71,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   uint32_t n = static_cast<uint32_t>(cls->fields.size());
   TValue* fields = o->Fields();
   for (uint32_t i = 0; i < n; ++i) fields[i] = UndefinedValue(cls->fields[i].symbol);
-  ++gCounters.liveObjects;
+  ++Counters().liveObjects;
   return o;
 }
 
@@ -94,7 +94,7 @@ void DestroyInstance(TfObject* o) {
     }
   }
   o->refcount = -1;
-  --gCounters.liveObjects;
+  --Counters().liveObjects;
 }
 
 }  // namespace lumov
