@@ -13,6 +13,7 @@
 #include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
+#include "pages/program_stop.h"
 #include "pages/ranking.h"
 #include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
@@ -36,10 +37,10 @@
 namespace lumov {
 namespace {
 
-// The tree lives until the program ends and is never torn down: ending the
-// program is closing the window, and a teardown at exit would run script code
+// The tree read by boot. It lives until the kernel is ended on purpose
+// (ShutDownKernel), never torn down at the program's end: ending the program
+// is closing the window, and a teardown at exit would run script code
 // (onDestroy snippets) while the process is already dismantling itself.
-// The tree read by boot.
 struct TKernelRoot {
   static constexpr TKernelSlot kKernelSlot = TKernelSlot::kKernelRoot;
   TResource* kernelRoot = nullptr;
@@ -85,6 +86,18 @@ TRTTI* CoreClass(TResource& root, const char* path) {
 
 TResource* KernelRoot() {
   return Booted().kernelRoot;
+}
+
+void ShutDownKernel() {
+  if (RunState().rootProcess) StopProgram();
+  std::unique_ptr<TResource> root(Booted().kernelRoot);
+  Booted().kernelRoot = nullptr;
+  SetRootResource(nullptr);
+  root.reset();
+  SetStringClass(nullptr);
+  SetObjectClass(nullptr);
+  SetArrayClass(nullptr);
+  EndKernel();
 }
 
 void InstallKernelHooks() {

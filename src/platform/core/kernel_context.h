@@ -64,7 +64,7 @@ enum class TKernelSlot : uint8_t {
   kJoysticks,     // calibration, latches and the last reading
   // sound
   kSoundManager,  // music and effects playing
-  kSoundFolder,   // the folder sound files are read from
+  kSoundFiles,    // how sound files are read, and their folder
   kSequencer,     // the sequencer the host made, its timer
   kSoundCalibration,
   // pages
