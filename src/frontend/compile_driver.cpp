@@ -6,6 +6,7 @@
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
@@ -18,7 +19,14 @@
 namespace lumov {
 namespace {
 
-TCompileErrorInfo lastError;
+// The last compile error's text and place.
+struct TLastCompileError {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kLastCompileError;
+  TCompileErrorInfo lastError;
+};
+TLastCompileError& LastError() {
+  return KernelPart<TLastCompileError>();
+}
 
 // Why a parse stopped before it could decide, after "Syntax Error" and the path.
 std::string ParseLimitText(TParseLimit limit) {
@@ -42,14 +50,14 @@ size_t LimitOffset(const TLexList& tokens, size_t index) {
 }
 
 void Report(bool report, const std::string& text, const std::string& path, int32_t offset) {
-  lastError = {text, offset};
+  LastError().lastError = {text, offset};
   if (report) CompileErrorAt(text, path, offset, true);
 }
 
 }  // namespace
 
 const TCompileErrorInfo& LastCompileError() {
-  return lastError;
+  return LastError().lastError;
 }
 
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {

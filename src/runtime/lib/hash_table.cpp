@@ -48,7 +48,7 @@ TAbstractHashtable::TAbstractHashtable() : THostObject(THostKind::kHashTable) {}
 
 TAbstractHashtable::~TAbstractHashtable() {
   for (const TBucket& b : buckets_) {
-    gCounters.elementCellsAllocated -= kCellsPerEntry * static_cast<int32_t>(b.size());
+    Counters().elementCellsAllocated -= kCellsPerEntry * static_cast<int32_t>(b.size());
   }
 }
 
@@ -76,7 +76,7 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
   TBucket& bucket = buckets_[static_cast<size_t>(b)];
   if (e < 0) {
     bucket.push_back(TEntry{NullValue(), NullValue()});
-    gCounters.elementCellsAllocated += kCellsPerEntry;
+    Counters().elementCellsAllocated += kCellsPerEntry;
     e = static_cast<int>(bucket.size()) - 1;
   }
   TEntry& entry = bucket[static_cast<size_t>(e)];
@@ -91,7 +91,7 @@ bool TAbstractHashtable::Take(const TValue& key, TEntry& taken) {
   TBucket& bucket = buckets_[static_cast<size_t>(b)];
   taken = bucket[static_cast<size_t>(e)];
   bucket.erase(bucket.begin() + e);
-  gCounters.elementCellsAllocated -= kCellsPerEntry;
+  Counters().elementCellsAllocated -= kCellsPerEntry;
   return true;
 }
 
@@ -143,7 +143,7 @@ void TAbstractHashtable::Clear() {
   for (TBucket& b : buckets_) {
     TBucket entries;
     entries.swap(b);
-    gCounters.elementCellsAllocated -= kCellsPerEntry * static_cast<int32_t>(entries.size());
+    Counters().elementCellsAllocated -= kCellsPerEntry * static_cast<int32_t>(entries.size());
     for (const TEntry& e : entries) {
       ReleaseKeepingError(e.key, first);
       ReleaseKeepingError(e.value, first);

@@ -70,7 +70,7 @@ inline TValue* CellAt(THeapAddr a) {
 void SelectBlock(TProcess* p, TCodeBlock* block, const uint32_t* pc, intptr_t& delta,
                  uint32_t& limit) {
   p->block = block;
-  if (block && gRun.usePreparedCode && block->Holds(pc)) {
+  if (block && RunState().usePreparedCode && block->Holds(pc)) {
     delta = block->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -149,7 +149,7 @@ inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
     p->callerBlocks.pop_back();
   }
   p->block = caller;
-  if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+  if (caller && RunState().usePreparedCode && caller->Holds(pc)) {
     delta = caller->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -456,7 +456,7 @@ void ExecutePass(TProcess* p) {
   intptr_t delta = x.delta;
   uint32_t limit = x.limit;
   // The setting stays as it is for the whole pass.
-  const bool usePrepared = gRun.usePreparedCode;
+  const bool usePrepared = RunState().usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
 #define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
@@ -608,10 +608,10 @@ void ExecutePass(TProcess* p) {
   op_PushString : {
     uint32_t length = pc[1];
     const char* text = reinterpret_cast<const char*>(pc + 2);
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
     AddRef(*sp);
     pc += OpcodeWords(Op_PushString) + length / 4;
@@ -759,10 +759,10 @@ void ExecutePass(TProcess* p) {
     uint32_t count = pc[1];
     TScriptClass* cls = ClassById(pc[2]);
     if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* o = NewInstance(cls);
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     SetObject(sp[count], o);
     if (TFunction* ctor = cls->Constructor()) {
       if (!x.Invoke(ctor, count, pc + OpcodeWords(Op_Constructor))) return;
@@ -1208,8 +1208,8 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  bool justReported =
-      message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
+  bool justReported = message == RunState().lastReported && RunState().lastReportedProcess == p &&
+                      RunState().lastReportedPc == p->pc;
   if (!justReported) {
     TTraceList trace = StackTrace(p);
     ConsoleError(message, &trace, true);
@@ -1222,45 +1222,46 @@ void EndWithError(TProcess* p, const std::string& message) {
 // own); a bound keeps a script that nests without end from exhausting the
 // host's stack.
 constexpr int kMaxNestedRuns = 200;
-int nestedRuns = 0;
 
 }  // namespace
 
 bool NestedRunAllowed() {
-  return nestedRuns < kMaxNestedRuns;
+  return RunState().nestedRuns < kMaxNestedRuns;
 }
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
-  if (nestedRuns >= kMaxNestedRuns) RaiseRuntimeError(CatalogueText("Too many nested runs."));
-  ++nestedRuns;
-  TProcess* saved = gRun.current;
-  gRun.current = p;
+  if (RunState().nestedRuns >= kMaxNestedRuns)
+    RaiseRuntimeError(CatalogueText("Too many nested runs."));
+  ++RunState().nestedRuns;
+  TProcess* saved = RunState().current;
+  RunState().current = p;
   p->running = true;
   p->yieldRequested = false;
   int32_t d = budget <= 0 ? kUnlimitedSteps : budget;
   try {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
-      p->stepsLeft = std::min(d, gRun.debuggerAllowance);
+      p->stepsLeft = std::min(d, RunState().debuggerAllowance);
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
-      if (gRun.debuggerAllowance < kUnlimitedSteps) gRun.debuggerAllowance -= p->stepsOfPass;
+      if (RunState().debuggerAllowance < kUnlimitedSteps)
+        RunState().debuggerAllowance -= p->stepsOfPass;
       d -= p->stepsOfPass;
-      if (gRun.debuggerAllowance <= 0) {
-        if (gRun.stopInDebugger) {
-          gRun.stopInDebugger();
+      if (RunState().debuggerAllowance <= 0) {
+        if (RunState().stopInDebugger) {
+          RunState().stopInDebugger();
         } else {
-          gRun.debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
+          RunState().debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
         }
-        if (gRun.debuggerAllowance < kUnlimitedSteps) d = gRun.debuggerAllowance;
+        if (RunState().debuggerAllowance < kUnlimitedSteps) d = RunState().debuggerAllowance;
       }
     }
-    if (d < 1 && !p->halted && !p->yieldRequested && gRun.reportPreemption) {
-      gRun.preempted = true;
+    if (d < 1 && !p->halted && !p->yieldRequested && RunState().reportPreemption) {
+      RunState().preempted = true;
       TfObject* o = p->thisCell ? ObjectOf(*p->thisCell) : nullptr;
-      if (o && o->Class()) gRun.preemptedClassName = o->Class()->ClassName();
+      if (o && o->Class()) RunState().preemptedClassName = o->Class()->ClassName();
     }
   } catch (const ERuntimeError& e) {
     EndWithError(p, e.Message());
@@ -1270,12 +1271,12 @@ void Run(TProcess* p, int32_t budget) {
     EndWithError(p, e.what());
   }
   p->running = false;
-  gRun.current = saved;
-  --nestedRuns;
+  RunState().current = saved;
+  --RunState().nestedRuns;
 }
 
 void RunToEnd(TProcess* p, int32_t slice) {
-  TScopedValue keepPreempted(gRun.preempted, gRun.preempted);
+  TScopedValue keepPreempted(RunState().preempted, RunState().preempted);
   while (p->frame && !p->halted) Run(p, slice);
 }
 
