@@ -102,8 +102,8 @@ class TPlayerFrameHost final : public TFrameHost {
     TProcess* root = RunState().rootProcess;
     if (root) Run(root, TFrameLoop::kFrameBudget);
     // Read at once: a page switch after the run destroys the root.
-    rootFrameOpen_ =
-        root && RunState().rootProcess == root && root->frame && !root->halted && !root->yieldRequested;
+    rootFrameOpen_ = root && RunState().rootProcess == root && root->frame && !root->halted &&
+                     !root->yieldRequested;
   }
   bool RootFrameOpen() override { return rootFrameOpen_; }
   void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
