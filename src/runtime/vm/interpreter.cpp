@@ -459,7 +459,7 @@ void ExecutePass(TProcess* p) {
   const bool usePrepared = RunState().usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
-#define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
+#define LUMOV_OPCODE(name, words, need, delta, flow, listing, ...) &&op_##name,
 #include "runtime/vm/opcodes.def"
 #undef LUMOV_OPCODE
 #define LUMOV_COMPARE_JUMP(X, Y, CMP) &&cj_##X##_##Y##_##CMP,
