@@ -222,7 +222,7 @@ TEST(PlayerCli, EachFailureIsReportedOnce) {
   r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "2", "--log", "-",
                 home + "/game/bad.cmml"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_EQ(Occurrences(r.out, "Syntax Error"), 1u) << r.out;
+  EXPECT_EQ(Occurrences(r.out, "Syntax error"), 1u) << r.out;
   EXPECT_EQ(Occurrences(r.out, "Initialization Failed"), 1u) << r.out;
 }
 
