@@ -166,6 +166,7 @@ void TScriptClass::FreePool() {
     }
   }
   pool.clear();
+  freeSet.Clear();
   instanceSize = -1;
 }
 
