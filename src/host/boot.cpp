@@ -89,7 +89,11 @@ TResource* KernelRoot() {
 }
 
 void ShutDownKernel() {
-  if (RunState().rootProcess) StopProgram();
+  StopProgram();
+  // The objects only the tree's globals and lists held are collected while
+  // the rest of the kernel is still there.
+  if (TResource* root = RootResource()) root->ForgetScriptRefs();
+  Collect(false);
   std::unique_ptr<TResource> root(Booted().kernelRoot);
   Booted().kernelRoot = nullptr;
   SetRootResource(nullptr);

@@ -20,7 +20,9 @@ struct TSlotTable {
   TSlotTable() { Publish(); }
   TSlotTable(const TSlotTable&) = delete;
   TSlotTable& operator=(const TSlotTable&) = delete;
+  // What the kernel's scripts still held when it ended goes with it.
   ~TSlotTable() {
+    for (size_t i = 1; i < slots.size(); ++i) delete slots[i].object;
     host_detail::slots = nullptr;
     host_detail::slotCount = 0;
   }
