@@ -480,14 +480,6 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
 #define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
       &&op_invalid,
   };
 
@@ -1089,14 +1081,6 @@ void ExecutePass(TProcess* p) {
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the
