@@ -16,7 +16,6 @@ namespace {
 
 enum TItemKind {
   kMethodItem = 2,
-  kConstructorItem = 4,
   kFieldItem = 5,
   kVariableItem = 6,
   kClassItem = 7,
@@ -125,11 +124,14 @@ void AddMembers(TLspServer& server, TSourceContext& context, const TClassSource*
     if (!info) continue;
     std::string owner = Cp932ToUtf8(c->dotted);
     for (const TOutlineMember& m : info->outline.members) {
-      if (m.kind == TOutlineMember::TKind::kDestructor) continue;
+      // Constructors are called through new and super(...), not by name.
+      if (m.kind == TOutlineMember::TKind::kDestructor ||
+          m.kind == TOutlineMember::TKind::kConstructor) {
+        continue;
+      }
       if (c != context.self && IsPrivateName(m.name)) continue;
       TMemberHit hit{c, &m, nullptr};
-      int kind = m.kind == TOutlineMember::TKind::kConstructor ? kConstructorItem : kMethodItem;
-      items.Add(Cp932ToUtf8(m.name), kind, Cp932ToUtf8(Signature(ws, hit)) + " — " + owner,
+      items.Add(Cp932ToUtf8(m.name), kMethodItem, Cp932ToUtf8(Signature(ws, hit)) + " — " + owner,
                 Utf8Lines(MemberDoc(ws, hit)));
     }
     for (const TOutlineField& f : info->outline.fields) {
@@ -184,12 +186,12 @@ bool InCommentOrString(const TSourceContext& context, size_t offset) {
 
 TJson Complete(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   TItems items(server.ClientOffersMarkdown(
       {"textDocument", "completion", "completionItem", "documentationFormat"}));
   if (!context) return items.Take();
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   if (InCommentOrString(*context, offset)) return items.Take();
   long c = context->CodeBefore(offset);
   long before = c;

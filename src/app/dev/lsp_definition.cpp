@@ -35,10 +35,10 @@ TJson GlobalLocation(TLspServer& server, TSourceContext& context, const TSymbol&
 
 TJson Definition(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   if (!context) return nullptr;
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   TSymbol symbol = SymbolAt(server.workspace, *context, context->CodeAt(offset));
   switch (symbol.kind) {
     case TSymbol::TKind::kClass:

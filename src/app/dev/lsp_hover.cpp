@@ -57,10 +57,10 @@ std::string HoverText(TLspServer& server, TSourceContext& context, const TSymbol
 
 TJson Hover(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   if (!context) return nullptr;
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   long c = context->CodeAt(offset);
   TSymbol symbol = SymbolAt(server.workspace, *context, c);
   std::string text = HoverText(server, *context, symbol);

@@ -8,13 +8,17 @@
 namespace lumov {
 namespace {
 
+// Classes of two copies of a project compare by their sources.
+bool InChain(const std::vector<const TClassSource*>& chain, const TClassSource* cls) {
+  return std::any_of(chain.begin(), chain.end(),
+                     [&](const TClassSource* c) { return c->path == cls->path; });
+}
+
 bool Related(TLspWorkspace& ws, const TProject& project, const TClassSource* a,
              const TClassSource* b) {
-  if (a == b) return true;
-  std::vector<const TClassSource*> ca = ws.Chain(project, a);
-  if (std::find(ca.begin(), ca.end(), b) != ca.end()) return true;
-  std::vector<const TClassSource*> cb = ws.Chain(project, b);
-  return std::find(cb.begin(), cb.end(), a) != cb.end();
+  if (!a || !b) return false;
+  if (a->path == b->path) return true;
+  return InChain(ws.Chain(project, a), b) || InChain(ws.Chain(project, b), a);
 }
 
 bool SameClass(const TClassSource* a, const TClassSource* b) {
@@ -112,11 +116,11 @@ namespace {
 
 TJson References(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   TJson result = TJson::array();
   if (!context) return result;
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   TSymbol symbol = SymbolAt(server.workspace, *context, context->CodeAt(offset));
   bool declaration = true;
   if (params.contains("context") && params["context"].is_object()) {

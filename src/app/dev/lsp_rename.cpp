@@ -32,11 +32,11 @@ bool IsName(const std::string& name, bool global) {
 
 TJson Rename(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::string newName = params.at("newName").get<std::string>();
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   if (!context) throw TLspError{kRequestFailed, "the source cannot be read"};
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   TSymbol symbol = SymbolAt(server.workspace, *context, context->CodeAt(offset));
   switch (symbol.kind) {
     case TSymbol::TKind::kNone:

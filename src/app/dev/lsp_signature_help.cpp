@@ -43,10 +43,10 @@ std::optional<TMemberHit> Callee(TLspWorkspace& ws, TSourceContext& context, lon
 
 TJson SignatureHelp(TLspServer& server, const TJson& params) {
   std::string path = server.PathOf(params.at("textDocument"));
+  TLspPosition position = server.PositionParam(params.at("position"));
   std::unique_ptr<TSourceContext> context = OpenContext(server.workspace, path);
   if (!context) return nullptr;
-  size_t offset = context->info->view.KernelOffsetOf(server.PositionParam(params.at("position")),
-                                                     server.encoding);
+  size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   int depth = 0;
   int commas = 0;
   for (long c = context->CodeBefore(offset); c >= 0; --c) {

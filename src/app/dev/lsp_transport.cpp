@@ -50,6 +50,7 @@ bool TLspTransport::Fill() {
 bool TLspTransport::ReadFrame(std::string& body, std::string& problem, bool& end) {
   std::optional<size_t> length;
   bool badLength = false;
+  bool sawHeader = false;
   for (;;) {
     size_t lf = buffer_.find('\n');
     while (lf == std::string::npos) {
@@ -63,9 +64,10 @@ bool TLspTransport::ReadFrame(std::string& body, std::string& problem, bool& end
     buffer_.erase(0, lf + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) {
-      if (!length && !badLength) continue;  // blank lines between frames
+      if (!sawHeader) continue;  // blank lines between frames
       break;
     }
+    sawHeader = true;
     if (StartsWithIgnoringCase(line, "content-length:")) {
       std::string value = line.substr(15);
       char* stop = nullptr;
