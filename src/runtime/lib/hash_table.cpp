@@ -1,5 +1,6 @@
 #include "runtime/lib/hash_table.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -78,22 +79,28 @@ TAbstractHashtable::TChain* TAbstractHashtable::ChainOf(uint32_t hash) {
 }
 
 void TAbstractHashtable::GrowIndex() {
-  // Rebuilt from the buckets in order, so every chain keeps bucket order;
-  // hashes no entry has any more are left out.
+  // Rebuilt in insertion order, which every chain keeps; hashes no entry
+  // has any more are left out.
   size_t size = 64;
   while (size < static_cast<size_t>(size_) * 4) size *= 2;
   index_.assign(size, TChain{kNoHash, -1, -1});
   indexUsed_ = 0;
+  std::vector<int32_t> live;
+  live.reserve(static_cast<size_t>(size_));
   for (TBucket& bucket : buckets_) {
     for (int32_t node : bucket.slots) {
-      if (node >= 0) Link(node);
+      if (node >= 0) live.push_back(node);
     }
   }
+  std::sort(live.begin(), live.end(), [this](int32_t a, int32_t b) {
+    return nodes_[static_cast<size_t>(a)].order < nodes_[static_cast<size_t>(b)].order;
+  });
+  for (int32_t node : live) Link(node);
 }
 
 void TAbstractHashtable::Link(int32_t node) {
   TNode& n = nodes_[static_cast<size_t>(node)];
-  TChain* chain = ChainOf(n.hash);
+  TChain* chain = ChainOf(n.indexHash);
   n.nextSame = -1;
   n.prevSame = chain->tail;
   if (chain->tail >= 0) {
@@ -106,7 +113,8 @@ void TAbstractHashtable::Link(int32_t node) {
 
 void TAbstractHashtable::Unlink(int32_t node) {
   TNode& n = nodes_[static_cast<size_t>(node)];
-  auto* chain = const_cast<TChain*>(static_cast<const TAbstractHashtable*>(this)->ChainOf(n.hash));
+  auto* chain =
+      const_cast<TChain*>(static_cast<const TAbstractHashtable*>(this)->ChainOf(n.indexHash));
   if (n.prevSame >= 0) {
     nodes_[static_cast<size_t>(n.prevSame)].nextSame = n.nextSame;
   } else {
@@ -137,21 +145,20 @@ int32_t TAbstractHashtable::Find(const TValue& key, uint32_t hash) const {
   uint32_t hashes[kMostCandidates];
   int n = CandidateHashes(key, hash, bucket.kinds, hashes);
   if (n < 0) return WalkBucket(bucket.slots, key);
-  // The first equal entry of each chain; of those the one earliest in the
-  // bucket. Only hashes of this bucket can hold entries the walk would meet.
+  // The first equal entry of this bucket in each chain; of those the one
+  // earliest in the bucket.
   int32_t found = -1;
   for (int i = 0; i < n; ++i) {
-    if (BucketOf(hashes[i]) != b) continue;
     bool seen = false;
     for (int j = 0; j < i; ++j) seen = seen || hashes[j] == hashes[i];
     if (seen) continue;
     const TChain* chain = ChainOf(hashes[i]);
     for (int32_t node = chain ? chain->head : -1; node >= 0;
          node = nodes_[static_cast<size_t>(node)].nextSame) {
-      if (found >= 0 &&
-          nodes_[static_cast<size_t>(node)].slot > nodes_[static_cast<size_t>(found)].slot)
-        break;
-      if (CandidateEqual(NodeKey(node), key)) {
+      const TNode& candidate = nodes_[static_cast<size_t>(node)];
+      if (BucketOf(candidate.hash) != b) continue;
+      if (found >= 0 && candidate.order > nodes_[static_cast<size_t>(found)].order) break;
+      if (CandidateEqual(candidate.entry.key, key)) {
         found = node;
         break;
       }
@@ -183,6 +190,8 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     TNode& n = nodes_[static_cast<size_t>(node)];
     n.entry = TEntry{NullValue(), NullValue()};
     n.hash = hash;
+    n.indexHash = IndexHash(key, hash);
+    n.order = nextOrder_++;
     n.slot = static_cast<int32_t>(bucket.slots.size());
     // Linked before it joins its bucket: an index grown meanwhile is rebuilt
     // from the buckets and must not hold it twice.
@@ -204,15 +213,16 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
   if (n.hash != hash) {
     Unlink(node);
     n.hash = hash;
+    n.indexHash = IndexHash(key, hash);
     LinkInOrder(node);
   }
 }
 
 void TAbstractHashtable::LinkInOrder(int32_t node) {
   TNode& n = nodes_[static_cast<size_t>(node)];
-  TChain* chain = ChainOf(n.hash);
+  TChain* chain = ChainOf(n.indexHash);
   int32_t after = chain->tail;
-  while (after >= 0 && nodes_[static_cast<size_t>(after)].slot > n.slot) {
+  while (after >= 0 && nodes_[static_cast<size_t>(after)].order > n.order) {
     after = nodes_[static_cast<size_t>(after)].prevSame;
   }
   n.prevSame = after;
@@ -345,6 +355,7 @@ void TAbstractHashtable::Clear() {
   freeNodes_.clear();
   index_.clear();
   indexUsed_ = 0;
+  nextOrder_ = 0;
   cursorBucket_ = 0;
   cursorEntry_ = -1;
   cursorSlot_ = -1;
@@ -363,6 +374,17 @@ uint32_t THashtable::TextHash(std::string_view text) {
   uint32_t h = 0;
   for (unsigned char b : text) h = (h + b * kByteFactor) & kHashMask;
   return h;
+}
+
+uint32_t THashtable::TextIndexHash(std::string_view text) {
+  uint32_t h = 2166136261u;  // FNV-1a: every byte in its place
+  for (unsigned char b : text) h = (h ^ b) * 16777619u;
+  return h == kNoHash ? 0 : h;
+}
+
+uint32_t THashtable::IndexHash(const TValue& key, uint32_t hash) const {
+  TfObject* s = StringKey(key);
+  return s ? TextIndexHash(StringObjectText(s)) : hash;
 }
 
 uint32_t THashtable::Hash(const TValue& key) const {
@@ -392,8 +414,8 @@ int THashtable::CandidateHashes(const TValue& key, uint32_t hash, const TBucketK
       break;
     }
     case tvObject:
-      if (StringKey(key)) {
-        hashes[0] = hash;
+      if (TfObject* s = StringKey(key)) {
+        hashes[0] = TextIndexHash(StringObjectText(s));
         return 1;
       }
       hashes[n++] = hash;
@@ -405,7 +427,7 @@ int THashtable::CandidateHashes(const TValue& key, uint32_t hash, const TBucketK
     default:
       return -1;
   }
-  if (kinds.strings > 0) hashes[n++] = TextHash(ValueToText(key));
+  if (kinds.strings > 0) hashes[n++] = TextIndexHash(ValueToText(key));
   return n;
 }
 

@@ -9,13 +9,15 @@
 // 1.0, which compare equal, usually land in different buckets and are then two
 // keys of a THashtable.
 //
-// Beside the buckets an index maps each full 30-bit hash to the entries that
-// have it, in bucket order, so that a key is found without walking its
-// bucket: the kind names the few hashes an entry equal to the key can have
+// Beside the buckets an index maps an index hash to the entries that have
+// it, in insertion order, so that a key is found without walking its bucket:
+// the kind names the few index hashes an entry equal to the key can have
 // (for a THashtable the integer 5 may meet the float 5.0 and the string "5"
-// when they share its bucket), and the first equal entry of those chains in
-// bucket order is the answer. Keys whose equals cannot be named so (null,
-// floats in a THashtable) walk their bucket as before. Removed entries leave a
+// when they share its bucket), and the first equal entry of its bucket in
+// those chains is the answer. The index hash is the table's hash, except for
+// a string in a THashtable: the table's hash adds the bytes in any order
+// ("k12" and "k21" have one hash), so the index mixes the bytes in order. Keys whose equals cannot
+// be named so (null, floats in a THashtable) walk their bucket as before. Removed entries leave a
 // hole in their bucket until holes outnumber entries.
 #pragma once
 
@@ -91,9 +93,11 @@ class TAbstractHashtable : public THostObject {
     int32_t floats = 0;
   };
   static constexpr int kMostCandidates = 4;
-  // The hashes that every entry Equal to key has one of (key's own hash
-  // first), written into hashes; answers their number, or -1 when the
-  // bucket must be walked.
+  static constexpr uint32_t kNoHash = 0xFFFFFFFF;  // no index hash is this
+  // The index hash of a key whose hash is hash.
+  virtual uint32_t IndexHash(const TValue& key, uint32_t hash) const = 0;
+  // The index hashes that every entry Equal to key has one of, written into
+  // hashes; answers their number, or -1 when the bucket must be walked.
   virtual int CandidateHashes(const TValue& key, uint32_t hash, const TBucketKinds& kinds,
                               uint32_t* hashes) const = 0;
   // Equal, for an entry of one of the candidate hashes.
@@ -106,9 +110,11 @@ class TAbstractHashtable : public THostObject {
  private:
   struct TNode {
     TEntry entry;
-    uint32_t hash;
-    int32_t slot;      // position in its bucket's slots
-    int32_t nextSame;  // the next node of the same hash in bucket order, -1 none
+    uint32_t hash;       // the table's hash: it names the bucket
+    uint32_t indexHash;  // the chain of the index it is in
+    uint64_t order;      // insertion order: chains keep it
+    int32_t slot;        // position in its bucket's slots
+    int32_t nextSame;    // the next node of the same hash in bucket order, -1 none
     int32_t prevSame;
   };
   struct TBucket {
@@ -121,7 +127,6 @@ class TAbstractHashtable : public THostObject {
     int32_t head;   // -1: no entry has this hash now
     int32_t tail;
   };
-  static constexpr uint32_t kNoHash = 0xFFFFFFFF;
 
   int32_t Find(const TValue& key, uint32_t hash) const;
   TChain* ChainOf(uint32_t hash);
@@ -144,6 +149,7 @@ class TAbstractHashtable : public THostObject {
   std::vector<int32_t> freeNodes_;
   std::vector<TChain> index_;
   size_t indexUsed_ = 0;  // places of the index that hold a hash
+  uint64_t nextOrder_ = 0;
   int32_t size_ = 0;
   int cursorBucket_ = 0;
   int cursorEntry_ = -1;
@@ -163,6 +169,7 @@ class TLightHashtable : public TAbstractHashtable {
   }
 
  private:
+  uint32_t IndexHash(const TValue&, uint32_t hash) const override { return hash; }
   int CandidateHashes(const TValue&, uint32_t hash, const TBucketKinds&,
                       uint32_t* hashes) const override {
     hashes[0] = hash;
@@ -180,10 +187,12 @@ class THashtable : public TAbstractHashtable {
   }
 
  private:
+  uint32_t IndexHash(const TValue& key, uint32_t hash) const override;
   int CandidateHashes(const TValue& key, uint32_t hash, const TBucketKinds& kinds,
                       uint32_t* hashes) const override;
   bool CandidateEqual(const TValue& a, const TValue& b) const override;
   static uint32_t TextHash(std::string_view text);
+  static uint32_t TextIndexHash(std::string_view text);
   int32_t WalkBucket(const std::vector<int32_t>& slots, const TValue& key) const override;
 };
 
