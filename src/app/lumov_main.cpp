@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#if LUMOV_DEBUG_PORT
 #include "app/debug/debug_port_session.h"
+#endif
 #include "app/game_argument.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
   run.scale = options->scale;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
+#if LUMOV_DEBUG_PORT
   // With a debug port the game starts once a debugger has set its breakpoints.
   std::unique_ptr<lumov::TDebugPortSession> debugSession;
   if (options->debugPort) {
@@ -93,8 +96,11 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+#endif
   int status = lumov::RunPlayer(run);
+#if LUMOV_DEBUG_PORT
   if (debugSession) debugSession->Finish();
+#endif
   lumov::CloseLogOutput();
   return status;
 }

@@ -105,7 +105,7 @@ bool TDebugPortSession::WaitForConfiguration() {
   }
   tapSession = this;
   SetConsoleTap(TapConsole);
-  engine_.Install(this);
+  SourceDebugger().Install(this);
   while (!configured_ && !ended_) {
     std::optional<TJson> message = channel_->Read();
     if (!message) {
@@ -122,7 +122,8 @@ void TDebugPortSession::Finish() {
     SetConsoleTap(nullptr);
     tapSession = nullptr;
   }
-  engine_.Uninstall();
+  // The kernel's end may have taken the engine already; none is made anew.
+  if (auto* engine = CurrentKernel().Existing<TSourceDebugger>()) engine->Uninstall();
   channel_.reset();
   if (fd_ >= 0) {
     ::shutdown(fd_, SHUT_RDWR);
@@ -135,9 +136,9 @@ void TDebugPortSession::EndSession() {
   if (ended_) return;
   ended_ = true;
   // The debugger is gone or asked to end: the game ends too.
-  engine_.Continue();
-  engine_.Uninstall();
-  gKernelSettings.exitRequested = true;
+  SourceDebugger().Continue();
+  SourceDebugger().Uninstall();
+  KernelSettings().exitRequested = true;
 }
 
 void TDebugPortSession::Respond(const TJson& request, bool success, TJson body,
@@ -222,7 +223,7 @@ void TDebugPortSession::Handle(const TJson& request) {
              {"exceptionBreakpointFilters", TJson::array()}});
     Event("initialized");
   } else if (command == "launch" || command == "attach") {
-    engine_.SetStopOnEntry(BoolArg(args, "stopOnEntry"));
+    SourceDebugger().SetStopOnEntry(BoolArg(args, "stopOnEntry"));
     Respond(request, true);
   } else if (command == "setBreakpoints") {
     std::string path = request["arguments"].value("source", TJson::object()).value("path", "");
@@ -242,7 +243,7 @@ void TDebugPortSession::Handle(const TJson& request) {
       return;
     }
     TJson list = TJson::array();
-    for (const TBreakpoint& b : engine_.SetBreakpoints(path, specs)) {
+    for (const TBreakpoint& b : SourceDebugger().SetBreakpoints(path, specs)) {
       list.push_back(BreakpointBody(b));
     }
     Respond(request, true, {{"breakpoints", list}});
@@ -253,13 +254,13 @@ void TDebugPortSession::Handle(const TJson& request) {
     Respond(request, true);
   } else if (command == "threads") {
     TJson list = TJson::array();
-    for (const TThreadInfo& t : engine_.Threads()) {
+    for (const TThreadInfo& t : SourceDebugger().Threads()) {
       list.push_back({{"id", t.id}, {"name", t.name}});
     }
     Respond(request, true, {{"threads", list}});
   } else if (command == "stackTrace") {
     std::vector<TFrameInfo> frames =
-        engine_.StackTrace(static_cast<uint32_t>(IntArg(args, "threadId")));
+        SourceDebugger().StackTrace(static_cast<uint32_t>(IntArg(args, "threadId")));
     size_t start = static_cast<size_t>(std::max<int64_t>(0, IntArg(args, "startFrame")));
     int64_t levels = IntArg(args, "levels");
     TJson list = TJson::array();
@@ -276,7 +277,8 @@ void TDebugPortSession::Handle(const TJson& request) {
     Respond(request, true, {{"stackFrames", list}, {"totalFrames", frames.size()}});
   } else if (command == "scopes") {
     TJson list = TJson::array();
-    for (const TScopeInfo& s : engine_.Scopes(static_cast<int32_t>(IntArg(args, "frameId")))) {
+    for (const TScopeInfo& s :
+         SourceDebugger().Scopes(static_cast<int32_t>(IntArg(args, "frameId")))) {
       TJson scope = {{"name", s.name},
                      {"variablesReference", s.reference},
                      {"expensive", s.name == "Globals"}};
@@ -288,7 +290,7 @@ void TDebugPortSession::Handle(const TJson& request) {
   } else if (command == "variables") {
     TJson list = TJson::array();
     for (const TVariableInfo& v :
-         engine_.Variables(static_cast<int32_t>(IntArg(args, "variablesReference")))) {
+         SourceDebugger().Variables(static_cast<int32_t>(IntArg(args, "variablesReference")))) {
       list.push_back({{"name", v.name},
                       {"value", v.value},
                       {"type", v.type},
@@ -296,8 +298,9 @@ void TDebugPortSession::Handle(const TJson& request) {
     }
     Respond(request, true, {{"variables", list}});
   } else if (command == "setVariable") {
-    TEvaluation e = engine_.SetVariable(static_cast<int32_t>(IntArg(args, "variablesReference")),
-                                        StringArg(args, "name"), StringArg(args, "value"));
+    TEvaluation e =
+        SourceDebugger().SetVariable(static_cast<int32_t>(IntArg(args, "variablesReference")),
+                                     StringArg(args, "name"), StringArg(args, "value"));
     if (!e.ok) {
       Respond(request, false, {}, e.error);
       return;
@@ -307,8 +310,8 @@ void TDebugPortSession::Handle(const TJson& request) {
              {"type", e.value.type},
              {"variablesReference", e.value.reference}});
   } else if (command == "evaluate") {
-    TEvaluation e = engine_.Evaluate(StringArg(args, "expression"),
-                                     static_cast<int32_t>(IntArg(args, "frameId")));
+    TEvaluation e = SourceDebugger().Evaluate(StringArg(args, "expression"),
+                                              static_cast<int32_t>(IntArg(args, "frameId")));
     if (!e.ok) {
       Respond(request, false, {}, e.error);
       return;
@@ -318,22 +321,22 @@ void TDebugPortSession::Handle(const TJson& request) {
              {"type", e.value.type},
              {"variablesReference", e.value.reference}});
   } else if (command == "continue") {
-    engine_.Continue();
+    SourceDebugger().Continue();
     resumed_ = true;
     Respond(request, true, {{"allThreadsContinued", true}});
   } else if (command == "next" || command == "stepIn" || command == "stepOut") {
     auto thread = static_cast<uint32_t>(IntArg(args, "threadId"));
-    if (!engine_.IsStopped()) {
+    if (!SourceDebugger().IsStopped()) {
       Respond(request, false, {}, "the game is running");
       return;
     }
-    if (command == "next") engine_.StepOver(thread);
-    if (command == "stepIn") engine_.StepIn(thread);
-    if (command == "stepOut") engine_.StepOut(thread);
+    if (command == "next") SourceDebugger().StepOver(thread);
+    if (command == "stepIn") SourceDebugger().StepIn(thread);
+    if (command == "stepOut") SourceDebugger().StepOut(thread);
     resumed_ = true;
     Respond(request, true);
   } else if (command == "pause") {
-    engine_.Pause();
+    SourceDebugger().Pause();
     Respond(request, true);
   } else if (command == "disconnect" || command == "terminate") {
     Respond(request, true);

@@ -46,7 +46,6 @@ class TDebugPortSession final : public TDebugFrontEnd {
   int32_t EngineLine(int32_t line) const { return linesStartAt1_ ? line : line + 1; }
   void EndSession();
 
-  TSourceDebugger engine_;
   int listenFd_ = -1;
   int fd_ = -1;
   std::unique_ptr<TDapChannel> channel_;

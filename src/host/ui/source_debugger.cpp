@@ -16,8 +16,6 @@
 namespace lumov {
 namespace {
 
-TSourceDebugger* theDebugger = nullptr;
-
 void WatchStatement(TProcess* p) {
   DebuggerImpl().Watch(p);
 }
@@ -51,18 +49,18 @@ std::string CanonicalSourcePath(const std::string& hostPath) {
   return ec ? std::filesystem::path(hostPath).lexically_normal().string() : p.string();
 }
 
-TSourceDebugger::TSourceDebugger() : impl_(std::make_unique<TImpl>()) {
-  if (!theDebugger) theDebugger = this;
-}
+TSourceDebugger::TSourceDebugger() : impl_(std::make_unique<TImpl>()) {}
 
 TSourceDebugger::~TSourceDebugger() {
-  Uninstall();
-  if (theDebugger == this) theDebugger = nullptr;
+  // The run state may have gone before this part: it is not made again.
+  if (auto* run = CurrentKernel().Existing<TRunState>()) {
+    if (run->statementWatch == WatchStatement) run->statementWatch = nullptr;
+  }
 }
 
-TSourceDebugger& SourceDebugger() {
-  static TSourceDebugger engine;
-  return theDebugger ? *theDebugger : engine;
+void TSourceDebugger::Reset() {
+  Uninstall();
+  impl_ = std::make_unique<TImpl>();
 }
 
 TSourceDebugger::TImpl& DebuggerImpl() {
@@ -92,9 +90,9 @@ void TSourceDebugger::TImpl::UpdateWatch() {
   bool watch = installed && (anyBreakpoint || stopOnEntry || pauseRequested ||
                              step != TStepKind::kNone || (frontEnd && frontEnd->WantsPolling()));
   if (watch) {
-    gRun.statementWatch = WatchStatement;
-  } else if (gRun.statementWatch == WatchStatement) {
-    gRun.statementWatch = nullptr;
+    RunState().statementWatch = WatchStatement;
+  } else if (RunState().statementWatch == WatchStatement) {
+    RunState().statementWatch = nullptr;
   }
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 class TProcess;
@@ -97,6 +99,8 @@ class TDebugFrontEnd {
 
 class TSourceDebugger {
  public:
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kSourceDebugger;
+
   TSourceDebugger();
   ~TSourceDebugger();
   TSourceDebugger(const TSourceDebugger&) = delete;
@@ -108,6 +112,8 @@ class TSourceDebugger {
   void Install(TDebugFrontEnd* frontEnd);
   void Uninstall();
   bool Installed() const;
+  // Uninstalls and forgets every breakpoint, step and stop.
+  void Reset();
 
   // Replaces the breakpoints of one source file; answers them with ids.
   std::vector<TBreakpoint> SetBreakpoints(const std::string& hostPath,
@@ -160,8 +166,10 @@ class TSourceDebugger {
   std::unique_ptr<TImpl> impl_;
 };
 
-// The engine of this run.
-TSourceDebugger& SourceDebugger();
+// The engine of the current kernel.
+inline TSourceDebugger& SourceDebugger() {
+  return KernelPart<TSourceDebugger>();
+}
 
 // The canonical form of a host path that breakpoints and frames compare by.
 std::string CanonicalSourcePath(const std::string& hostPath);

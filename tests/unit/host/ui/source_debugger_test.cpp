@@ -78,7 +78,7 @@ class SourceDebuggerTest : public CompilerTest {
     engine_.Install(&frontEnd_);
   }
   void TearDown() override {
-    engine_.Uninstall();
+    engine_.Reset();
     CompilerTest::TearDown();
   }
 
@@ -132,7 +132,7 @@ class SourceDebuggerTest : public CompilerTest {
   std::filesystem::path folder_;
   std::map<std::string, std::string> paths_;
   TRTTI* calc_ = nullptr;
-  TSourceDebugger engine_;
+  TSourceDebugger& engine_ = SourceDebugger();
   TScriptedFrontEnd frontEnd_{engine_};
 };
 
