@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   run.recordGifPath = Absolute(options->recordGifPath);
   run.gifSeconds = options->gifSeconds;
   run.watch = options->watch;
+  run.design = options->design;
   run.scale = options->scale;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
