@@ -14,13 +14,13 @@
 #include "host/capture.h"
 #include "host/console_output.h"
 #include "host/design_host.h"
-#include "host/extras_menu.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/player_menu_host.h"
 #include "host/player_wiring.h"
 #include "host/scripted_joysticks.h"
 #include "host/sound_host.h"
@@ -69,7 +69,6 @@ constexpr uint32_t kUiRefreshMs = 100;
 TDisplay* runDisplay = nullptr;
 TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
-TCapture* runCapture = nullptr;
 TPageEditorUi* runEditor = nullptr;
 uint32_t lastUiFrameMs = 0;
 int64_t lastUiShownCount = -1;
@@ -87,13 +86,6 @@ void RefreshUi(bool force) {
     lastUiShownCount = runDisplay->ShownCount();
   }
   runDisplay->Flush(due);
-}
-
-// F3 (Pause/Resume): automatic execution on and off, except while booting,
-// in design mode and when the project forbids pausing.
-void PauseResumeNow() {
-  if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
-  Debugger().SetAutoRun(!Debugger().AutoRun());
 }
 
 long double FrameClockNow() {
@@ -163,7 +155,8 @@ class TPlayerFrameHost final : public TFrameHost {
 // Window events during the run.
 class TPlayerEvents final : public TDisplayEventHandler {
  public:
-  TPlayerEvents(TMainWindow& window, TDisplay& display) : window_(window), display_(display) {}
+  TPlayerEvents(TMainWindow& window, TDisplay& display, TPlayerUiHost& menuHost)
+      : window_(window), display_(display), menuHost_(menuHost) {}
 
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
@@ -191,7 +184,6 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
-        HotKey(e.key);
         if (design && design->Key(e.key, display_.KeyDown(kVkControl), display_.KeyDown(kVkShift),
                                   display_.KeyDown(kVkMenu))) {
           break;
@@ -224,61 +216,23 @@ class TPlayerEvents final : public TDisplayEventHandler {
   }
 
  private:
-  // F6 saves a screenshot, F8 starts and stops a GIF recording and F11
-  // enters and leaves full screen, with or without the menus. The key state
-  // is kept as for every key, so scripts still see them.
-  void HotKey(int32_t key) {
-    if (key == kVkF1 + 10) window_.SetFullScreen(!window_.FullScreen());
-    if (!runCapture) return;
-    if (key == kVkF1 + 5) runCapture->Screenshot(display_.Picture().View());
-    if (key == kVkF1 + 7) runCapture->ToggleGif();
-  }
-
-  // Without the menus (headless) F3 still pauses and resumes.
+  // Without the menus (headless) the menu table's shortcuts still work: F3
+  // pauses and resumes, F6 saves a screenshot, F8 starts and stops a GIF
+  // recording, F11 enters and leaves full screen. The key state is kept as
+  // for every key, so scripts still see them.
   void Shortcut(int32_t key) {
-    if (key != kVkF1 + 2) return;
-    if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
-      return;
-    }
-    PauseResumeNow();
+    TMenuContext context{menuHost_, nullptr};
+    RunMenuShortcut(context, key, display_.KeyDown(kVkControl), display_.KeyDown(kVkShift),
+                    display_.KeyDown(kVkMenu));
   }
 
   TMainWindow& window_;
   TDisplay& display_;
+  TPlayerUiHost& menuHost_;
 };
 
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
-
-// What the menus change in the rest of the player.
-class TPlayerMenuHost final : public TPlayerUiHost {
- public:
-  explicit TPlayerMenuHost(TMainWindow& window) : window_(window) {}
-  void Exit() override { closeRequested = true; }
-  bool Booting() override { return gHost.booting; }
-  void PauseResume() override { PauseResumeNow(); }
-  int32_t DrawMethod() override { return window_.DrawMethod(); }
-  void SetDrawMethod(int32_t method) override { window_.SetDrawMode(method); }
-  void HelpTopPage() override {
-    // A help file on the web opens in the browser; a local one as a file
-    // address when it exists.
-    const std::string& help = PrjManager().HelpFile();
-    size_t web = help.find("http");
-    if (web != std::string::npos && help.find("://", web) != std::string::npos) {
-      OpenInBrowser(Cp932ToUtf8(help.substr(web)));
-    } else if (!help.empty() && FileExists(help)) {
-      OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
-    }
-  }
-  // The maker's web page is the setting "webPage"; without it nothing opens.
-  void WebPage() override {
-    std::string address = GetSetting("webPage");
-    if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
-  }
-
- private:
-  TMainWindow& window_;
-};
 
 // Scripts read keys through the display's latched poll: a key tapped between
 // two frames is held for one.
@@ -662,10 +616,11 @@ struct TPlayerSession {
   TPlayerFrameHost frameHost{windowRef, sound, *display};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
-  TPlayerEvents events{window, *display};
+  // What the menu items and their shortcuts change.
+  TPlayerMenuHost menuHost{window, closeRequested};
+  TPlayerEvents events{window, *display, menuHost};
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
-  TPlayerMenuHost menuHost{window};
   std::unique_ptr<TPlayerUi> ui;
   // The page editor (--design): its session and its windows.
   std::unique_ptr<TPlayerDesignHost> designHost;
@@ -683,7 +638,6 @@ struct TPlayerSession {
 
   ~TPlayerSession() {
     SetJoystickSource(nullptr);
-    runCapture = nullptr;
     runEditor = nullptr;
     SetDesignSession(nullptr);
   }
@@ -737,12 +691,11 @@ int RunPlayer(const TPlayerRun& run) {
         if (uiRef) uiRef->SetStatusMessage(bar);
         if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
       });
-  runCapture = s.capture.get();
   if (!s.run.recordGifPath.empty()) s.capture->StartGif(s.run.recordGifPath, s.run.gifSeconds);
   s.hotReload.SetOn(s.run.watch);
   s.extras = std::make_unique<TRunExtras>(
       TRunExtras{*s.capture, s.hotReload, scripted ? &s.scriptedJoysticks : nullptr});
-  if (s.ui) AddExtrasMenu(s.ui->Menu(), *s.capture, s.hotReload, s.window);
+  s.menuHost.SetExtras(s.capture.get(), &s.hotReload);
 
   s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
   // A game that did not start ends a headless run (its reason has been

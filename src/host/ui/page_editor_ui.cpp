@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/ui/main_menu.h"
 #include "host/ui/player_ui.h"
 #include "host/ui/ui_context.h"
 #include "pages/generator.h"
@@ -22,16 +21,7 @@ std::string Screen(std::string_view kernelText) {
   return Cp932ToUtf8(kernelText);
 }
 
-TMenuItem Item(std::string control, std::string label, std::function<void()> action,
-               std::string shortcut = {}, std::function<bool()> enabled = {}) {
-  TMenuItem item;
-  item.control = std::move(control);
-  item.label = std::move(label);
-  item.action = std::move(action);
-  item.shortcut = std::move(shortcut);
-  item.enabled = std::move(enabled);
-  return item;
-}
+TPageEditorUi* pageEditorUi = nullptr;
 
 ImU32 kFrameColour = IM_COL32(255, 220, 0, 255);
 ImU32 kBandColour = IM_COL32(120, 200, 255, 255);
@@ -41,57 +31,22 @@ ImU32 kBandColour = IM_COL32(120, 200, 255, 255);
 TPageEditorUi::TPageEditorUi(TDesignSession& session, TDisplay& display, TPlayerUi* ui,
                              std::function<void()> close)
     : session_(session), display_(display), ui_(ui), close_(std::move(close)) {
-  if (!ui_) return;
-  AddMenus();
-  ui_->SetEditorWindows([this] { Draw(); });
+  pageEditorUi = this;
+  if (ui_) ui_->SetEditorWindows([this] { Draw(); });
 }
 
 TPageEditorUi::~TPageEditorUi() {
   if (ui_) ui_->SetEditorWindows(nullptr);
+  if (pageEditorUi == this) pageEditorUi = nullptr;
 }
 
-void TPageEditorUi::AddMenus() {
-  TMainMenu& menu = ui_->Menu();
-  TDesignSession& s = session_;
-  auto design = [&s] { return s.Active(); };
-  menu.AddItem("F2", Item(
-                         "EditPage", "&Edit Page", [&s] { s.StopToDesign(); }, "F2",
-                         [&s] { return s.Running(); }));
-  menu.AddItem("F2", Item(
-                         "S1", "", [&s] { s.RunFromStart(); }, "F9", design));
-  menu.AddItem("F2", Item("Open1", "", [this] { ShowChooser(); }));
-  menu.AddItem("F2", Item(
-                         "S4", "", [&s] { s.Save(); }, "Ctrl+S", design));
-  menu.AddItem("F2", Item(
-                         "A1", "", [this] { ShowChooser(); }, "", design));
+TPageEditorUi* PageEditorUi() {
+  return pageEditorUi;
+}
 
-  menu.AddItem("O2", Item(
-                         "N4", "", [this] { ShowPalette(400, 300); }, "", design));
-  menu.AddItem("O2", Item(
-                         "Cut1", "", [&s] { s.Cut(); }, "Ctrl+X", design));
-  menu.AddItem("O2", Item(
-                         "C2", "", [&s] { s.Copy(); }, "Ctrl+C", design));
-  menu.AddItem("O2", Item(
-                         "Paste1", "", [&s] { s.Paste(); }, "Ctrl+V",
-                         [&s] { return s.Active() && s.CanPaste(); }));
-  menu.AddItem("O2", Item(
-                         "Rename1", "", [this] { ShowRename(); }, "", design));
-  menu.AddItem("O2", Item(
-                         "Delete1", "", [&s] { s.DeleteSelection(); }, "Del", design));
-  menu.AddItem("O2",
-               Item(
-                   "Undo", "&Undo", [&s] { s.Undo(); }, "Ctrl+Z", [&s] { return s.CanUndo(); }));
-  menu.AddItem("O2",
-               Item(
-                   "Redo", "&Redo", [&s] { s.Redo(); }, "Ctrl+Y", [&s] { return s.CanRedo(); }));
-
-  menu.AddItem("R1", Item(
-                         "S1", "", [&s] { s.RunFromStart(); }, "F9", design));
-  menu.AddItem("R1", Item(
-                         "S2", "", [&s] { s.StopToDesign(); }, "F2", [&s] { return s.Running(); }));
-
-  menu.AddItem("W1", Item("insp1", "", [this] { ShowInspector(); }));
-  menu.AddItem("W1", Item("glocbl1", "", [this] { ShowGlobals(); }));
+void TPageEditorUi::ShowPaletteHere() {
+  // Where the pointer was last, or the middle of the screen.
+  ShowPalette(pointerX_, pointerY_);
 }
 
 void TPageEditorUi::ShowPalette(int32_t x, int32_t y) {
@@ -123,6 +78,13 @@ bool TPageEditorUi::AskBeforeClosing() {
 }
 
 void TPageEditorUi::Draw() {
+  ImVec2 mouse = ImGui::GetIO().MousePos;
+  TDisplayPoint p =
+      display_.WindowToPicture(static_cast<int32_t>(mouse.x), static_cast<int32_t>(mouse.y));
+  if (mouse.x > -1e6f) {
+    pointerX_ = p.x;
+    pointerY_ = p.y;
+  }
   if (session_.Active()) {
     DrawFrames();
     int32_t x = 0, y = 0;

@@ -37,11 +37,11 @@ class TPageEditorUi {
   void ShowInspector() { inspectorOpen_ = true; }
   void ShowGlobals() { globalsOpen_ = true; }
   void ShowPalette(int32_t x, int32_t y);
+  void ShowPaletteHere();
   void ShowRename();
   void ShowChooser();
 
  private:
-  void AddMenus();
   void DrawFrames();
   void DrawPopupMenu();
   void DrawPalette();
@@ -66,6 +66,7 @@ class TPageEditorUi {
   bool chooserOpen_ = false;
   bool closePromptWanted_ = false;
   int32_t paletteX_ = 0, paletteY_ = 0;
+  int32_t pointerX_ = 400, pointerY_ = 300;
   std::string renameFrom_;
   std::string renameText_;
   std::string renameError_;
@@ -73,5 +74,8 @@ class TPageEditorUi {
   std::map<std::string, std::string> editing_;  // text boxes being edited
   std::string chooserFolder_;                   // host path
 };
+
+// The editor's windows of the run, when there are any (the menus reach them).
+TPageEditorUi* PageEditorUi();
 
 }  // namespace lumov

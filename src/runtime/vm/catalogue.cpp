@@ -1,6 +1,7 @@
 #include "runtime/vm/catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -15,15 +16,30 @@ struct TCatalogueLine {
   std::string text;
 };
 
+std::optional<TLanguage> EnvironmentLanguage() {
+  const char* name = std::getenv("LUMOV_LANGUAGE");
+  return name ? LanguageFromName(name) : std::nullopt;
+}
+
 struct TCatalogue {
   std::string home;
   bool loaded = false;
+  TLanguage language = EnvironmentLanguage().value_or(TLanguage::kEnglish);
   std::vector<TCatalogueLine> lines;  // sorted by lowerKey; first line of a key wins
 
   void Load() {
     loaded = true;
     lines.clear();
-    std::string path = (home.empty() ? std::string(".") : home) + "/Kernel/message.ini";
+    std::string kernel = (home.empty() ? std::string(".") : home) + "/Kernel/";
+    Read(kernel + "message.ini");
+    if (language == TLanguage::kEnglish) Read(kernel + "messages/english.ini");
+    if (language == TLanguage::kJapanese) Read(kernel + "messages/japanese.ini");
+    // Sorted stably: a line of message.ini comes before the shipped file's.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
+  }
+
+  void Read(const std::string& path) {
     std::optional<std::string> bytes = ReadHostFile(path);
     if (!bytes) return;
     size_t pos = 0;
@@ -39,8 +55,6 @@ struct TCatalogue {
       }
       pos = end + 1;
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
   }
 };
 
@@ -54,6 +68,38 @@ TCatalogue& Catalogue() {
 void SetCatalogueHome(const std::string& hostHomeDir) {
   Catalogue().home = hostHomeDir;
   Catalogue().loaded = false;
+}
+
+TLanguage CurrentLanguage() {
+  return Catalogue().language;
+}
+
+void SetCatalogueLanguage(TLanguage language) {
+  Catalogue().language = language;
+  Catalogue().loaded = false;
+}
+
+std::optional<TLanguage> LanguageFromName(std::string_view name) {
+  for (TLanguage l : {TLanguage::kEnglish, TLanguage::kJapanese, TLanguage::kOriginal}) {
+    if (AsciiLower(name) == LanguageName(l)) return l;
+  }
+  return std::nullopt;
+}
+
+const char* LanguageName(TLanguage language) {
+  switch (language) {
+    case TLanguage::kJapanese:
+      return "japanese";
+    case TLanguage::kOriginal:
+      return "original";
+    case TLanguage::kEnglish:
+      break;
+  }
+  return "english";
+}
+
+bool LanguageFromEnvironment() {
+  return EnvironmentLanguage().has_value();
 }
 
 std::string CatalogueText(std::string_view key) {
