@@ -103,12 +103,13 @@ std::string ParseJoystick(const std::vector<std::string_view>& w, TJoystickEvent
 }
 
 // One event line (without its frame); empty error on success.
-std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e,
-                       TJoystickEvent& j, std::string& item) {
+std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e, TJoystickEvent& j,
+                       std::string& item) {
   using K = TDisplayEventKind;
   size_t n = w.size();
   if (n >= 2 && Is(w[1], "type")) {
-    if (n != 3 || w[2].size() >= sizeof e.text) return "FRAME type TEXT (one word, at most 31 bytes)";
+    if (n != 3 || w[2].size() >= sizeof e.text)
+      return "FRAME type TEXT (one word, at most 31 bytes)";
     e.kind = K::kTextInput;
     w[2].copy(e.text, w[2].size());
     return "";

@@ -176,7 +176,10 @@ class TPlayerEvents final : public TDisplayEventHandler {
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
         if (gHost.booting) break;
-        if (design) design->MouseDown(e.x, e.y, e.button, display_.KeyDown(kVkControl));
+        if (design) {
+          design->MouseDown(e.x, e.y, e.button, display_.KeyDown(kVkControl),
+                            display_.KeyDown(kVkShift));
+        }
         window_.MouseDown(e.x, e.y, e.button, e.buttons);
         break;
       case K::kMouseUp:

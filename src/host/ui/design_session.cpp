@@ -104,8 +104,9 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool Overlap(TRect a, TRect b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+bool Inside(TRect inner, TRect outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
 }
 
 TRect Normal(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -469,9 +470,9 @@ bool TDesignSession::TakePopupRequest(int32_t& x, int32_t& y) {
   return true;
 }
 
-void TDesignSession::MouseDown(int32_t x, int32_t y, uint32_t button, bool ctrl) {
+void TDesignSession::MouseDown(int32_t x, int32_t y, uint32_t button, bool ctrl, bool shift) {
   if (!Active()) return;
-  std::string hit = TopmostAt(x, y);
+  std::string hit = button == 1 && shift ? std::string() : TopmostAt(x, y);
   if (button == 2) {  // the right button
     rightPressed_ = true;
     rightX_ = x;
@@ -529,7 +530,9 @@ void TDesignSession::MouseMove(int32_t x, int32_t y, uint32_t buttons) {
     selection_ = bandBase_;
     for (const std::string& name : PlacedNames()) {
       std::optional<TRect> b = Bounds(name);
-      if (b && Overlap(*b, band) && !Contains(selection_, name)) selection_.push_back(name);
+      // A band takes in what lies wholly inside it (not the backdrop it is
+      // drawn over).
+      if (b && Inside(*b, band) && !Contains(selection_, name)) selection_.push_back(name);
     }
   }
 }
@@ -688,7 +691,9 @@ bool MakeObject(TGenerator& gen) {
   TRTTI* cls = gen.FindClass();
   if (!cls || !cls->compiled) return false;
   const std::string& name = gen.Name();
-  std::string snippet = name + "=new " + gen.ClassName() + "();";
+  // The snippet is a method of an Object, so getResource is at hand.
+  std::string snippet =
+      "extends classes.lang.Object;\r\n" + name + "=new " + gen.ClassName() + "();";
   for (const auto& [field, value] : gen.InstAttrs()) {
     if (ClassHasField(*cls, field)) snippet += name + "." + field + "=" + value + ";";
   }

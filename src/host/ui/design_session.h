@@ -67,7 +67,9 @@ class TDesignSession {
   const std::string& PageFile() const { return pageFile_; }
 
   // ---- Mouse and keys (game-screen positions) ----
-  void MouseDown(int32_t x, int32_t y, uint32_t button, bool ctrl);
+  // Shift held: a band is drawn from here, whatever lies under the pointer
+  // (a page whose backdrop is a character has no free spot to start one).
+  void MouseDown(int32_t x, int32_t y, uint32_t button, bool ctrl, bool shift = false);
   void MouseMove(int32_t x, int32_t y, uint32_t buttons);
   void MouseUp(int32_t x, int32_t y, uint32_t button);
   // A key the editor acts on (arrows, Delete); false when it is not one.

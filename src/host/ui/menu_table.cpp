@@ -102,6 +102,10 @@ void Show(TMenuContext&) {
   if (TPageEditorUi* editor = PageEditorUi()) (editor->*kShow)();
 }
 
+void StopToDesign(TMenuContext&) {
+  if (TDesignSession* s = DesignSession()) s->StopToDesign();
+}
+
 bool CanPaste(TMenuContext& c) {
   return Designing(c) && DesignSession()->CanPaste();
 }
@@ -138,7 +142,7 @@ const std::vector<TMenuRow>& Rows() {
       Hidden("M2", "F1", "Main Menu"),
       Hidden("N2", "F1", "&New Project"),
       Hidden("P3", "F1", "Add new page to the project"),
-      Design("EditPage", "F1", "&Edit Page", Edit<&TDesignSession::StopToDesign>, {}, Running),
+      Design("EditPage", "F1", "&Edit Page", StopToDesign, {}, Running),
       Design("Open1", "F1", "&Open Page/Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
       Design("S4", "F1", "&Save Page", Save, Ctrl('S')),
       Design("A1", "F1", "Save &as..", Show<&TPageEditorUi::ShowChooser>),
@@ -184,7 +188,7 @@ const std::vector<TMenuRow>& Rows() {
        .flags = kMenuHidden,
        .shortcut = F(3),
        .action = [](TMenuContext& c) { c.host.PauseResume(); }},
-      Design("S2", "R1", "&Stop", Edit<&TDesignSession::StopToDesign>, F(2), Running),
+      Design("S2", "R1", "&Stop", StopToDesign, F(2), Running),
       Hidden("D1", "R1", "&Debug"),
       DesignMenu("W1", "&Window"),
       Hidden("P2", "W1", "Frame Manager"),

@@ -211,8 +211,11 @@ bool TPageEditorUi::ValueBox(const std::string& id, const std::string& source, s
 
 void TPageEditorUi::DrawInspector() {
   TDisplayPoint window = display_.WindowPixels();
-  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(window.x) - 290, 30), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(280, 300), ImGuiCond_FirstUseEver);
+  // In the bottom right corner, where pages tend to keep their help text.
+  ImGui::SetNextWindowPos(
+      ImVec2(static_cast<float>(window.x) - 290, static_cast<float>(window.y) - 270),
+      ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(280, 240), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Object Inspector###inspector", &inspectorOpen_)) {
     ImGui::End();
     return;
