@@ -78,10 +78,6 @@ void TMultiEvaluator::Add(std::string_view statement) {
                    "\r\n$_exec_checkPoint=" + std::to_string(lines_.size()) + ";");
 }
 
-bool TMultiEvaluator::SaveToFile(const std::string& path) const {
-  return WriteTextLines(path, lines_);
-}
-
 namespace {
 
 void EvaluateForTree(std::string_view snippet) {

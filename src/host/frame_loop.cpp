@@ -44,7 +44,8 @@ bool TFrameLoop::IdleFrame() {
       if (!gHost.scriptError) host_.TickSequencer();
       if (!host_.ApplicationActive()) host_.Sleep(100);
       host_.Sleep(0);
-      if (gHost.drawingFrame && !gHost.drawingSuspended) host_.DrawAll();
+      const bool complete = !frameOpen_ && frameDrawn_;
+      if (gHost.drawingFrame && !gHost.drawingSuspended && complete) host_.DrawAll();
       debuggerCaption_ = "0:" + history_ + host_.StatisticsLine();
       inFrame_ = false;
     } catch (const std::exception& error) {
@@ -52,7 +53,11 @@ bool TFrameLoop::IdleFrame() {
     }
     done = false;
   }
-  if (host_.PageSwitchPending()) host_.PerformPendingPage();
+  if (host_.PageSwitchPending()) {
+    host_.PerformPendingPage();
+    // The new page's root starts its first frame.
+    frameOpen_ = false;
+  }
   preemptionLabel_ = gRun.preempted ? "Preempted" : "not Preempted";
   return done;
 }
@@ -72,12 +77,19 @@ void TFrameLoop::RunFrames() {
     SetHostDrawingFrame(n == 1);
     if (n == 1) {
       host_.SetDoDraw(1);
-      host_.ClearDrawList();
+      // A frame that began in a drawing run and is still open keeps what it
+      // drew so far; any other drawing run starts from an empty list.
+      if (!frameOpen_ || !frameDrawn_) {
+        host_.ClearDrawList();
+        frameDrawn_ = !frameOpen_;
+      }
     } else {
       host_.SetDoDraw(0);
+      frameDrawn_ = false;
     }
     ++lastRun_;
     host_.RunRootProcess();
+    frameOpen_ = host_.RootFrameOpen();
     if (host_.PageSwitchPending()) break;
     --n;
   }
@@ -109,14 +121,15 @@ void TFrameLoop::Pause() {
   if (gHost.designMode || paused_) return;
   paused_ = true;
   host_.Evaluate("if($frameManager) $frameManager.doPause();");
-  host_.DrawAll();
+  // A frame still open has drawn only part of its picture.
+  if (!frameOpen_) host_.DrawAll();
 }
 
 void TFrameLoop::Resume() {
   if (gHost.designMode || !paused_) return;
   paused_ = false;
   host_.Evaluate("if($frameManager) $frameManager.doPauseEnd();");
-  host_.DrawAll();
+  if (!frameOpen_) host_.DrawAll();
 }
 
 void TFrameLoop::DesignStep() {

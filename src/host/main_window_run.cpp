@@ -103,8 +103,13 @@ class TPlayerFrameHost final : public TFrameHost {
   long double Now() override { return FrameClockNow(); }
   bool HasRootProcess() override { return gRun.rootProcess != nullptr; }
   void RunRootProcess() override {
-    if (gRun.rootProcess) Run(gRun.rootProcess, TFrameLoop::kFrameBudget);
+    TProcess* root = gRun.rootProcess;
+    if (root) Run(root, TFrameLoop::kFrameBudget);
+    // Read at once: a page switch after the run destroys the root.
+    rootFrameOpen_ =
+        root && gRun.rootProcess == root && root->frame && !root->halted && !root->yieldRequested;
   }
+  bool RootFrameOpen() override { return rootFrameOpen_; }
   void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
@@ -150,6 +155,7 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  bool rootFrameOpen_ = false;
 };
 
 // Window events during the run.

@@ -93,7 +93,7 @@ void RunDestructorsAhead(const std::vector<TScriptClass*>& classes) {
     if (TFunction* destructor = o->Class()->Destructor()) RunDestructorInProcess(o, destructor);
   }
   for (TfObject* o : garbage) {
-    if (o->refcount > 0) --o->refcount;
+    if (o->refcount > 0 && --o->refcount == 0) NoteBlockUnreferenced(o->Handle());
   }
 }
 

@@ -150,6 +150,7 @@ void TScriptClass::FreePool() {
     }
   }
   pool.clear();
+  freeSet.Clear();
   instanceSize = -1;
 }
 
