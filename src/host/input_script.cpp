@@ -153,7 +153,8 @@ std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e,
     }
     if (Is(w[2], "down") || Is(w[2], "up")) {
       e.kind = Is(w[2], "down") ? K::kMouseDown : K::kMouseUp;
-      if (n != 6 && n != 5) return "FRAME mouse down|up left|right|middle X Y";
+      bool named = n == 5 && w[4].size() > 1 && w[4][0] == '@';
+      if (n != 6 && !named) return "FRAME mouse down|up left|right|middle X Y";
       e.button = ButtonNamed(w[3]);
       if (e.button == 0) return "unknown mouse button '" + std::string(w[3]) + "'";
       if (!position(4)) return "FRAME mouse down|up BUTTON X Y";
