@@ -257,6 +257,73 @@ TEST(PageEditor, F9SavesAndPlaysThePageFromItsStartAndF2GoesBackToEditingIt) {
   EXPECT_GT(YellowPixels(*run.shot, 398, 290, 418, 310), 20);
 }
 
+TEST(PageEditor, RenameFromThePopUpMenuRenamesTheGeneratorAndTheGlobal) {
+  std::string dir = CopyGame("rename", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  // A right click on the star at 400, Rename, its name selected and replaced.
+  std::string input =
+      "10 mouse move 400 300\n11 mouse down right 400 300\n12 mouse up right 400 300\n"
+      "20 mouse move @PM:Rename2\n21 mouse down left @PM:Rename2\n22 mouse up left @PM:Rename2\n"
+      "30 key down CTRL\n" +
+      Key(31, "A") + "33 key up CTRL\n35 type $bigStar\n" + Key(37, "ENTER") + SaveAt(45);
+  TRun run = Lumov(dir, {"--design"}, input, 55, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), Replaced(before, "name=\"$star3\"", "name=\"$bigStar\""));
+}
+
+TEST(PageEditor, TheGlobalVariableWindowChangesThePagesInitialValue) {
+  std::string dir = CopyGame("globals", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  // Window > Global Variable; $bgcolor becomes 255 (red).
+  std::string input =
+      "10 mouse move @menu:W1\n11 mouse down left @menu:W1\n12 mouse up left @menu:W1\n"
+      "20 mouse move @menu:glocbl1\n21 mouse down left @menu:glocbl1\n"
+      "22 mouse up left @menu:glocbl1\n"
+      "30 mouse move @globals:$bgcolor\n31 mouse down left @globals:$bgcolor\n"
+      "32 mouse up left @globals:$bgcolor\n34 key down CTRL\n" +
+      Key(35, "A") + "37 key up CTRL\n39 type 255\n" + Key(41, "ENTER") + SaveAt(50);
+  TRun run = Lumov(dir, {"--design"}, input, 60, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), Replaced(before, "value=\"2623496\"", "value=\"255\""));
+  TRun play = Lumov(dir, {}, "", 3, page);
+  ASSERT_TRUE(play.shot);
+  EXPECT_EQ(play.shot->GetPixel(20, 590), 0xFF0000u);
+}
+
+TEST(PageEditor, AGeneratorOfAListInsideTheGenListIsEditedThroughTheInspectorsTree) {
+  std::string dir = CopyGame("tree", std::string(LUMOV_FIXTURES) + "/pages");
+  const std::string page = dir + "/game/second.cmml";
+  const std::string before = ReadFile(page);
+  // The inspector's Page tree: the list "more" opened, $g2 chosen, its word
+  // replaced by "bye" (in quotes: a text).
+  std::string input =
+      "10 mouse move @inspector:Page\n11 mouse down left @inspector:Page\n"
+      "12 mouse up left @inspector:Page\n"
+      "20 mouse move @tree:more\n21 mouse down left @tree:more\n"
+      "22 mouse up left @tree:more\n"
+      "30 mouse move @tree:$g2\n31 mouse down left @tree:$g2\n32 mouse up left @tree:$g2\n"
+      "40 mouse move @inspector:word\n41 mouse down left @inspector:word\n"
+      "42 mouse up left @inspector:word\n44 key down CTRL\n" +
+      Key(45, "A") + "47 key up CTRL\n49 type \"bye\"\n" + Key(51, "ENTER") + SaveAt(60);
+  TRun run = Lumov(dir, {"--design"}, input, 70, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page),
+            Replaced(before, "inst_word=\"%22hidden%22\"", "inst_word=\"%22bye%22\""));
+}
+
+TEST(PageEditor, ClosingAHeadlessEditorWithUnsavedEditsLeavesTheFileAndSaysSo) {
+  std::string dir = CopyGame("close", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  TRun run =
+      Lumov(dir, {"--design"}, Click(10, 400, 300) + Key(14, "DELETE") + "20 close\n", 200, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), before);
+  EXPECT_NE(run.log.find("left unsaved"), std::string::npos) << run.log;
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {

@@ -129,6 +129,8 @@ class TDesignSession {
   // this one are saved first.
   void OpenForDesign(const std::string& file);
   std::string Title() const;
+  // A message for the person (the status bar and the log).
+  void Tell(const std::string& text) { host_.Tell(text); }
   // F9: saves unsaved edits, then plays the page from its start.
   void RunFromStart();
   // F2: stops the page that was started from the editor and opens it for

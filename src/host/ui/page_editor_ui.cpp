@@ -73,6 +73,11 @@ void TPageEditorUi::ShowChooser() {
 
 bool TPageEditorUi::AskBeforeClosing() {
   if (!session_.Dirty()) return false;
+  // Without a window there is nobody to ask: the run ends, and says so.
+  if (display_.Headless()) {
+    session_.Tell(session_.PageFile() + ": the edits that were not saved are left unsaved.");
+    return false;
+  }
   closePromptWanted_ = true;
   return true;
 }
@@ -287,7 +292,9 @@ void TPageEditorUi::DrawInspector() {
     if (!fieldError_.empty()) ImGui::TextUnformatted(Screen(fieldError_).c_str());
   }
   // The generators below usr.gen, as a tree.
-  if (ImGui::CollapsingHeader("Page")) {
+  bool pageOpen = ImGui::CollapsingHeader("Page");
+  NoteItem("inspector:Page");
+  if (pageOpen) {
     std::function<void(TResource*)> tree = [&](TResource* r) {
       auto* list = dynamic_cast<TResourceList*>(r);
       if (!list) return;
@@ -295,7 +302,9 @@ void TPageEditorUi::DrawInspector() {
         TResource* item = list->Item(i);
         std::string label = Screen(item->Name());
         if (dynamic_cast<TResourceList*>(item)) {
-          if (ImGui::TreeNode(label.c_str())) {
+          bool open = ImGui::TreeNode(label.c_str());
+          NoteItem("tree:" + label);
+          if (open) {
             tree(item);
             ImGui::TreePop();
           }
