@@ -324,6 +324,85 @@ TEST(PageEditor, ClosingAHeadlessEditorWithUnsavedEditsLeavesTheFileAndSaysSo) {
   EXPECT_NE(run.log.find("left unsaved"), std::string::npos) << run.log;
 }
 
+// A menu item of the bar clicked: its menu first, then the item.
+std::string Menu(int frame, const std::string& menu, const std::string& item) {
+  auto click = [](int f, const std::string& name) {
+    return std::to_string(f) + " mouse move @menu:" + name + "\n" + std::to_string(f + 1) +
+           " mouse down left @menu:" + name + "\n" + std::to_string(f + 2) +
+           " mouse up left @menu:" + name + "\n";
+  };
+  return click(frame, menu) + click(frame + 8, item);
+}
+
+std::string ClickItem(int frame, const std::string& item) {
+  return std::to_string(frame) + " mouse move @" + item + "\n" + std::to_string(frame + 1) +
+         " mouse down left @" + item + "\n" + std::to_string(frame + 2) + " mouse up left @" +
+         item + "\n";
+}
+
+TEST(PageEditor, AddNewPageWritesAnEmptyPageListsItInTheProjectAndOpensIt) {
+  std::string dir = CopyGame("newpage", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string project = ReadFile(dir + "/game/default.lumovprj");
+  std::string input = Menu(10, "F1", "P3") + "35 type level2\n" + Key(37, "ENTER");
+  TRun run = Lumov(dir, {"--design"}, input, 50, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(dir + "/game/level2.cmml"),
+            "<resourcelist name=\"level2\">\r\n <resourcelist name=\"classes\">\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"patterns\">\r\n </resourcelist>\r\n"
+            " <resourcelist name=\"global\">\r\n </resourcelist>\r\n"
+            " <resourcelist name=\"gen\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
+  EXPECT_EQ(ReadFile(dir + "/game/default.lumovprj"),
+            Replaced(project, "<page name=\"game\" src=\"game.cmml\"/>\n",
+                     "<page name=\"game\" src=\"game.cmml\"/>\n"
+                     "<page name=\"$page_level2\" src=\"level2.cmml\"/>\n"));
+  EXPECT_NE(run.log.find("level2.cmml"), std::string::npos) << run.log;
+}
+
+TEST(PageEditor, TheProjectWindowChoosesTheStartPageThePlayerThenOpens) {
+  std::string dir = CopyGame("startpage", kShowcase);
+  const std::string project = ReadFile(dir + "/game/default.lumovprj");
+  std::string input = Menu(10, "W1", "projectPages") + ClickItem(30, "pages:start:game");
+  TRun run = Lumov(dir, {"--design"}, input, 45, dir + "/game/title.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(dir + "/game/default.lumovprj"),
+            Replaced(project, "value=\"title\"/>", "value=\"game\"/>"));
+  TRun play = Lumov(dir, {}, "", 3, dir + "/game");
+  EXPECT_NE(play.log.find("game.cmml"), std::string::npos) << play.log;
+  EXPECT_EQ(play.log.find("title.cmml"), std::string::npos) << play.log;
+}
+
+TEST(PageEditor, NewProjectMakesWhatLumovDevNewMakesAndOpensItsPage) {
+  std::string dir = CopyGame("newproject", kShowcase);
+  std::string input = Menu(10, "F1", "N2") + ClickItem(30, "chooser:up") +
+                      ClickItem(36, "chooser:name") + "40 type fresh\n" +
+                      ClickItem(42, "chooser:newproject");
+  TRun run = Lumov(dir, {"--design"}, input, 60, dir + "/game/title.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  auto made = RunLumovDev({"new", dir + "/reference"});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  for (const char* file : {"main.cmml", "Player.lumov"}) {
+    EXPECT_EQ(ReadFile(dir + "/fresh/" + file), ReadFile(dir + "/reference/" + std::string(file)))
+        << file;
+  }
+  EXPECT_TRUE(fs::exists(dir + "/fresh/default.lumovprj"));
+  EXPECT_NE(run.log.find("fresh\\main.cmml"), std::string::npos) << run.log;
+}
+
+TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
+  std::string dir = CopyGame("deploy", kShowcase);
+  TRun run = Lumov(dir, {"--design"}, Menu(10, "F1", "R2"), 30, dir + "/game/title.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  const std::string out = dir + "/game-deploy";
+  ASSERT_TRUE(fs::exists(out + "/lumov"));
+  EXPECT_EQ(ReadFile(out + "/Usr/title.cmml"), ReadFile(dir + "/game/title.cmml"));
+  auto played = RunCommand(out + "/lumov", {"--headless", "--virtual-clock", "--frames", "5",
+                                            "--log", dir + "/deployed.txt"});
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(ReadFile(dir + "/deployed.txt").find("Usr\\title.cmml"), std::string::npos);
+  EXPECT_NE(run.log.find("Deployed"), std::string::npos) << run.log;
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {

@@ -6,6 +6,7 @@
 #include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
 #include "host/ui/player_ui_host.h"
+#include "pages/project_manager.h"
 #include "platform/display/virtual_keys.h"
 #include "runtime/vm/catalogue.h"
 #include "sound/sound_manager.h"
@@ -118,6 +119,9 @@ bool CanRedo(TMenuContext& c) {
 bool Running(TMenuContext&) {
   return DesignSession() && DesignSession()->Running();
 }
+bool HasProject(TMenuContext&) {
+  return DesignSession() && !PrjManager().ProjectFile().empty();
+}
 bool Always(TMenuContext&) {
   return true;
 }
@@ -140,13 +144,14 @@ const std::vector<TMenuRow>& Rows() {
       // editor).
       DesignMenu("F1", "&File"),
       Hidden("M2", "F1", "Main Menu"),
-      Hidden("N2", "F1", "&New Project"),
-      Hidden("P3", "F1", "Add new page to the project"),
+      Design("N2", "F1", "&New Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
+      Design("P3", "F1", "Add new page to the project", Show<&TPageEditorUi::ShowNewPage>, {},
+             HasProject),
       Design("EditPage", "F1", "&Edit Page", StopToDesign, {}, Running),
       Design("Open1", "F1", "&Open Page/Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
       Design("S4", "F1", "&Save Page", Save, Ctrl('S')),
       Design("A1", "F1", "Save &as..", Show<&TPageEditorUi::ShowChooser>),
-      Hidden("R2", "F1", "Deploy(&R)"),
+      Design("R2", "F1", "Deploy(&R)", Show<&TPageEditorUi::Deploy>, {}, HasProject),
       {.id = "Exit2",
        .parent = "F1",
        .key = "E&xit",
@@ -191,6 +196,8 @@ const std::vector<TMenuRow>& Rows() {
       Design("S2", "R1", "&Stop", StopToDesign, F(2), Running),
       Hidden("D1", "R1", "&Debug"),
       DesignMenu("W1", "&Window"),
+      Design("projectPages", "W1", "&Pages of the project", Show<&TPageEditorUi::ShowPages>, {},
+             HasProject),
       Hidden("P2", "W1", "Frame Manager"),
       Hidden("classl1", "W1", "&Class"),
       Design("insp1", "W1", "Object &Inspector", Show<&TPageEditorUi::ShowInspector>, {}, Always),

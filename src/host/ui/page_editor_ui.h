@@ -40,6 +40,11 @@ class TPageEditorUi {
   void ShowPaletteHere();
   void ShowRename();
   void ShowChooser();
+  void ShowNewPage();
+  void ShowPages() { pagesOpen_ = true; }
+  // Deploy: the folder a player can run and the web export; the status bar
+  // says where.
+  void Deploy();
 
  private:
   void DrawFrames();
@@ -50,6 +55,8 @@ class TPageEditorUi {
   void DrawGlobals();
   void DrawChooser();
   void DrawClosePrompt();
+  void DrawNewPage();
+  void DrawPages();
   // An editable value: the text box shows source until it is edited; Enter
   // commits. Answers true with the new text.
   bool ValueBox(const std::string& id, const std::string& source, std::string& out);
@@ -72,7 +79,12 @@ class TPageEditorUi {
   std::string renameError_;
   std::string fieldError_;
   std::map<std::string, std::string> editing_;  // text boxes being edited
-  std::string chooserFolder_;                   // host path
+  std::string chooserFolder_;                   // kernel path
+  std::string chooserName_;
+  bool pagesOpen_ = false;
+  bool newPageWanted_ = false;
+  std::string newPageName_;
+  std::string newPageError_;
 };
 
 // The editor's windows of the run, when there are any (the menus reach them).
