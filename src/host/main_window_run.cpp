@@ -169,7 +169,9 @@ class TPlayerEvents final : public TDisplayEventHandler {
     // What the menus and tool windows take (a click on a menu, typing into
     // a box, a shortcut) does not reach the game; a release still ends what
     // a press began in the game.
-    if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
+    bool taken = runUi && runUi->Feed(e);
+    if (e.kind == K::kMouseMove || e.kind == K::kMouseDown) window_.HoldPointer(taken);
+    if (taken && e.kind != K::kMouseUp) return;
     // The page editor sees the mouse first (it selects and drags), then the
     // window handles the event as for any page.
     TDesignSession* design = DesignSession();
@@ -245,8 +247,15 @@ TPlayerEvents* runEvents = nullptr;
 
 // Scripts read keys through the display's latched poll: a key tapped between
 // two frames is held for one.
+// What the menus and tool windows hold does not reach the game: the mouse
+// buttons while the pointer is over them, the keys while a text field takes
+// them (the poll still takes the key's latch).
 bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->PollKey(virtualKey);
+  if (!runDisplay || !runDisplay->PollKey(virtualKey)) return false;
+  if (!runUi) return true;
+  bool mouseButton =
+      virtualKey == kVkLButton || virtualKey == kVkRButton || virtualKey == kVkMButton;
+  return !(mouseButton ? runUi->PointerTaken() : runUi->KeyboardTaken());
 }
 
 void PumpWhileBooting() {
