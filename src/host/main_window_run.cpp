@@ -31,6 +31,7 @@
 #include "host/ui/kernel_window.h"
 #include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
+#include "host/ui/source_view.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "pages/project_manager.h"
@@ -278,6 +279,10 @@ void ShowDebuggerWindow() {
   if (runUi) runUi->ShowDebugger();
 }
 
+// A stop at a source line shows the debugger window and waits in the same
+// loop of window messages as the break loop.
+TWindowDebugFrontEnd windowDebugFrontEnd(ShowDebuggerWindow, HandleOneMessage);
+
 void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
@@ -437,13 +442,18 @@ class TRunWiring {
   // With the tool windows the break loop keeps the window alive.
   static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
     InstallDebugger(&loop);
+    // The source debugger stops in the window unless an editor drives it
+    // through the debug port.
+    bool sourceInWindow = withWindows && !SourceDebugger().Installed();
     if (withWindows) {
       TDebuggerHooks hooks;
       hooks.show = ShowDebuggerWindow;
       hooks.handleMessage = HandleOneMessage;
       Debugger().SetHooks(hooks);
     }
-    return TUndo([] {
+    if (sourceInWindow) SourceDebugger().Install(&windowDebugFrontEnd);
+    return TUndo([sourceInWindow] {
+      if (sourceInWindow) SourceDebugger().Uninstall();
       Debugger().SetHooks({});
       UninstallDebugger();
     });

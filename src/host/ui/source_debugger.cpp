@@ -215,6 +215,14 @@ bool TSourceDebugger::IsStopped() const {
   return impl_->stopped;
 }
 
+bool TSourceDebugger::Resumed() const {
+  return impl_->resumed;
+}
+
+int64_t TSourceDebugger::StopCount() const {
+  return impl_->stopCount;
+}
+
 const TStopInfo& TSourceDebugger::LastStop() const {
   return impl_->lastStop;
 }
@@ -315,6 +323,7 @@ void TSourceDebugger::TImpl::StopAt(TProcess* p, TStopReason reason, const TBloc
   stopped = true;
   VerifyPending();
   resumed = false;
+  ++stopCount;
   if (frontEnd) frontEnd->Stopped(lastStop);
   stopped = false;
   stoppedProcess = nullptr;

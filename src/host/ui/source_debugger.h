@@ -139,6 +139,10 @@ class TSourceDebugger {
   void RunToLine(const std::string& hostPath, int32_t line);
 
   bool IsStopped() const;
+  // A run command has been given since the stop began.
+  bool Resumed() const;
+  // Counts the stops: the window knows a new one from it.
+  int64_t StopCount() const;
   const TStopInfo& LastStop() const;
 
   // Inspection, meaningful while stopped.

@@ -61,6 +61,7 @@ struct TSourceDebugger::TImpl {
 
   bool stopped = false;
   bool resumed = false;
+  int64_t stopCount = 0;
   TStopInfo lastStop;
   TProcess* stoppedProcess = nullptr;
   // The place of the last stop: the statements that follow it on the same

@@ -9,9 +9,11 @@
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
 #include "host/ui/main_menu.h"
+#include "host/ui/source_view.h"
 #include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 #include "platform/shell/shell_open.h"
+#include "runtime/vm/catalogue.h"
 #include "sound/sound_calibration.h"
 
 namespace lumov {
@@ -35,6 +37,8 @@ void ListBox(const char* id, const std::vector<std::string>& lines, float height
   }
 }
 
+void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results, const TToolOpeners& tools);
+
 void EditText(const char* label, std::string& kernelText) {
   char buffer[256];
   std::string utf8 = Screen(kernelText);
@@ -56,6 +60,35 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
     return;
   }
   if (ImGui::IsWindowAppearing()) d.Activated();
+  // The machine-code view of the process the break loop holds, and the
+  // source view; a stop at a source line brings the source view forward.
+  if (!ImGui::BeginTabBar("##debuggerTabs")) {
+    ImGui::End();
+    return;
+  }
+  ImGuiTabItemFlags front = SourceViewWantsFront() ? ImGuiTabItemFlags_SetSelected : 0;
+  std::string codeTab = Screen(CatalogueText("Machine code")) + "###codeTab";
+  bool codeOpen = ImGui::BeginTabItem(codeTab.c_str());
+  NoteItem("debugger:CodeTab");
+  if (codeOpen) {
+    DrawCodeTab(d, resultsOpen, results, tools);
+    ImGui::EndTabItem();
+  }
+  std::string sourceTab = Screen(CatalogueText("Source")) + "###sourceTab";
+  bool sourceOpen = ImGui::BeginTabItem(sourceTab.c_str(), nullptr, front);
+  NoteItem("debugger:SourceTab");
+  if (sourceOpen) {
+    DrawSourceView();
+    ImGui::EndTabItem();
+  }
+  ImGui::EndTabBar();
+  ImGui::End();
+}
+
+namespace {
+
+void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results,
+                 const TToolOpeners& tools) {
   // The buttons.
   auto button = [](const char* caption, const char* name) {
     bool pressed = ImGui::Button(caption);
@@ -123,9 +156,9 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
   ImGui::TextUnformatted("ListObj");
   ListBox("##ListObj", d.objects, 60);
   ImGui::PopItemWidth();
-
-  ImGui::End();
 }
+
+}  // namespace
 
 void ShowTimeResults(TTimeResults& results) {
   results.rows = TimeAnalyzer().ShowResults();

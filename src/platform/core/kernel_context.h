@@ -79,6 +79,7 @@ enum class TKernelSlot : uint8_t {
   kKernelSettings,  // frame period, exit request
   kDebugger,
   kSourceDebugger,  // breakpoints, steps and the stop of the source debugger
+  kSourceView,      // the debugger window's source tab: file, cursor, watches
   kKernelWindow,
   kTimeAnalyzer,
   kDialogs,      // the script dialogs' texts and answers

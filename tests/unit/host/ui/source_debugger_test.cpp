@@ -185,7 +185,7 @@ TEST_F(SourceDebuggerTest, ConditionsAndHitCountsChooseTheStops) {
 }
 
 TEST_F(SourceDebuggerTest, StepsLandOnTheExpectedLines) {
-  using TCommand = void (TSourceDebugger::*)(uint32_t);
+  enum TCommand { kOver, kIn, kOut };
   struct TCase {
     const char* name;
     int32_t breakAt;
@@ -193,17 +193,14 @@ TEST_F(SourceDebuggerTest, StepsLandOnTheExpectedLines) {
     std::vector<int32_t> lines;  // the stop lines, the breakpoint's first
   };
   const std::vector<TCase> cases = {
-      {"over a call", 4, {&TSourceDebugger::StepOver, &TSourceDebugger::StepOver}, {4, 5, 6}},
-      {"into a call", 4, {&TSourceDebugger::StepIn, &TSourceDebugger::StepIn}, {4, 15, 16}},
-      {"into a line without a call", 3, {&TSourceDebugger::StepIn}, {3, 4}},
-      {"out to the caller", 15, {&TSourceDebugger::StepOut}, {15, 5}},
-      {"over a return", 16, {&TSourceDebugger::StepOver}, {16, 5}},
+      {"over a call", 4, {kOver, kOver}, {4, 5, 6}},
+      {"into a call", 4, {kIn, kIn}, {4, 15, 16}},
+      {"into a line without a call", 3, {kIn}, {3, 4}},
+      {"out to the caller", 15, {kOut}, {15, 5}},
+      {"over a return", 16, {kOver}, {16, 5}},
       // The loop's step and test run with no statement of their own: each
       // round lands on the body's first line again.
-      {"into then out of a loop's call",
-       8,
-       {&TSourceDebugger::StepIn, &TSourceDebugger::StepOut, &TSourceDebugger::StepOver},
-       {8, 15, 8, 8}},
+      {"into then out of a loop's call", 8, {kIn, kOut, kOver}, {8, 15, 8, 8}},
   };
   for (const TCase& c : cases) {
     frontEnd_.stops.clear();
@@ -214,7 +211,9 @@ TEST_F(SourceDebuggerTest, StepsLandOnTheExpectedLines) {
         // Only the first stop keeps the breakpoint; the steps run without it.
         if (first) engine_.SetBreakpoints(paths_["Calc"], {});
         first = false;
-        (engine_.*step)(stop.threadId);
+        if (step == kOver) engine_.StepOver(stop.threadId);
+        if (step == kIn) engine_.StepIn(stop.threadId);
+        if (step == kOut) engine_.StepOut(stop.threadId);
       });
     }
     RunMain();
