@@ -54,6 +54,7 @@ enum class TKernelSlot : uint8_t {
   // frontend
   kSnippetCache,      // compiled snippets
   kLastCompileError,  // the last compile error's text and place
+  kSwappedCode,       // code replaced by a live edit that frames may still run
   // graphics
   kDrawList,      // the sprites of the frame being drawn
   kFrameDrawing,  // whether this run draws, the frame's surface
