@@ -222,12 +222,6 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
-// Scripts read keys through the display's latched poll: a key tapped between
-// two frames is held for one.
-bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->PollKey(virtualKey);
-}
-
 void PumpWhileBooting() {
   if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
@@ -264,7 +258,8 @@ void BoxOnWindow(std::string_view text) {
 // pages reach the host's flags and the window's cursor and loading indicator.
 class TRunHost final : public TKernelHost {
  public:
-  explicit TRunHost(TMainWindow& window) : console_(KernelHost()), window_(window) {}
+  TRunHost(TDisplay& display, TMainWindow& window)
+      : console_(KernelHost()), display_(display), window_(window) {}
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
@@ -290,11 +285,19 @@ class TRunHost final : public TKernelHost {
     }
   }
   void ScreenFollowsWindow(bool follow) override { window_.SetSizeFollowsWindow(follow); }
+  // Scripts read keys through the display's latched poll: a key tapped
+  // between two frames is held for one.
+  int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
+    return display_.KeyHold(virtualKey, everyPoll);
+  }
+  void NewKeyFrame() override { display_.NewKeyFrame(); }
+
   void SetStopped(bool stopped) override { HostState().stopped = stopped; }
   void PageLoaded() override { HostState().scriptError = false; }
 
  private:
   TKernelHost& console_;
+  TDisplay& display_;
   TMainWindow& window_;
 };
 
@@ -397,9 +400,8 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(KeyInput().keyDown, KeyDownOnDisplay),
         mainWindow_(SetMainWindowFor(window)),
-        host_(window),
+        host_(display, window),
         hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr)),
         debugger_(InstallDebuggerFor(loop, ui != nullptr)),
@@ -462,7 +464,6 @@ class TRunWiring {
   TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
-  TScopedValue<bool (*)(int32_t)> keyDown_;
   TUndo mainWindow_;
   TRunHost host_;
   TKernelHostScope hostInstalled_;

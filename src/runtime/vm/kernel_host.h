@@ -44,6 +44,13 @@ class TKernelHost {
   // The cursor relative to the game screen; false when it cannot be read.
   virtual bool CursorPosition(int32_t*, int32_t*) { return false; }
 
+  // ---- The keyboard (getkey) ----
+  // The hold counter of virtual key k (0..255) after polling it: how many
+  // frames in a row it was found down, once per frame unless everyPoll.
+  virtual int32_t KeyHold(int32_t, bool) { return 0; }
+  // The scripts' next frame of key polls begins.
+  virtual void NewKeyFrame() {}
+
   // ---- The main window, as pages load, run and stop ----
   // The loading indicator forced on, or hidden.
   virtual void LoadingIndicator(bool) {}

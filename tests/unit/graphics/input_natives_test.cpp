@@ -6,7 +6,6 @@
 #include <deque>
 
 #include "graphics/graphics_natives.h"
-#include "platform/input/virtual_keys.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/native_invoke.h"
@@ -140,10 +139,6 @@ TEST(SdlInput, QueriesOutsideWhatTheHostHasAreRefusedQuietly) {
   if (sticks->Read(0, r)) {
     EXPECT_LE(r.x, 65535u);
     EXPECT_LE(r.y, 65535u);
-  }
-  // Before the host starts SDL's video, every key reads as up.
-  for (int32_t vk : {-1, 0, 1, 0x25, 0x41, 0xA0, 255, 256, 100000}) {
-    EXPECT_FALSE(SdlVirtualKeyDown(vk)) << vk;
   }
 }
 
