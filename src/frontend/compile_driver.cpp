@@ -6,6 +6,7 @@
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
+#include "frontend/syntax_hints.h"
 #include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -56,6 +57,10 @@ void Report(bool report, const std::string& text, const std::string& path, int32
 
 }  // namespace
 
+std::string SyntaxErrorText(const std::string& path) {
+  return CatalogueText("Syntax Error") + (ReadableTexts() ? std::string() : HostPathText(path));
+}
+
 const TCompileErrorInfo& LastCompileError() {
   return LastError().lastError;
 }
@@ -88,20 +93,18 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TimeSlotStop(10);
   if (tokens->Stopped()) {
     cls.failed = true;
-    Report(report,
-           CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(TParseLimit::kSteps),
-           path, static_cast<int32_t>(tokens->StoppedAt()));
+    Report(report, SyntaxErrorText(path) + ParseLimitText(TParseLimit::kSteps), path,
+           static_cast<int32_t>(tokens->StoppedAt()));
     return 1;
   }
   if (!tree) {
     cls.failed = true;
     // The file is named as a person finds it on this host.
     if (stats.limitReached) {
-      Report(report,
-             CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit), path,
+      Report(report, SyntaxErrorText(path) + ParseLimitText(stats.limit), path,
              static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
     } else {
-      Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
+      Report(report, SyntaxErrorText(path) + SyntaxHint(*tokens), path,
              static_cast<int32_t>(tokens->LastAcceptedOffset()));
     }
     return 1;

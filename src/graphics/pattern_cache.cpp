@@ -8,7 +8,15 @@
 
 namespace lumov {
 
-namespace {}  // namespace
+void TPatRects::MakeSpans() {
+  spans.clear();
+  if (!surface) return;
+  spans.reserve(elems.size());
+  for (const TPatElem& e : elems) {
+    spans.push_back(
+        TKeyedSpans::Encode(*surface, {e.left, e.top, e.right, e.bottom}, e.transparentColor));
+  }
+}
 
 void TPatRects::UseKey(size_t elem) {
   if (elem >= elems.size() || !surface) return;
@@ -40,6 +48,7 @@ std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName)
   rects->surface = std::move(loaded.surface);
   items_.push_back({fileName, rects});
   CutPatterns(*rects->surface, rects->elems);
+  rects->MakeSpans();
   return rects;
 }
 

@@ -133,6 +133,10 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("Extended=10");
   ConsolePrint("Loading Enviroment Values");
   LoadSettings(home);
+  // The language chosen in Options › Language, unless LUMOV_LANGUAGE names one.
+  if (!LanguageFromEnvironment()) {
+    if (auto language = LanguageFromName(GetSetting("language"))) SetCatalogueLanguage(*language);
+  }
   SetResourceBaseDir(home);
   SetHomeDirectory(home);
   SetConstructionHome(home);

@@ -13,6 +13,7 @@
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/name_hints.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/prepared_code.h"
@@ -30,13 +31,20 @@ namespace {
 }
 
 std::string NonObjectText(const TValue& v) {
-  return ValueToText(v) +
-         CatalogueText(v.tag == tvUndefined ? " is not initialized." : " is not Object.");
+  // An uninitialized variable's text is "Variable" and its name: the
+  // catalogue piece, so that a translation can put a blank between them.
+  if (v.tag == tvUndefined) {
+    return CatalogueText("Variable") + SymbolName(v.AsInt()) +
+           CatalogueText(" is not initialized.");
+  }
+  return ValueToText(v) + CatalogueText(" is not Object.");
 }
 
 std::string NotCallableText(const TValue& receiver, const std::string& name) {
+  std::string hint;
+  if (receiver.tag == tvUndefined) hint = GlobalNameHint(SymbolName(receiver.AsInt()));
   return NonObjectText(receiver) + CatalogueText(" Method") + name +
-         CatalogueText(" cannot be called.");
+         CatalogueText(" cannot be called.") + hint;
 }
 
 [[noreturn]] void NativeNotInvocable(const TFunction* f) {
@@ -268,7 +276,8 @@ struct TPass {
     const std::string& name = SymbolName(symbol);
     if (TfObject* o = ObjectOf(receiver)) {
       TScriptClass* cls = o->Class();
-      std::string text = CatalogueText("Method") + name + CatalogueText(" is not defined.");
+      std::string text = CatalogueText("Method") + name + CatalogueText(" is not defined.") +
+                         MethodNameHint(cls, name);
       Report(text);
       uint32_t hookCache = 0;
       int32_t hook = cls->LookupMethod(sym::kErrorHook, hookCache);
@@ -459,7 +468,7 @@ void ExecutePass(TProcess* p) {
   const bool usePrepared = RunState().usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
-#define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
+#define LUMOV_OPCODE(name, words, need, delta, flow, listing, ...) &&op_##name,
 #include "runtime/vm/opcodes.def"
 #undef LUMOV_OPCODE
 #define LUMOV_COMPARE_JUMP(X, Y, CMP) &&cj_##X##_##Y##_##CMP,
@@ -471,14 +480,6 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
 #define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
       &&op_invalid,
   };
 
@@ -1080,14 +1081,6 @@ void ExecutePass(TProcess* p) {
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the
