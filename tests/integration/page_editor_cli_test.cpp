@@ -403,6 +403,28 @@ TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
   EXPECT_NE(run.log.find("Deployed"), std::string::npos) << run.log;
 }
 
+// docs/editor.md's scripted session, run as it is written there.
+TEST(PageEditor, TheDocsScriptedSessionChangesTheTwoStarsItSays) {
+  std::string doc = ReadFile(kProjectRoot + "/docs/editor.md");
+  size_t section = doc.find("## Scripted editing");
+  ASSERT_NE(section, std::string::npos);
+  size_t open = doc.find("```text\n", section);
+  ASSERT_NE(open, std::string::npos);
+  open += 8;
+  std::string script = doc.substr(open, doc.find("```", open) - open);
+  std::string dir = CopyGame("docs", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  std::string expected = Replaced(ReadFile(page), kStar1,
+                                  "<generator className=\"TitleStar\" name=\"$star1\" "
+                                  "inst_phase=\"0\" inst_x=\"208\" inst_y=\"332\"/>");
+  expected = Replaced(expected, kStar3,
+                      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" "
+                      "inst_y=\"300\" inst_phase=\"90\"/>");
+  TRun run = Lumov(dir, {"--design"}, script, 50, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), expected);
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {

@@ -311,11 +311,19 @@ void TDesignSession::Poll() {
 }
 
 void TDesignSession::Reset() {
+  LeavePage();
   selection_.clear();
-  history_.clear();
-  applied_ = saved_ = 0;
+  lastTitle_.clear();
   pressed_ = dragging_ = banding_ = false;
   popupWanted_ = false;
+}
+
+void TDesignSession::LeavePage() {
+  // The records hold generators taken off the page, and $_designKept their
+  // objects: both go with the page, before its classes might.
+  history_.clear();
+  applied_ = saved_ = 0;
+  if (RootResource() && ExistingGlobal("$_designKept")) Evaluate("$_designKept = null;");
 }
 
 void TDesignSession::TitleMayHaveChanged() {
@@ -936,12 +944,14 @@ bool TDesignSession::SaveAs(const std::string& file) {
   saved_ = applied_;
   host_.Tell("Saved " + file);
   // The editor goes on with the page of its new file.
+  LeavePage();
   host_.DesignPage(file);
   return true;
 }
 
 void TDesignSession::OpenForDesign(const std::string& file) {
   if (Dirty() && !Save()) return;
+  LeavePage();
   host_.DesignPage(file);
   Poll();
 }
@@ -950,6 +960,7 @@ void TDesignSession::RunFromStart() {
   if (pageFile_.empty()) return;
   if (Dirty() && !Save()) return;
   std::string file = pageFile_;
+  LeavePage();
   host_.RunPage(file);
   Poll();
   pageFile_ = file;

@@ -154,6 +154,8 @@ class TDesignSession {
   friend class TGlobalRecord;
 
   void Reset();
+  // Forgets the edits of the page before another one is loaded.
+  void LeavePage();
   void PruneSelection();
   void Push(std::unique_ptr<TRecord> record, bool alreadyApplied);
   void TitleMayHaveChanged();
