@@ -470,6 +470,12 @@ std::optional<TRect> TDesignSession::Band() const {
   return Normal(pressX_, pressY_, pointerX_, pointerY_);
 }
 
+void TDesignSession::RequestPopup(int32_t x, int32_t y) {
+  popupWanted_ = true;
+  popupX_ = x;
+  popupY_ = y;
+}
+
 bool TDesignSession::TakePopupRequest(int32_t& x, int32_t& y) {
   if (!popupWanted_) return false;
   popupWanted_ = false;
@@ -481,10 +487,8 @@ bool TDesignSession::TakePopupRequest(int32_t& x, int32_t& y) {
 void TDesignSession::MouseDown(int32_t x, int32_t y, uint32_t button, bool ctrl, bool shift) {
   if (!Active()) return;
   std::string hit = button == 1 && shift ? std::string() : TopmostAt(x, y);
-  if (button == 2) {  // the right button
-    rightPressed_ = true;
-    rightX_ = x;
-    rightY_ = y;
+  if (button == 2) {
+    // A right press selects what it is on, for the pop-up menu's commands.
     if (!hit.empty() && !Contains(selection_, hit)) selection_ = {hit};
     return;
   }
@@ -545,18 +549,9 @@ void TDesignSession::MouseMove(int32_t x, int32_t y, uint32_t buttons) {
   }
 }
 
-void TDesignSession::MouseUp(int32_t x, int32_t y, uint32_t button) {
+void TDesignSession::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t button) {
   if (!Active()) return;
-  if (button == 2) {
-    // A right click that did not wander opens the pop-up menu.
-    if (rightPressed_ && std::abs(x - rightX_) + std::abs(y - rightY_) <= 8) {
-      popupWanted_ = true;
-      popupX_ = x;
-      popupY_ = y;
-    }
-    rightPressed_ = false;
-    return;
-  }
+  if (button != 1) return;
   if (button != 1 || !pressed_) return;
   pressed_ = false;
   if (dragging_) {

@@ -83,7 +83,9 @@ class TDesignSession {
   std::optional<TRect> Bounds(const std::string& name);
   // The rubber band being drawn.
   std::optional<TRect> Band() const;
-  // A right click asked for the pop-up menu at this place (taken once).
+  // The window asks for the pop-up menu at a place (a right click); the
+  // editor's windows take the request once.
+  void RequestPopup(int32_t x, int32_t y);
   bool TakePopupRequest(int32_t& x, int32_t& y);
 
   // ---- Edits ----
@@ -185,8 +187,6 @@ class TDesignSession {
   int32_t pressX_ = 0, pressY_ = 0, pointerX_ = 0, pointerY_ = 0;
   std::vector<std::pair<int32_t, int32_t>> dragStart_;
   std::vector<std::string> bandBase_;
-  bool rightPressed_ = false;
-  int32_t rightX_ = 0, rightY_ = 0;
   bool popupWanted_ = false;
   int32_t popupX_ = 0, popupY_ = 0;
 };
