@@ -425,6 +425,25 @@ TEST(PageEditor, TheDocsScriptedSessionChangesTheTwoStarsItSays) {
   EXPECT_EQ(ReadFile(page), expected);
 }
 
+// A page switch a script asks for while a page is edited opens the other
+// page for editing: its characters are made but do not act.
+TEST(PageEditor, APageSwitchAskedForInDesignModeOpensTheOtherPageForDesign) {
+  std::string dir = CopyGame("switch", std::string(LUMOV_FIXTURES) + "/editor");
+  const std::string room = ReadFile(dir + "/game/room.cmml");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 100, 100) + Key(20, "DELETE") + SaveAt(30), 40,
+                   dir + "/game/door.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_NE(run.log.find("door pressed in design mode 1"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("room.cmml"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("talker made, design mode 1"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("talker acts"), std::string::npos) << run.log;
+  // The editor works on the room now: nothing was selected there, so the
+  // Delete took nothing off, and Ctrl+S saved the room as it was.
+  EXPECT_EQ(ReadFile(dir + "/game/room.cmml"), room);
+  ASSERT_TRUE(run.shot);
+  EXPECT_EQ(run.shot->GetPixel(300, 200), 0x00FF00u);
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {
