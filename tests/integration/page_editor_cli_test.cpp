@@ -444,6 +444,50 @@ TEST(PageEditor, APageSwitchAskedForInDesignModeOpensTheOtherPageForDesign) {
   EXPECT_EQ(run.shot->GetPixel(300, 200), 0x00FF00u);
 }
 
+TEST(PageEditor, AnInspectorEditIsUndoneFromTheObjectMenu) {
+  std::string dir = CopyGame("undofield", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:phase") +
+                      "20 key down CTRL\n" + Key(21, "A") + "23 key up CTRL\n25 type 90\n" +
+                      Key(27, "ENTER") + Menu(32, "O2", "Undo1") + SaveAt(52);
+  TRun run = Lumov(dir, {"--design"}, input, 62, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), before);
+}
+
+// A character of the author's own stores what it likes in its generator
+// when the page is saved.
+TEST(PageEditor, SavingLetsEveryCharacterStoreItsStateWithOnSaveToGen) {
+  std::string dir = MakeScratchDir("editor-onsave");
+  fs::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel", fs::copy_options::recursive);
+  WriteFile(dir + "/game/Keeper.lumov",
+            "extends Char;\n"
+            "function onSaveToGen() {\n"
+            "  super.onSaveToGen();\n"
+            "  _n_setGenAttr(_generator, \"note\", \"kept \" + x);\n"
+            "}\n"
+            "function draw() {\n"
+            "  fillRect(x - 8, y - 8, x + 8, y + 8, 255, 10);\n"
+            "}\n");
+  const std::string page = dir + "/game/keep.cmml";
+  WriteFile(page,
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"40\" inst_y=\"40\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 40, 40) + Key(14, "RIGHT") + SaveAt(20), 30, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page),
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"48\" inst_y=\"40\" "
+            "inst_note=\"%22kept 48%22\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {
