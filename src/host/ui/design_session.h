@@ -23,6 +23,7 @@
 
 namespace lumov {
 
+class TDesignRecord;
 class TGenerator;
 class TResource;
 
@@ -140,26 +141,15 @@ class TDesignSession {
   void StopToDesign();
   bool Running() const { return running_; }
 
-  // One undoable edit.
-  class TRecord {
-   public:
-    virtual ~TRecord() = default;
-    virtual void Apply(TDesignSession& session) = 0;
-    virtual void Revert(TDesignSession& session) = 0;
-  };
+  // A rename undone or done again: the selection follows the name.
+  void RenamedInSelection(const std::string& from, const std::string& to);
 
  private:
-  friend class TMoveRecord;
-  friend class TFieldRecord;
-  friend class TPlaceRecord;
-  friend class TRenameRecord;
-  friend class TGlobalRecord;
-
   void Reset();
   // Forgets the edits of the page before another one is loaded.
   void LeavePage();
   void PruneSelection();
-  void Push(std::unique_ptr<TRecord> record, bool alreadyApplied);
+  void Push(std::unique_ptr<TDesignRecord> record, bool alreadyApplied);
   void TitleMayHaveChanged();
   std::string TopmostAt(int32_t x, int32_t y);
   std::vector<std::string> PlacedNames();
@@ -173,7 +163,7 @@ class TDesignSession {
   bool running_ = false;  // the page was started from the editor (F9)
 
   std::vector<std::string> selection_;
-  std::vector<std::unique_ptr<TRecord>> history_;
+  std::vector<std::unique_ptr<TDesignRecord>> history_;
   size_t applied_ = 0;                  // records in force
   size_t saved_ = 0;                    // records in force when the page was last saved (or opened)
   std::vector<std::string> clipboard_;  // generator lines
