@@ -20,7 +20,7 @@ void TPlayerDesignHost::DesignPage(const std::string& file) {
 }
 
 bool TPlayerDesignHost::DesignMode() {
-  return gHost.designMode;
+  return HostState().designMode;
 }
 
 void TPlayerDesignHost::Redraw() {

@@ -101,13 +101,13 @@ class TPlayerFrameHost final : public TFrameHost {
       : window_(window), sound_(sound), display_(display) {}
 
   long double Now() override { return FrameClockNow(); }
-  bool HasRootProcess() override { return gRun.rootProcess != nullptr; }
+  bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
   void RunRootProcess() override {
-    TProcess* root = gRun.rootProcess;
+    TProcess* root = RunState().rootProcess;
     if (root) Run(root, TFrameLoop::kFrameBudget);
     // Read at once: a page switch after the run destroys the root.
-    rootFrameOpen_ =
-        root && gRun.rootProcess == root && root->frame && !root->halted && !root->yieldRequested;
+    rootFrameOpen_ = root && RunState().rootProcess == root && root->frame && !root->halted &&
+                     !root->yieldRequested;
   }
   bool RootFrameOpen() override { return rootFrameOpen_; }
   void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
@@ -181,7 +181,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
       case K::kMouseDown:
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
-        if (gHost.booting) break;
+        if (HostState().booting) break;
         if (design) {
           design->MouseDown(e.x, e.y, e.button, display_.KeyDown(kVkControl),
                             display_.KeyDown(kVkShift));
@@ -201,7 +201,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
         break;
       case K::kActivate:
       case K::kDeactivate:
-        gKeyInput.applicationActive = display_.Active();
+        KeyInput().applicationActive = display_.Active();
         break;
       case K::kMoved:
         window_.Moved(e.x, e.y);
@@ -250,7 +250,7 @@ bool KeyDownOnDisplay(int32_t virtualKey) {
 }
 
 void PumpWhileBooting() {
-  if (!gHost.booting || !runDisplay || !runEvents) return;
+  if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
 }
@@ -260,7 +260,7 @@ bool HandleOneMessage() {
   if (!runDisplay || !runEvents) return false;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
-  if (closeRequested || gKernelSettings.exitRequested) return false;
+  if (closeRequested || KernelSettings().exitRequested) return false;
   runDisplay->WaitForEvent(10);
   return true;
 }
@@ -304,17 +304,17 @@ enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
-  gHost.booting = true;
+  HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
-  gHost.stopped = true;
+  HostState().stopped = true;
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
 
   std::string error;
   if (!BootKernel(home, error)) {
-    gHost.booting = false;
+    HostState().booting = false;
     return TStartResult::kBootFailed;
   }
   WirePlayer(window);
@@ -344,8 +344,8 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
-  gHost.booting = false;
-  gHost.booted = true;
+  HostState().booting = false;
+  HostState().booted = true;
   window.Resize(false);
   bool started = false;
   if (!page.empty() && run.design) {
@@ -382,7 +382,7 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(gKeyInput.keyDown, KeyDownOnDisplay),
+        keyDown_(KeyInput().keyDown, KeyDownOnDisplay),
         graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
         consoleHooks_(SetConsoleHooksFor()),
@@ -390,7 +390,7 @@ class TRunWiring {
         debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
         kernelWindow_(SetKernelWindowHooksFor()),
         toolWindows_(InstallToolWindowsFor(ui)) {
-    gKeyInput.applicationActive = display.Active();
+    KeyInput().applicationActive = display.Active();
   }
 
  private:
@@ -441,7 +441,7 @@ class TRunWiring {
   }
   static TUndo SetKernelWindowHooksFor() {
     TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return gHost.booted; };
+    hooks.startUpCompleted = [] { return HostState().booted; };
     hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
     hooks.debuggerStopped = [] { return Debugger().Stopped(); };
     SetKernelWindowHooks(hooks);
@@ -514,9 +514,9 @@ class TRunSteps {
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
     // no scripted input), so the run is over.
-    bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
+    bool pageRunning = RunState().rootProcess && !RunState().rootProcess->halted;
     if (run_.headless && !run_.frames && !pageRunning && run_.inputPath.empty()) return false;
-    int64_t periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    int64_t periodNs = int64_t{std::max(KernelSettings().framePeriodMs, 1)} * 1'000'000;
     if (run_.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
     sinceFrameNs_ += nowNs - pastNs_;
@@ -531,12 +531,12 @@ class TRunSteps {
     bool done = false;
     try {
       display_.DispatchEvents(events_);
-      if (closeRequested || gKernelSettings.exitRequested) return false;
+      if (closeRequested || KernelSettings().exitRequested) return false;
       done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
-    if (closeRequested || gKernelSettings.exitRequested) return false;
+    if (closeRequested || KernelSettings().exitRequested) return false;
     if (display_.ShownCount() != shown_) {
       shown_ = display_.ShownCount();
       // Only a recording takes the picture: asking for it costs a copy.
@@ -716,7 +716,7 @@ int RunPlayer(const TPlayerRun& run) {
                  (s.start == TStartResult::kGameFailed && !s.run.headless);
   auto finish = [session] {
     TPlayerSession& s = *session;
-    gHost.closing = true;
+    HostState().closing = true;
     bool finished = FinishOutputs(s.run, *s.display, s.sound);
     if (!s.capture->StopGif()) finished = false;
     return s.start == TStartResult::kStarted && finished ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "frontend/compiler_fingerprint.h"
 #include "pages/generator.h"
 #include "pages/page_loader.h"
+#include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -18,7 +19,14 @@
 namespace lumov {
 namespace {
 
-std::string constructionHome;
+// The home folder pages are built below.
+struct TConstruction {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kConstructionHome;
+  std::string constructionHome;
+};
+TConstruction& Construction() {
+  return KernelPart<TConstruction>();
+}
 
 // The version number that names construction files of this kernel.
 constexpr const char* kConstructionPrefix = "i122_";
@@ -137,13 +145,14 @@ std::string ConstructionFileName(const std::string& pageFile, const std::string&
 }
 
 void SetConstructionHome(const std::string& home) {
-  constructionHome = home;
+  Construction().constructionHome = home;
 }
 
 void BuildPage() {
   const std::string& pageFile = PageState().currentPageFile;
   if (pageFile.empty()) return;
-  std::string home = constructionHome.empty() ? ResourceBaseDir() : constructionHome;
+  std::string home =
+      Construction().constructionHome.empty() ? ResourceBaseDir() : Construction().constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
   if (ConstructionOutOfDate(file, pageFile)) {
     ConsolePrint("Page Reconstruction");

@@ -226,7 +226,7 @@ TEST(PageCli, AFolderWithoutProjectGetsOneAndScriptsReachTheProject) {
             "title 12 none []\n"
             "hash 0\n"
             "z tick\n");
-  EXPECT_NE(r.err.find("$lost: ClassNowhere does not exist. Cannot create."), std::string::npos)
+  EXPECT_NE(r.err.find("$lost: Class Nowhere does not exist. Cannot create."), std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("other.cmml"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir + "/default.lumovprj"),

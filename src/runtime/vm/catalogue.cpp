@@ -7,6 +7,7 @@
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -22,26 +23,29 @@ std::optional<TLanguage> EnvironmentLanguage() {
 }
 
 struct TCatalogue {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCatalogue;
   std::string home;
   bool loaded = false;
   TLanguage language = EnvironmentLanguage().value_or(TLanguage::kEnglish);
   std::vector<TCatalogueLine> lines;  // sorted by lowerKey; first line of a key wins
+  bool readable = false;              // the language's file was read
 
   void Load() {
     loaded = true;
     lines.clear();
+    readable = false;
     std::string kernel = (home.empty() ? std::string(".") : home) + "/Kernel/";
     Read(kernel + "message.ini");
-    if (language == TLanguage::kEnglish) Read(kernel + "messages/english.ini");
-    if (language == TLanguage::kJapanese) Read(kernel + "messages/japanese.ini");
+    if (language == TLanguage::kEnglish) readable = Read(kernel + "messages/english.ini");
+    if (language == TLanguage::kJapanese) readable = Read(kernel + "messages/japanese.ini");
     // Sorted stably: a line of message.ini comes before the shipped file's.
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
   }
 
-  void Read(const std::string& path) {
+  bool Read(const std::string& path) {
     std::optional<std::string> bytes = ReadHostFile(path);
-    if (!bytes) return;
+    if (!bytes) return false;
     size_t pos = 0;
     while (pos < bytes->size()) {
       size_t end = bytes->find('\n', pos);
@@ -55,12 +59,12 @@ struct TCatalogue {
       }
       pos = end + 1;
     }
+    return true;
   }
 };
 
 TCatalogue& Catalogue() {
-  static TCatalogue catalogue;
-  return catalogue;
+  return KernelPart<TCatalogue>();
 }
 
 }  // namespace
@@ -96,6 +100,12 @@ const char* LanguageName(TLanguage language) {
       break;
   }
   return "english";
+}
+
+bool ReadableTexts() {
+  TCatalogue& c = Catalogue();
+  if (!c.loaded) c.Load();
+  return c.readable;
 }
 
 bool LanguageFromEnvironment() {

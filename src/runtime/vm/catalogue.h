@@ -30,10 +30,10 @@ enum class TLanguage { kEnglish, kJapanese, kOriginal };
 // English. Setting it forgets what was read.
 TLanguage CurrentLanguage();
 void SetCatalogueLanguage(TLanguage language);
-// Whether the texts are the keys themselves (the language "original").
-inline bool OriginalTexts() {
-  return CurrentLanguage() == TLanguage::kOriginal;
-}
+// Whether the language's shipped translation file was found and read (the
+// texts are then readable; without it, or in the language "original", they
+// are the keys as the kernel has always written them).
+bool ReadableTexts();
 // The language of a name (ASCII case ignored); nothing for an unknown name.
 std::optional<TLanguage> LanguageFromName(std::string_view name);
 const char* LanguageName(TLanguage language);

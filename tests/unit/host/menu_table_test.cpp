@@ -14,6 +14,7 @@
 #include "host/ui/player_ui.h"
 #include "platform/display/virtual_keys.h"
 #include "resources/files/kernel_files.h"
+#include "runtime/vm/catalogue.h"
 #include "sound/sound_manager.h"
 
 namespace lumov {
@@ -47,7 +48,7 @@ class MenuTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSoundManager();
-    gHost = THostState{};
+    HostState() = THostState{};
     TDisplayOptions options;
     options.clientWidth = 640;
     options.clientHeight = 480;
@@ -59,6 +60,7 @@ class MenuTableTest : public ::testing::Test {
   void TearDown() override {
     ui.reset();
     SetSetting("statusBar", "1");
+    SetCatalogueLanguage(TLanguage::kOriginal);
   }
   void Frame() {
     seconds += 1.0 / 60;
@@ -179,6 +181,33 @@ TEST_F(MenuTableTest, WithoutASoundDeviceSoundIsUntickedAndCannotBeChosen) {
   EXPECT_TRUE(sound.checked(context));
   EXPECT_TRUE(ClickMenuRow(context, "SoundOpt"));
   EXPECT_FALSE(SoundEnabled());
+}
+
+TEST_F(MenuTableTest, OptionsLanguageChangesTheCaptionsAndIsRemembered) {
+  auto choose = [&](const char* item) {
+    PointAt("menu:O3");
+    TUiItemRect sub;
+    ASSERT_TRUE(FindItemRect("menu:Language1", sub));
+    TDisplayEvent e;
+    e.kind = K::kMouseMove;
+    e.x = static_cast<int32_t>(sub.CentreX());
+    e.y = static_cast<int32_t>(sub.CentreY()) - display->TopBand();
+    Send(e);
+    Frame();
+    PointAt(item);
+  };
+  choose("menu:langJapanese");
+  EXPECT_EQ(CurrentLanguage(), TLanguage::kJapanese);
+  EXPECT_EQ(GetSetting("language"), "japanese");
+  EXPECT_EQ(MenuCaption(*FindMenuRow("SoundOpt")), "サウンド(S)");
+  EXPECT_EQ(MenuCaption(*FindMenuRow("About1")), "About..");  // a caption that stays
+  // The others as the menu's own click does them.
+  EXPECT_TRUE(ui->Menu().Click("langEnglish"));
+  EXPECT_EQ(CurrentLanguage(), TLanguage::kEnglish);
+  EXPECT_EQ(MenuCaption(*FindMenuRow("SoundOpt")), "Sound");
+  EXPECT_TRUE(ui->Menu().Click("langOriginal"));
+  EXPECT_EQ(GetSetting("language"), "original");
+  EXPECT_EQ(CurrentLanguage(), TLanguage::kOriginal);
 }
 
 TEST_F(MenuTableTest, EveryRowHasAnIdAndAParentThatIsInTheTable) {
