@@ -704,6 +704,8 @@ int RunPlayer(const TPlayerRun& run) {
     s.designHost = std::make_unique<TPlayerDesignHost>(*s.display, s.frameLoop, s.ui.get());
     s.design = std::make_unique<TDesignSession>(*s.designHost);
     SetDesignSession(s.design.get());
+    TDesignSession* design = s.design.get();
+    s.window.SetPopupMenu([design](int32_t x, int32_t y) { design->RequestPopup(x, y); });
     s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
                                                [] { closeRequested = true; });
     runEditor = s.editor.get();
