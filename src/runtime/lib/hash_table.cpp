@@ -53,7 +53,7 @@ size_t PlaceOf(uint32_t hash, size_t mask) {
 TAbstractHashtable::TAbstractHashtable() : THostObject(THostKind::kHashTable) {}
 
 TAbstractHashtable::~TAbstractHashtable() {
-  gCounters.elementCellsAllocated -= kCellsPerEntry * size_;
+  Counters().elementCellsAllocated -= kCellsPerEntry * size_;
 }
 
 const TAbstractHashtable::TChain* TAbstractHashtable::ChainOf(uint32_t hash) const {
@@ -199,7 +199,7 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     bucket.slots.push_back(node);
     ++bucket.live;
     ++size_;
-    gCounters.elementCellsAllocated += kCellsPerEntry;
+    Counters().elementCellsAllocated += kCellsPerEntry;
   }
   TNode& n = nodes_[static_cast<size_t>(node)];
   TBucketKinds& kinds = buckets_[static_cast<size_t>(BucketOf(hash))].kinds;
@@ -253,7 +253,7 @@ bool TAbstractHashtable::Take(const TValue& key, TEntry& taken) {
   --bucket.live;
   --size_;
   freeNodes_.push_back(node);
-  gCounters.elementCellsAllocated -= kCellsPerEntry;
+  Counters().elementCellsAllocated -= kCellsPerEntry;
   // Entries behind the removed one move up a place: the cursor's index now
   // names the entry that followed the one it named.
   if (b == cursorBucket_ && cursorSlot_ >= 0 && slot <= cursorSlot_) {
@@ -350,7 +350,7 @@ void TAbstractHashtable::Clear() {
   buckets.swap(buckets_);
   std::vector<TNode> nodes;
   nodes.swap(nodes_);
-  gCounters.elementCellsAllocated -= kCellsPerEntry * size_;
+  Counters().elementCellsAllocated -= kCellsPerEntry * size_;
   size_ = 0;
   freeNodes_.clear();
   index_.clear();

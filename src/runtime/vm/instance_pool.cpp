@@ -61,7 +61,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   TfObject* o = NextFreeBlock(cls);
   if (!o) {
     THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
-    ++gCounters.zeroBlocks;
+    ++Counters().zeroBlocks;
     IndexPoolBlock(block);
     cls->pool.push_back(block);
     cls->freeSet.Append(block, static_cast<uint32_t>(cls->pool.size() - 1));
@@ -78,7 +78,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   uint32_t n = static_cast<uint32_t>(cls->fields.size());
   TValue* fields = o->Fields();
   for (uint32_t i = 0; i < n; ++i) fields[i] = UndefinedValue(cls->fields[i].symbol);
-  ++gCounters.liveObjects;
+  ++Counters().liveObjects;
   return o;
 }
 
@@ -102,7 +102,7 @@ void DestroyInstance(TfObject* o) {
   }
   o->refcount = -1;
   NoteBlockUnreferenced(o->Handle());
-  --gCounters.liveObjects;
+  --Counters().liveObjects;
 }
 
 }  // namespace lumov

@@ -437,12 +437,12 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   SetObject(value, NewInstance(&things_));
   SetObject(other, NewInstance(&things_));
   auto count = [](const TValue& v) { return ObjectOf(v)->refcount; };
-  int32_t cells = gCounters.elementCellsAllocated;
+  int32_t cells = Counters().elementCellsAllocated;
 
   Put(key, value);
   EXPECT_EQ(count(key), 2);
   EXPECT_EQ(count(value), 2);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells + 2);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells + 2);
   Put(key, other);  // the old value is released
   EXPECT_EQ(count(value), 1);
   EXPECT_EQ(count(other), 2);
@@ -452,7 +452,7 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   EXPECT_EQ(Call("_n_remove", {table_, key}).payload, other.payload);
   EXPECT_EQ(count(key), 1);
   EXPECT_EQ(count(other), 1);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells);
 
   // Destroying a table releases what it still holds.
   TNativeInvocation init(kReceiver, {});
@@ -465,7 +465,7 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   EXPECT_EQ(count(key), 1);
   EXPECT_EQ(count(value), 1);
   EXPECT_EQ(static_cast<int32_t>(LiveHostObjects()), hosts - 1);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells);
 
   SetNull(key);
   SetNull(value);

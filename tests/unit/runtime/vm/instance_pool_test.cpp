@@ -40,7 +40,7 @@ class InstancePool : public ::testing::Test {
 
 TEST_F(InstancePool, NewObjectsHaveCountZeroAndUndefinedFields) {
   TTestClass cls("Point", {"x", "y"});
-  int32_t live = gCounters.liveObjects;
+  int32_t live = Counters().liveObjects;
   TfObject* o = NewInstance(&cls);
   EXPECT_EQ(o->refcount, 0);
   EXPECT_EQ(o->marks, 0);
@@ -48,7 +48,7 @@ TEST_F(InstancePool, NewObjectsHaveCountZeroAndUndefinedFields) {
   EXPECT_EQ(cls.instanceSize, 12 + 8 * 2);
   EXPECT_EQ(o->Field(0).tag, tvUndefined);
   EXPECT_EQ(SymbolName(o->Field(0).AsInt()), "x");
-  EXPECT_EQ(gCounters.liveObjects, live + 1);
+  EXPECT_EQ(Counters().liveObjects, live + 1);
   EXPECT_EQ(cls.instancesCreated, 1u);
 }
 
