@@ -24,6 +24,8 @@ const char* const kPlayerUsage =
     "  --gif-seconds N       stop the recording after N seconds of game time\n"
     "  --watch               reload the page when one of its class sources is saved\n"
     "  --scale N             show the game N times as large in a window (1-8)\n"
+    "  --design              open the page for editing instead of playing it\n"
+    "                        (docs/editor.md); the other options work the same\n"
     "  --help                show this text\n"
     "\n"
     "FULLSCREEN shows the game on the whole screen at the largest whole scale\n"
@@ -36,6 +38,12 @@ const char* const kPlayerUsage =
     "still reach the game. Game controllers (SDL's mapping database and\n"
     "SDL_GAMECONTROLLERCONFIG) are joysticks 0 and 1: left stick or d-pad for\n"
     "the directions, A B X Y for buttons 0-3; they may be plugged in at any time.\n"
+    "\n"
+    "Messages are readable English (Kernel/messages/english.ini puts the blanks\n"
+    "in). LUMOV_LANGUAGE=japanese shows them in Japanese; LUMOV_LANGUAGE=original\n"
+    "gives the kernel's original texts byte for byte (no blanks, no notes), for\n"
+    "games and tests that rely on them. Options > Language chooses the same and\n"
+    "remembers it as env:language in Kernel/Cookies.ini.\n"
     "\n"
     "Script prints go to standard output, errors and warnings to standard error.\n"
     "Exit status: 0 after a normal end, 1 when the game cannot be found, loaded or\n"
@@ -93,6 +101,8 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
       if (!takeValue(arg, options.recordAudioPath)) return std::nullopt;
     } else if (std::strcmp(arg, "--input") == 0) {
       if (!takeValue(arg, options.inputPath)) return std::nullopt;
+    } else if (std::strcmp(arg, "--design") == 0) {
+      options.design = true;
     } else if (std::strcmp(arg, "--watch") == 0) {
       options.watch = true;
     } else if (std::strcmp(arg, "--record-gif") == 0) {

@@ -3,6 +3,7 @@
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
 #include "platform/core/ascii_case.h"
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/catalogue.h"
 
 namespace lumov {
@@ -63,8 +64,7 @@ std::shared_ptr<TPatRects> TPatCache::GetWithoutReload(const std::string& fileNa
 }
 
 TPatCache& PatternCache() {
-  static TPatCache cache;
-  return cache;
+  return KernelValue<TPatCache, TKernelSlot::kPatternCache>();
 }
 
 }  // namespace lumov

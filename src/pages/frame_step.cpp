@@ -43,7 +43,7 @@ void StepProcesses(TValue* receiver, int32_t count, int32_t) {
   if (count < 2) return;
   int32_t i = ValueToInt(*NativeArg(receiver, 2));
   if (i < 0) i = 0;
-  TProcess* self = gRun.current;
+  TProcess* self = RunState().current;
   TScriptClass* arrayClass = ArrayClass();
   TScriptClass* processClass = KernelClass("classes.lang.Process");
   TfObject* listObject = ObjectOf(*NativeArg(receiver, 1));
