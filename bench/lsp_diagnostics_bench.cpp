@@ -41,13 +41,12 @@ void BM_DiagnosticsAfterOneCharacter(benchmark::State& state) {
   int version = 1;
   for (auto _ : state) {
     ++version;
-    client.Notify("textDocument/didChange",
-                  {{"textDocument", {{"uri", uri}, {"version", version}}},
-                   {"contentChanges",
-                    {{{"range",
-                       {{"start", {{"line", 5}, {"character", 10}}},
-                        {"end", {{"line", 5}, {"character", 11}}}}},
-                      {"text", version % 2 ? "0" : "1"}}}}});
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}},
+                                             {"contentChanges",
+                                              {{{"range",
+                                                 {{"start", {{"line", 5}, {"character", 10}}},
+                                                  {"end", {{"line", 5}, {"character", 11}}}}},
+                                                {"text", version % 2 ? "0" : "1"}}}}});
     json published = client.WaitDiagnostics(uri);
     if (published["version"] != version) {
       state.SkipWithError("the diagnostics are not of the last change");
