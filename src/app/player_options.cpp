@@ -37,6 +37,12 @@ const char* const kPlayerUsage =
     "SDL_GAMECONTROLLERCONFIG) are joysticks 0 and 1: left stick or d-pad for\n"
     "the directions, A B X Y for buttons 0-3; they may be plugged in at any time.\n"
     "\n"
+    "Messages are readable English (Kernel/messages/english.ini puts the blanks\n"
+    "in). LUMOV_LANGUAGE=japanese shows them in Japanese; LUMOV_LANGUAGE=original\n"
+    "gives the kernel's original texts byte for byte (no blanks, no notes), for\n"
+    "games and tests that rely on them. Options > Language chooses the same and\n"
+    "remembers it as env:language in Kernel/Cookies.ini.\n"
+    "\n"
     "Script prints go to standard output, errors and warnings to standard error.\n"
     "Exit status: 0 after a normal end, 1 when the game cannot be found, loaded or\n"
     "compiled (headless), 2 for a malformed command line.\n";

@@ -1,6 +1,7 @@
 #include "frontend/class_check.h"
 
 #include "frontend/compile_context.h"
+#include "frontend/compile_driver.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
 #include "platform/fs/host_fs.h"
@@ -19,7 +20,7 @@ bool CheckClassSource(const std::string& name, const std::string& path, const st
       KernelGrammar().Parse(*tokens, {}, nullptr, TTreeShape::kCompact);
   if (!tree) {
     if (report) {
-      CompileErrorAt(CatalogueText("Syntax Error") + HostPathText(path), path,
+      CompileErrorAt(SyntaxErrorText(path), path,
                      static_cast<int32_t>(tokens->LastAcceptedOffset()), true);
     }
     return false;

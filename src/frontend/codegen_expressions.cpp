@@ -14,6 +14,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/name_hints.h"
 #include "runtime/vm/symbols.h"
 
 namespace lumov {
@@ -149,7 +150,10 @@ void GenerateCall(const std::string& name, const TNodeItem* args, TContext& c) {
       // The slot is looked up once: it names the method too.
       const int32_t slot = c.cls->MethodSlot(name);
       TFunction* m = slot >= 0 ? c.cls->methods[static_cast<size_t>(slot)] : nullptr;
-      if (!m) c.Fail(CatalogueText("Method") + name + CatalogueText(" is undefined."));
+      if (!m) {
+        c.Fail(CatalogueText("Method") + name + CatalogueText(" is undefined.") +
+               MethodNameHint(c.cls, name));
+      }
       if (pushThis) w.WritePushThis();
       uint32_t n = GenerateArguments(args, c);
       w.WritePoint(c.statementOffset);

@@ -6,6 +6,8 @@
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
+#include "frontend/syntax_hints.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
@@ -18,7 +20,14 @@
 namespace lumov {
 namespace {
 
-TCompileErrorInfo lastError;
+// The last compile error's text and place.
+struct TLastCompileError {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kLastCompileError;
+  TCompileErrorInfo lastError;
+};
+TLastCompileError& LastError() {
+  return KernelPart<TLastCompileError>();
+}
 
 // Why a parse stopped before it could decide, after "Syntax Error" and the path.
 std::string ParseLimitText(TParseLimit limit) {
@@ -42,14 +51,18 @@ size_t LimitOffset(const TLexList& tokens, size_t index) {
 }
 
 void Report(bool report, const std::string& text, const std::string& path, int32_t offset) {
-  lastError = {text, offset};
+  LastError().lastError = {text, offset};
   if (report) CompileErrorAt(text, path, offset, true);
 }
 
 }  // namespace
 
+std::string SyntaxErrorText(const std::string& path) {
+  return CatalogueText("Syntax Error") + (ReadableTexts() ? std::string() : HostPathText(path));
+}
+
 const TCompileErrorInfo& LastCompileError() {
-  return lastError;
+  return LastError().lastError;
 }
 
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {
@@ -80,20 +93,18 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   TimeSlotStop(10);
   if (tokens->Stopped()) {
     cls.failed = true;
-    Report(report,
-           CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(TParseLimit::kSteps),
-           path, static_cast<int32_t>(tokens->StoppedAt()));
+    Report(report, SyntaxErrorText(path) + ParseLimitText(TParseLimit::kSteps), path,
+           static_cast<int32_t>(tokens->StoppedAt()));
     return 1;
   }
   if (!tree) {
     cls.failed = true;
     // The file is named as a person finds it on this host.
     if (stats.limitReached) {
-      Report(report,
-             CatalogueText("Syntax Error") + HostPathText(path) + ParseLimitText(stats.limit), path,
+      Report(report, SyntaxErrorText(path) + ParseLimitText(stats.limit), path,
              static_cast<int32_t>(LimitOffset(*tokens, stats.limitIndex)));
     } else {
-      Report(report, CatalogueText("Syntax Error") + HostPathText(path), path,
+      Report(report, SyntaxErrorText(path) + SyntaxHint(*tokens), path,
              static_cast<int32_t>(tokens->LastAcceptedOffset()));
     }
     return 1;

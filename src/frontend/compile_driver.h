@@ -24,4 +24,10 @@ const TCompileErrorInfo& LastCompileError();
 // Installs CompileClass as the class compiler of the resource tree.
 void InstallClassCompiler();
 
+// The text of a syntax error in the class source at path (a kernel path):
+// "Syntax Error" with the file's host path glued on, as the original texts
+// have it; readable texts leave the name out, since the report shows the
+// place in front.
+std::string SyntaxErrorText(const std::string& path);
+
 }  // namespace lumov

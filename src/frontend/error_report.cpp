@@ -5,6 +5,7 @@
 
 #include "frontend/source_position.h"
 #include "platform/fs/host_fs.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
 namespace {
@@ -58,8 +59,11 @@ std::string FormatErrorReport(std::string_view text, const TTraceList& trace) {
   TSourceCache cache;
   TErrorPlace place;
   bool known = Describe(cache, trace[0].sourcePath, trace[0].offset, place);
-  std::string report = place.position + ": " + std::string(text);
+  // Note lines the message carries stand under its source line and caret.
+  size_t notes = known ? text.find("\n" + CatalogueText("note: ")) : std::string_view::npos;
+  std::string report = place.position + ": " + std::string(text.substr(0, notes));
   if (known) report += "\n" + place.lineText + "\n" + place.caret;
+  if (notes != std::string_view::npos) report += std::string(text.substr(notes));
   for (const TTracePoint& frame : trace) {
     if (frame.className.empty()) continue;
     TErrorPlace at;

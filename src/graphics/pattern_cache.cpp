@@ -3,11 +3,20 @@
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
 #include "platform/core/ascii_case.h"
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/catalogue.h"
 
 namespace lumov {
 
-namespace {}  // namespace
+void TPatRects::MakeSpans() {
+  spans.clear();
+  if (!surface) return;
+  spans.reserve(elems.size());
+  for (const TPatElem& e : elems) {
+    spans.push_back(
+        TKeyedSpans::Encode(*surface, {e.left, e.top, e.right, e.bottom}, e.transparentColor));
+  }
+}
 
 void TPatRects::UseKey(size_t elem) {
   if (elem >= elems.size() || !surface) return;
@@ -39,6 +48,7 @@ std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName)
   rects->surface = std::move(loaded.surface);
   items_.push_back({fileName, rects});
   CutPatterns(*rects->surface, rects->elems);
+  rects->MakeSpans();
   return rects;
 }
 
@@ -54,8 +64,7 @@ std::shared_ptr<TPatRects> TPatCache::GetWithoutReload(const std::string& fileNa
 }
 
 TPatCache& PatternCache() {
-  static TPatCache cache;
-  return cache;
+  return KernelValue<TPatCache, TKernelSlot::kPatternCache>();
 }
 
 }  // namespace lumov

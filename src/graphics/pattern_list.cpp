@@ -5,6 +5,7 @@
 
 #include "graphics/graphics_hooks.h"
 #include "graphics/pattern.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 
@@ -72,8 +73,7 @@ TPatRects* TPatternList::Use(int32_t number, const TPatElem** elem) {
 }
 
 TPatternList& PatternList() {
-  static TPatternList list;
-  return list;
+  return KernelValue<TPatternList, TKernelSlot::kPatternList>();
 }
 
 }  // namespace lumov

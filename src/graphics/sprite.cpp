@@ -6,6 +6,7 @@
 #include "graphics/drawing_state.h"
 #include "graphics/pattern.h"
 #include "render/blit.h"
+#include "render/keyed_spans.h"
 
 namespace lumov {
 
@@ -77,8 +78,18 @@ void TGrpSprite::Draw(TSurface& target) const {
   if (rects == nullptr) return;
   const int32_t w = e->right - e->left;
   const int32_t h = e->bottom - e->top;
-  Blit(target, Clamp32(int64_t{x} - w / 2), Clamp32(int64_t{y} - h / 2), *rects->surface,
-       {e->left, e->top, e->right, e->bottom}, kBlitKeyed | (mirrored ? kBlitMirror : 0));
+  const int32_t left = Clamp32(int64_t{x} - w / 2);
+  const int32_t top = Clamp32(int64_t{y} - h / 2);
+  const TRect rect{e->left, e->top, e->right, e->bottom};
+  const size_t index = static_cast<size_t>(e - rects->elems.data());
+  if (index < rects->spans.size() && &target != rects->surface.get()) {
+    const TKeyedSpans& spans = rects->spans[index];
+    if (spans.Rect() == rect && spans.Key() == rects->surface->ColorKey()) {
+      BlitKeyedSpans(target, left, top, *rects->surface, spans, mirrored);
+      return;
+    }
+  }
+  Blit(target, left, top, *rects->surface, rect, kBlitKeyed | (mirrored ? kBlitMirror : 0));
 }
 
 TRect TGrpSprite::GetBounds(TSurface*) const {

@@ -13,13 +13,13 @@
 #include "host/boot.h"
 #include "host/capture.h"
 #include "host/console_output.h"
-#include "host/extras_menu.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/player_menu_host.h"
 #include "host/player_wiring.h"
 #include "host/scripted_joysticks.h"
 #include "host/sound_host.h"
@@ -66,7 +66,6 @@ constexpr uint32_t kUiRefreshMs = 100;
 TDisplay* runDisplay = nullptr;
 TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
-TCapture* runCapture = nullptr;
 uint32_t lastUiFrameMs = 0;
 int64_t lastUiShownCount = -1;
 
@@ -85,13 +84,6 @@ void RefreshUi(bool force) {
   runDisplay->Flush(due);
 }
 
-// F3 (Pause/Resume): automatic execution on and off, except while booting,
-// in design mode and when the project forbids pausing.
-void PauseResumeNow() {
-  if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
-  Debugger().SetAutoRun(!Debugger().AutoRun());
-}
-
 long double FrameClockNow() {
   // Virtual time is read in whole milliseconds, so that one frame period
   // added to the clock is exactly one period on the frame clock.
@@ -105,10 +97,15 @@ class TPlayerFrameHost final : public TFrameHost {
       : window_(window), sound_(sound), display_(display) {}
 
   long double Now() override { return FrameClockNow(); }
-  bool HasRootProcess() override { return gRun.rootProcess != nullptr; }
+  bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
   void RunRootProcess() override {
-    if (gRun.rootProcess) Run(gRun.rootProcess, TFrameLoop::kFrameBudget);
+    TProcess* root = RunState().rootProcess;
+    if (root) Run(root, TFrameLoop::kFrameBudget);
+    // Read at once: a page switch after the run destroys the root.
+    rootFrameOpen_ = root && RunState().rootProcess == root && root->frame && !root->halted &&
+                     !root->yieldRequested;
   }
+  bool RootFrameOpen() override { return rootFrameOpen_; }
   void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
@@ -154,12 +151,14 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  bool rootFrameOpen_ = false;
 };
 
 // Window events during the run.
 class TPlayerEvents final : public TDisplayEventHandler {
  public:
-  TPlayerEvents(TMainWindow& window, TDisplay& display) : window_(window), display_(display) {}
+  TPlayerEvents(TMainWindow& window, TDisplay& display, TPlayerUiHost& menuHost)
+      : window_(window), display_(display), menuHost_(menuHost) {}
 
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
@@ -174,18 +173,17 @@ class TPlayerEvents final : public TDisplayEventHandler {
       case K::kMouseDown:
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
-        if (!gHost.booting) window_.MouseDown(e.x, e.y, e.button, e.buttons);
+        if (!HostState().booting) window_.MouseDown(e.x, e.y, e.button, e.buttons);
         break;
       case K::kMouseUp:
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
-        HotKey(e.key);
         if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
       case K::kDeactivate:
-        gKeyInput.applicationActive = display_.Active();
+        KeyInput().applicationActive = display_.Active();
         break;
       case K::kMoved:
         window_.Moved(e.x, e.y);
@@ -207,61 +205,23 @@ class TPlayerEvents final : public TDisplayEventHandler {
   }
 
  private:
-  // F6 saves a screenshot, F8 starts and stops a GIF recording and F11
-  // enters and leaves full screen, with or without the menus. The key state
-  // is kept as for every key, so scripts still see them.
-  void HotKey(int32_t key) {
-    if (key == kVkF1 + 10) window_.SetFullScreen(!window_.FullScreen());
-    if (!runCapture) return;
-    if (key == kVkF1 + 5) runCapture->Screenshot(display_.Picture().View());
-    if (key == kVkF1 + 7) runCapture->ToggleGif();
-  }
-
-  // Without the menus (headless) F3 still pauses and resumes.
+  // Without the menus (headless) the menu table's shortcuts still work: F3
+  // pauses and resumes, F6 saves a screenshot, F8 starts and stops a GIF
+  // recording, F11 enters and leaves full screen. The key state is kept as
+  // for every key, so scripts still see them.
   void Shortcut(int32_t key) {
-    if (key != kVkF1 + 2) return;
-    if (display_.KeyDown(kVkShift) || display_.KeyDown(kVkControl) || display_.KeyDown(kVkMenu)) {
-      return;
-    }
-    PauseResumeNow();
+    TMenuContext context{menuHost_, nullptr};
+    RunMenuShortcut(context, key, display_.KeyDown(kVkControl), display_.KeyDown(kVkShift),
+                    display_.KeyDown(kVkMenu));
   }
 
   TMainWindow& window_;
   TDisplay& display_;
+  TPlayerUiHost& menuHost_;
 };
 
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
-
-// What the menus change in the rest of the player.
-class TPlayerMenuHost final : public TPlayerUiHost {
- public:
-  explicit TPlayerMenuHost(TMainWindow& window) : window_(window) {}
-  void Exit() override { closeRequested = true; }
-  bool Booting() override { return gHost.booting; }
-  void PauseResume() override { PauseResumeNow(); }
-  int32_t DrawMethod() override { return window_.DrawMethod(); }
-  void SetDrawMethod(int32_t method) override { window_.SetDrawMode(method); }
-  void HelpTopPage() override {
-    // A help file on the web opens in the browser; a local one as a file
-    // address when it exists.
-    const std::string& help = PrjManager().HelpFile();
-    size_t web = help.find("http");
-    if (web != std::string::npos && help.find("://", web) != std::string::npos) {
-      OpenInBrowser(Cp932ToUtf8(help.substr(web)));
-    } else if (!help.empty() && FileExists(help)) {
-      OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
-    }
-  }
-  // The maker's web page is the setting "webPage"; without it nothing opens.
-  void WebPage() override {
-    std::string address = GetSetting("webPage");
-    if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
-  }
-
- private:
-  TMainWindow& window_;
-};
 
 // Scripts read keys through the display's latched poll: a key tapped between
 // two frames is held for one.
@@ -270,7 +230,7 @@ bool KeyDownOnDisplay(int32_t virtualKey) {
 }
 
 void PumpWhileBooting() {
-  if (!gHost.booting || !runDisplay || !runEvents) return;
+  if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
 }
@@ -280,7 +240,7 @@ bool HandleOneMessage() {
   if (!runDisplay || !runEvents) return false;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
-  if (closeRequested || gKernelSettings.exitRequested) return false;
+  if (closeRequested || KernelSettings().exitRequested) return false;
   runDisplay->WaitForEvent(10);
   return true;
 }
@@ -324,17 +284,17 @@ enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
-  gHost.booting = true;
+  HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
-  gHost.stopped = true;
+  HostState().stopped = true;
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
 
   std::string error;
   if (!BootKernel(home, error)) {
-    gHost.booting = false;
+    HostState().booting = false;
     return TStartResult::kBootFailed;
   }
   WirePlayer(window);
@@ -364,8 +324,8 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
-  gHost.booting = false;
-  gHost.booted = true;
+  HostState().booting = false;
+  HostState().booted = true;
   window.Resize(false);
   bool started = false;
   if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
@@ -398,7 +358,7 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(gKeyInput.keyDown, KeyDownOnDisplay),
+        keyDown_(KeyInput().keyDown, KeyDownOnDisplay),
         graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
         consoleHooks_(SetConsoleHooksFor()),
@@ -406,7 +366,7 @@ class TRunWiring {
         debugger_(InstallDebuggerFor(loop, ui != nullptr)),
         kernelWindow_(SetKernelWindowHooksFor()),
         toolWindows_(InstallToolWindowsFor(ui)) {
-    gKeyInput.applicationActive = display.Active();
+    KeyInput().applicationActive = display.Active();
   }
 
  private:
@@ -457,7 +417,7 @@ class TRunWiring {
   }
   static TUndo SetKernelWindowHooksFor() {
     TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return gHost.booted; };
+    hooks.startUpCompleted = [] { return HostState().booted; };
     hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
     hooks.debuggerStopped = [] { return Debugger().Stopped(); };
     SetKernelWindowHooks(hooks);
@@ -530,9 +490,9 @@ class TRunSteps {
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
     // no scripted input), so the run is over.
-    bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
+    bool pageRunning = RunState().rootProcess && !RunState().rootProcess->halted;
     if (run_.headless && !run_.frames && !pageRunning && run_.inputPath.empty()) return false;
-    int64_t periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    int64_t periodNs = int64_t{std::max(KernelSettings().framePeriodMs, 1)} * 1'000'000;
     if (run_.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
     sinceFrameNs_ += nowNs - pastNs_;
@@ -546,12 +506,12 @@ class TRunSteps {
     bool done = false;
     try {
       display_.DispatchEvents(events_);
-      if (closeRequested || gKernelSettings.exitRequested) return false;
+      if (closeRequested || KernelSettings().exitRequested) return false;
       done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
-    if (closeRequested || gKernelSettings.exitRequested) return false;
+    if (closeRequested || KernelSettings().exitRequested) return false;
     if (display_.ShownCount() != shown_) {
       shown_ = display_.ShownCount();
       // Only a recording takes the picture: asking for it costs a copy.
@@ -640,10 +600,11 @@ struct TPlayerSession {
   TPlayerFrameHost frameHost{windowRef, sound, *display};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
-  TPlayerEvents events{window, *display};
+  // What the menu items and their shortcuts change.
+  TPlayerMenuHost menuHost{window, closeRequested};
+  TPlayerEvents events{window, *display, menuHost};
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
-  TPlayerMenuHost menuHost{window};
   std::unique_ptr<TPlayerUi> ui;
   std::optional<TRunWiring> wiring;
   // Joysticks: played by the input script headless or when it has joystick
@@ -655,10 +616,7 @@ struct TPlayerSession {
   std::unique_ptr<TRunExtras> extras;
   TStartResult start = TStartResult::kBootFailed;
 
-  ~TPlayerSession() {
-    SetJoystickSource(nullptr);
-    runCapture = nullptr;
-  }
+  ~TPlayerSession() { SetJoystickSource(nullptr); }
 };
 
 }  // namespace
@@ -698,12 +656,11 @@ int RunPlayer(const TPlayerRun& run) {
         if (uiRef) uiRef->SetStatusMessage(bar);
         if (failed) std::fprintf(stderr, "lumov: %s\n", line.c_str());
       });
-  runCapture = s.capture.get();
   if (!s.run.recordGifPath.empty()) s.capture->StartGif(s.run.recordGifPath, s.run.gifSeconds);
   s.hotReload.SetOn(s.run.watch);
   s.extras = std::make_unique<TRunExtras>(
       TRunExtras{*s.capture, s.hotReload, scripted ? &s.scriptedJoysticks : nullptr});
-  if (s.ui) AddExtrasMenu(s.ui->Menu(), *s.capture, s.hotReload, s.window);
+  s.menuHost.SetExtras(s.capture.get(), &s.hotReload);
 
   s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
   // A game that did not start ends a headless run (its reason has been
@@ -713,7 +670,7 @@ int RunPlayer(const TPlayerRun& run) {
                  (s.start == TStartResult::kGameFailed && !s.run.headless);
   auto finish = [session] {
     TPlayerSession& s = *session;
-    gHost.closing = true;
+    HostState().closing = true;
     bool finished = FinishOutputs(s.run, *s.display, s.sound);
     if (!s.capture->StopGif()) finished = false;
     return s.start == TStartResult::kStarted && finished ? 0 : 1;

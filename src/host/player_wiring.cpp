@@ -24,7 +24,7 @@ TMainWindow* window = nullptr;
 
 // The page loader's state, as the frame loop reads it.
 void SyncPageState() {
-  gHost.designMode = PageState().designMode;
+  HostState().designMode = PageState().designMode;
 }
 
 bool OpenPage(const std::string& kernelPath) {
@@ -76,8 +76,8 @@ void WirePlayer(TMainWindow& w) {
   }
 
   TPageHooks& pages = PageHooks();
-  pages.setStopped = [](bool stopped) { gHost.stopped = stopped; };
-  pages.pageLoaded = [] { gHost.scriptError = false; };
+  pages.setStopped = [](bool stopped) { HostState().stopped = stopped; };
+  pages.pageLoaded = [] { HostState().scriptError = false; };
   pages.loadingIndicator = [](bool on) {
     if (on) {
       window->LoadingIndicator(true);

@@ -53,7 +53,7 @@ bool StartBoot(const char* method) {
   auto* boot = dynamic_cast<TRTTI*>(AtRoot("Boot"));
   if (!boot || !boot->compiled) return false;
   TfObject* object = NewInstance(boot);
-  gRun.rootProcess = CreateProcess(object, method);
+  RunState().rootProcess = CreateProcess(object, method);
   return true;
 }
 
@@ -147,7 +147,7 @@ bool LoadPage(std::string_view fileArg) {
 }
 
 void RunPage(std::string_view file) {
-  gRun.lastReported.clear();
+  RunState().lastReported.clear();
   if (PageHooks().clearDebuggerStopped) PageHooks().clearDebuggerStopped();
   if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(false);
   try {
@@ -212,7 +212,7 @@ bool OpenPageFile(const std::string& kernelPath, bool designMode) {
   } else {
     RunPage(kernelPath);
   }
-  return gRun.rootProcess != nullptr;
+  return RunState().rootProcess != nullptr;
 }
 
 int32_t PageHashCode() {

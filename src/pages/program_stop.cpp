@@ -10,8 +10,8 @@ namespace lumov {
 
 void StopProgram() {
   FrameDrawList().Clear();
-  if (TProcess* root = gRun.rootProcess) {
-    gRun.rootProcess = nullptr;
+  if (TProcess* root = RunState().rootProcess) {
+    RunState().rootProcess = nullptr;
     Destroy(root);
   }
   if (PageHooks().clearDebuggerObjects) PageHooks().clearDebuggerObjects();

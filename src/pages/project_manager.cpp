@@ -6,6 +6,7 @@
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
+#include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -61,7 +62,7 @@ std::unique_ptr<TResource> MakePageEntry(const std::string& name, const std::str
 // A switch parameter's flag, or nullptr for any other key.
 bool* SwitchOf(std::string_view key) {
   TProjectSwitches& s = ProjectSwitches();
-  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &gKeyInput.keysOffWhenInactive;
+  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &KeyInput().keysOffWhenInactive;
   if (SameIgnoringAsciiCase(key, "deactivation_pause")) return &s.pauseWhenInactive;
   if (SameIgnoringAsciiCase(key, "disable_pause")) return &s.disablePause;
   return nullptr;
@@ -92,13 +93,11 @@ std::string FolderOf(std::string_view file) {
 }  // namespace
 
 TProjectSwitches& ProjectSwitches() {
-  static TProjectSwitches switches;
-  return switches;
+  return KernelValue<TProjectSwitches, TKernelSlot::kProjectSwitches>();
 }
 
 TPrjManager& PrjManager() {
-  static TPrjManager manager;
-  return manager;
+  return KernelValue<TPrjManager, TKernelSlot::kProject>();
 }
 
 const std::vector<std::string>& NewProjectFileLines() {

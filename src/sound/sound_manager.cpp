@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/files/game_media_file.h"
 #include "resources/tree/resource.h"
@@ -30,8 +31,7 @@ struct TSoundManager {
 };
 
 TSoundManager& Manager() {
-  static TSoundManager manager;
-  return manager;
+  return KernelValue<TSoundManager, TKernelSlot::kSoundManager>();
 }
 
 // The sequencer, with the sound bookkeeping moved over to it when the host

@@ -4,6 +4,7 @@
 // and the exit code tells whether the game could start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -114,7 +115,28 @@ struct TMistake {
   std::vector<std::string> err;
   int exitCode;
   std::string out;
+  // The first line with the original texts (LUMOV_LANGUAGE=original), which
+  // show no notes; empty: the same as with the readable ones.
+  std::string original = {};
 };
+
+// The run with the kernel's original texts, as a game or test that relies on
+// them byte for byte sets them.
+TCommandResult PlayWithOriginalTexts(const std::vector<std::string>& args) {
+  setenv("LUMOV_LANGUAGE", "original", 1);
+  TCommandResult r = Play(args);
+  unsetenv("LUMOV_LANGUAGE");
+  return r;
+}
+
+std::vector<std::string> WithOriginalTexts(const TMistake& c) {
+  std::vector<std::string> lines;
+  for (const std::string& line : c.err) {
+    if (line.rfind("note: ", 0) == 0) continue;
+    lines.push_back(lines.empty() && !c.original.empty() ? c.original : line);
+  }
+  return lines;
+}
 
 std::string InGame(std::string text, const std::string& dir) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, dir);
@@ -123,27 +145,43 @@ std::string InGame(std::string text, const std::string& dir) {
 
 TEST(AuthorMistakes, EachShowsItsFileLineAndColumn) {
   const std::string ok9 = "  $hud.addScore(1);";
+  const std::string missingSemicolon =
+      "note: a statement ends with ';': is one missing at the end of line 4?";
   const TMistake cases[] = {
       {"semicolon-lf",
        Ship("  y = 10", ok9),
-       {"@/Ship.lumov:4:7: Syntax Error@/Ship.lumov", "  y = 10", "      ^",
+       {"@/Ship.lumov:4:7: Syntax error", "  y = 10", "      ^", missingSemicolon,
         "Initialization Failed"},
        1,
-       ""},
+       "",
+       "@/Ship.lumov:4:7: Syntax Error@/Ship.lumov"},
       {"semicolon-crlf",
        Ship("  y = 10", ok9, "\r\n"),
-       {"@/Ship.lumov:4:7: Syntax Error@/Ship.lumov", "  y = 10", "      ^",
+       {"@/Ship.lumov:4:7: Syntax error", "  y = 10", "      ^", missingSemicolon,
         "Initialization Failed"},
        1,
-       ""},
+       "",
+       "@/Ship.lumov:4:7: Syntax Error@/Ship.lumov"},
       // Columns count characters: the two double-byte characters before
       // the column are one column each, and two blanks wide under the line.
       {"semicolon-double-byte",
        Ship("  s = \"\x82\xa0\x82\xa2\" + 1", ok9),
-       {"@/Ship.lumov:4:14: Syntax Error@/Ship.lumov", "  s = \"あい\" + 1", "               ^",
+       {"@/Ship.lumov:4:14: Syntax error", "  s = \"あい\" + 1", "               ^",
+        missingSemicolon, "Initialization Failed"},
+       1,
+       "",
+       "@/Ship.lumov:4:14: Syntax Error@/Ship.lumov"},
+      // A local declared below a statement: the error stands at the last
+      // token that fitted, and the note says why.
+      {"var-after-statement",
+       Ship("  y = 10;\n  var z;", ok9),
+       {"@/Ship.lumov:4:9: Syntax error", "  y = 10;", "        ^",
+        "note: locals are declared with var at the start of a method body, before its first "
+        "statement",
         "Initialization Failed"},
        1,
-       ""},
+       "",
+       "@/Ship.lumov:4:9: Syntax Error@/Ship.lumov"},
       // The code generator's errors stand at their statement's ";".
       {"class-name",
        Ship("  s = new Shoot();", ok9),
@@ -152,31 +190,36 @@ TEST(AuthorMistakes, EachShowsItsFileLineAndColumn) {
        1,
        ""},
       {"own-method-name",
-       Ship("  y = 10;", "  restar();"),
-       {"@/Ship.lumov:9:11: Ship:Methodrestar is undefined.", "  restar();", "          ^",
-        "Initialization Failed"},
+       Ship("  y = 10;", "  actoin();"),
+       {"@/Ship.lumov:9:11: Ship:Method actoin is undefined.", "  actoin();", "          ^",
+        "note: did you mean action?", "Initialization Failed"},
        1,
-       ""},
+       "",
+       "@/Ship.lumov:9:11: Ship:Methodactoin is undefined."},
       // Run-time mistakes: reported once with the stack, and the game goes on.
       {"method-name",
        Ship("  y = 10;", "  $hud.addScor(1);"),
-       {"@/Ship.lumov:9:18: MethodaddScor is not defined.", "  $hud.addScor(1);",
-        "                 ^", "  at Ship.action (@/Ship.lumov:9)", kCharMain},
-       0,
-       "ready\n"},
-      {"field-name",
-       Ship("  y = 10;", "  print($hud.scroe);"),
-       {"@/Ship.lumov:9:20: Variablescroe is not defined.", "  print($hud.scroe);",
-        "                   ^", "  at Ship.action (@/Ship.lumov:9)", kCharMain},
-       0,
-       "ready\nError #0\nError #0\nError #0\n"},
-      {"global-name",
-       Ship("  y = 10;", "  $hdu.addScore(1);"),
-       {"@/Ship.lumov:9:19: Variable$hdu is not initialized. MethodaddScore cannot be called.",
-        "  $hdu.addScore(1);", "                  ^", "  at Ship.action (@/Ship.lumov:9)",
+       {"@/Ship.lumov:9:18: Method addScor is not defined.", "  $hud.addScor(1);",
+        "                 ^", "note: did you mean addScore?", "  at Ship.action (@/Ship.lumov:9)",
         kCharMain},
        0,
-       "ready\n"},
+       "ready\n",
+       "@/Ship.lumov:9:18: MethodaddScor is not defined."},
+      {"field-name",
+       Ship("  y = 10;", "  print($hud.scroe);"),
+       {"@/Ship.lumov:9:20: Variable scroe is not defined.", "  print($hud.scroe);",
+        "                   ^", "  at Ship.action (@/Ship.lumov:9)", kCharMain},
+       0,
+       "ready\nError #0\nError #0\nError #0\n",
+       "@/Ship.lumov:9:20: Variablescroe is not defined."},
+      {"global-name",
+       Ship("  y = 10;", "  $hdu.addScore(1);"),
+       {"@/Ship.lumov:9:19: Variable $hdu is not initialized. Method addScore cannot be called.",
+        "  $hdu.addScore(1);", "                  ^", "note: did you mean $hud?",
+        "  at Ship.action (@/Ship.lumov:9)", kCharMain},
+       0,
+       "ready\n",
+       "@/Ship.lumov:9:19: Variable$hdu is not initialized. MethodaddScore cannot be called."},
       {"three-calls-deep",
        Ship("  y = 10;", "  a();", "\n",
             "function a() {\n  b();\n}\nfunction b() {\n  return c(2);\n}\n"
@@ -196,6 +239,14 @@ TEST(AuthorMistakes, EachShowsItsFileLineAndColumn) {
     std::vector<std::string> expected;
     for (const std::string& line : c.err) expected.push_back(InGame(line, dir));
     EXPECT_EQ(Lines(r.err), expected) << r.err;
+
+    // The original texts, byte for byte: the pieces glued as they are, no notes.
+    TCommandResult o = PlayWithOriginalTexts({dir});
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_EQ(o.out, c.out);
+    std::vector<std::string> original;
+    for (const std::string& line : WithOriginalTexts(c)) original.push_back(InGame(line, dir));
+    EXPECT_EQ(Lines(o.err), original) << o.err;
   }
 }
 

@@ -145,7 +145,9 @@ TEST(CompileCli, RunAndPageReportACompileErrorAsCompileDoes) {
   WriteFile(dir + "/bad.cmml",
             "<resourcelist name=\"bad\"><resourcelist name=\"classes\">"
             "<class name=\"Bad\" src=\"Bad.lumov\"/></resourcelist></resourcelist>\n");
-  std::string report = dir + "/Bad.lumov:2:5: Syntax Error" + dir + "/Bad.lumov\nx = 1\n    ^\n";
+  std::string report = dir +
+                       "/Bad.lumov:2:5: Syntax error\nx = 1\n    ^\n"
+                       "note: a statement ends with ';': is one missing at the end of line 2?\n";
   auto compiled = RunLumovDev({"compile", "--home", LUMOV_BUILD_DIR, dir + "/Bad.lumov"});
   EXPECT_EQ(compiled.exitCode, 1);
   EXPECT_EQ(compiled.err, report);

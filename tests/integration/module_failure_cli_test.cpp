@@ -24,7 +24,7 @@ const TModuleCase kCases[] = {
      {{"bad.lumovres",
        "<resourcelist name=\"bad\"><class name=\"BadOne\" src=\"BadOne.lumov\"/></resourcelist>"},
       {"BadOne.lumov", "extends Object;\nx = ;\n"}},
-     "Syntax Error"},
+     "Syntax error"},
     {"LinkToAMissingFile",
      {{"bad.lumovres",
        "<resourcelist name=\"bad\"><link src=\"missing.lumovres\"/></resourcelist>"}},

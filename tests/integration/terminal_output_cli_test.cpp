@@ -71,7 +71,7 @@ TEST(TerminalOutput, ErrorsGoToStandardErrorAndTheLogKeepsEverything) {
   auto r = RunLumov(Headless({"--frames", "2", "--log", log, dir}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
-  std::string report = dir + "/Hello.lumov:8:3: Syntax Error" + dir + "/Hello.lumov\nx = ;\n  ^\n";
+  std::string report = dir + "/Hello.lumov:8:3: Syntax error\nx = ;\n  ^\n";
   EXPECT_EQ(r.err, report + "Initialization Failed\n");
   std::string written = ReadFile(log);
   EXPECT_NE(written.find("Welcome to Lumov System Ver 1.22\n"), std::string::npos);

@@ -59,7 +59,7 @@ TEST(Utf8Sources, TextFromUtf8FilesShowsAsTheSameCharacters) {
     auto r = Play(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("Initialization Failed"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Syntax Error"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Syntax"), std::string::npos) << r.out;
   }
   const std::string shot = ReadFile(cp932 + "/shot.png");
   EXPECT_EQ(ReadFile(utf8 + "/shot.png"), shot);
@@ -71,10 +71,17 @@ TEST(Utf8Sources, TextFromUtf8FilesShowsAsTheSameCharacters) {
 TEST(Utf8Sources, ACharacterOutsideTheCodePageNamesFileLineAndColumn) {
   const std::string source = MakeGame("utf8-missing-char", "", "ok", "caf\xC3\xA9");
   auto r = Play(source);
-  EXPECT_NE(r.out.find("Title.lumov:4:24: the character U+00E9 is not in the kernel's "
-                       "character set (code page 932)"),
-            std::string::npos)
-      << r.out;
+  // Shown as every error with a place is: the line, with a caret under it.
+  size_t at = r.out.find(
+      "Title.lumov:4:24: the character U+00E9 is not in the kernel's "
+      "character set (code page 932)\n");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::string rest = r.out.substr(r.out.find('\n', at) + 1);
+  EXPECT_EQ(
+      rest.rfind(
+          "  drawText(20, 80, \"caf? 100\", 16777215, 28, 1);\n" + std::string(23, ' ') + "^\n", 0),
+      0u)
+      << rest;
 
   const std::string page = MakeGame("utf8-missing-page", "", "\xF0\x9F\x98\x80", "ok");
   r = Play(page);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/ui/menu_table.h"
 #include "runtime/vm/catalogue.h"
 
 namespace lumov {
@@ -15,7 +16,6 @@ struct TCaptionKey {
   std::string key;
 };
 
-// Menu items of the main window keep their design caption as the key.
 std::vector<TCaptionKey> CaptionKeys() {
   std::vector<TCaptionKey> keys = {
       {"About", "", "Application Properties"},
@@ -36,79 +36,20 @@ std::vector<TCaptionKey> CaptionKeys() {
       {"YesNo", "Yes", "&Yes"},
       {"YesNo", "No", "&No"},
   };
-  const std::pair<const char*, std::string> menu[] = {
-      {"F2", "&File"},
-      {"Exit1", "E&xit"},
-      {"F1", "&File"},
-      {"M2", "Main Menu"},
-      {"N2", "&New Project"},
-      {"P3", "Add new page to the project"},
-      {"Open1", "&Open Page/Project"},
-      {"S4", "&Save Page"},
-      {"A1", "Save &as.."},
-      {"R2", "Deploy(&R)"},
-      {"Exit2", "E&xit"},
-      {"O2", "&Object"},
-      {"Cut1", "Cut(&X)"},
-      {"C2", "&Copy"},
-      {"Paste1", "&Paste"},
-      {"Rename1", "&Rename"},
-      {"Delete1", "&Delete"},
-      {"R1", "&Run"},
-      {"P1", "&Pause/Resume"},
-      {"S2", "&Stop"},
-      {"D1", "&Debug"},
-      {"W1", "&Window"},
-      {"classl1", "&Class"},
-      {"insp1", "Object &Inspector"},
-      {"E1", "&Editor"},
-      {"T2", "&Templates"},
-      {"C1", "Glyph(&P)"},
-      {"M1", "Create a new &Map"},
-      {"S3", "&Satellite"},
-      {"BGMB1", "&BGM/SE"},
-      {"glocbl1", "&Global Variable"},
-      {"T1", "Debug(&X)"},
-      {"O1", "C&onsole"},
-      {"R3", "&Ranking on the Net"},
-      {"V1", "Memcard"},
-      {"D2", "&Debug"},
-      {"O3", "&Options"},
-      {"SoundOpt", "&Sound"},
-      {"D3", "&Drawing Method"},
-      {"Draw_A", "&A"},
-      {"Draw_B", "&B"},
-      {"Draw_C", "&C"},
-      {"B1", "Show Status &Bar"},
-      {"C4", "&Code completion"},
-      {"saveWnd", "Save Window State"},
-      {"N7", "Sound Calibration"},
-      {"H1", "&Help"},
-      {"H2", "&Help top page"},
-      {"Find1", "&Find"},
-      {"LumovT1", "&Lumov Web Page"},
-      {"Cut2", "Cut(&X)"},
-      {"C3", "&Copy"},
-      {"Paste2", "&Paste"},
-      {"Rename2", "&Rename"},
-      {"Delete2", "&Delete"},
-      // These take a key other than their design caption.
-      {"N4", "&New"},
-      {"N5", "&New"},
-      {"S1", "&Run"},
-      {"P2", "Frame Manager"},
-      {"F3", "Load Average"},
-  };
-  for (const auto& [item, key] : menu) keys.push_back({"Main", item, key});
+  // The main window's items take their keys from the menu table.
+  for (const TMenuRow& row : MenuTable()) {
+    if (!(row.flags & kMenuFixedCaption)) keys.push_back({"Main", row.id, row.key});
+  }
   return keys;
 }
 
 // Items that keep their captions whatever the catalogue says.
 std::vector<TCaptionKey> FixedCaptions() {
-  return {{"Main", "About1", "&About.."},
-          {"Main", "Full1", "Full"},
-          {"Main", "Language1", "Language.."},
-          {"Main", "N1", "-"}};
+  std::vector<TCaptionKey> keys;
+  for (const TMenuRow& row : MenuTable()) {
+    if (row.flags & kMenuFixedCaption) keys.push_back({"Main", row.id, row.key});
+  }
+  return keys;
 }
 
 struct TCaptionTable {

@@ -5,52 +5,56 @@
 #include "host/ui/captions.h"
 #include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
 namespace {
 
-std::string ItemCaption(const TMenuItem& item) {
-  std::string caption = Caption("Main", item.control);
-  if (caption.empty()) return item.label.empty() ? item.control : item.label;
-  return ScreenCaption(caption);
+bool HasShownItems(std::string_view menu) {
+  for (const TMenuRow& row : MenuTable()) {
+    if (menu == row.parent && MenuRowShown(row)) return true;
+  }
+  return false;
 }
 
-void DrawItems(std::vector<TMenuItem>& items, const std::string& path) {
-  for (TMenuItem& item : items) {
-    if (item.separator) {
+void DrawItems(TMenuContext& context, std::string_view menu) {
+  for (const TMenuRow& row : MenuTable()) {
+    if (menu != row.parent || !MenuRowShown(row)) continue;
+    if (row.flags & kMenuSeparator) {
       ImGui::Separator();
       continue;
     }
     // The control name keeps ids apart when two captions are the same.
-    std::string id = ItemCaption(item) + "##" + path + item.control;
-    bool enabled = !item.enabled || item.enabled();
-    if (!item.submenu.empty()) {
+    std::string id = MenuCaption(row) + "##" + row.id;
+    bool enabled = MenuRowEnabled(row, context);
+    if (HasShownItems(row.id)) {
       bool opened = ImGui::BeginMenu(id.c_str(), enabled);
       // Once open, the last item is the menu's window, not its caption.
-      if (!opened) NoteItem("menu:" + item.control);
+      if (!opened) NoteItem(std::string("menu:") + row.id);
       if (opened) {
-        DrawItems(item.submenu, path + item.control + "/");
+        DrawItems(context, row.id);
         ImGui::EndMenu();
       }
       continue;
     }
-    bool checked = item.checked && item.checked();
-    bool clicked = ImGui::MenuItem(
-        id.c_str(), item.shortcut.empty() ? nullptr : item.shortcut.c_str(), checked, enabled);
-    NoteItem("menu:" + item.control);
-    if (clicked && item.action) item.action();
+    bool checked = row.checked && row.checked(context);
+    std::string shortcut = ShortcutText(row.shortcut);
+    bool clicked = ImGui::MenuItem(id.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
+                                   checked, enabled);
+    NoteItem(std::string("menu:") + row.id);
+    if (row.tip && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      ImGui::SetTooltip("%s", Cp932ToUtf8(CatalogueText(row.tip)).c_str());
+    }
+    if (clicked && row.action) row.action(context);
   }
-}
-
-TMenuItem* FindIn(std::vector<TMenuItem>& items, std::string_view control) {
-  for (TMenuItem& item : items) {
-    if (item.control == control) return &item;
-    if (TMenuItem* found = FindIn(item.submenu, control)) return found;
-  }
-  return nullptr;
 }
 
 }  // namespace
+
+std::string MenuCaption(const TMenuRow& row) {
+  std::string caption = Caption("Main", row.id);
+  return ScreenCaption(caption.empty() ? std::string(row.key) : caption);
+}
 
 std::string ScreenCaption(std::string_view kernelText) {
   std::string out;
@@ -73,59 +77,15 @@ std::string ScreenCaption(std::string_view kernelText) {
   return Cp932ToUtf8(out);
 }
 
-TMenu& TMainMenu::AddMenu(std::string control) {
-  if (TMenu* menu = FindMenu(control)) return *menu;
-  menus_.push_back({std::move(control), {}});
-  return menus_.back();
-}
-
-void TMainMenu::AddItem(std::string_view menu, TMenuItem item) {
-  AddMenu(std::string(menu)).items.push_back(std::move(item));
-}
-
-TMenu* TMainMenu::FindMenu(std::string_view control) {
-  for (TMenu& menu : menus_) {
-    if (menu.control == control) return &menu;
-  }
-  return nullptr;
-}
-
-TMenuItem* TMainMenu::FindItem(std::string_view control) {
-  for (TMenu& menu : menus_) {
-    if (TMenuItem* item = FindIn(menu.items, control)) return item;
-  }
-  return nullptr;
-}
-
-void TMainMenu::AddShortcut(TShortcut shortcut) {
-  shortcuts_.push_back(std::move(shortcut));
-}
-
-bool TMainMenu::Shortcut(int32_t key, bool ctrl, bool shift, bool alt) {
-  for (const TShortcut& s : shortcuts_) {
-    if (s.key == key && s.ctrl == ctrl && s.shift == shift && s.alt == alt) {
-      if (s.action) s.action();
-      return true;
-    }
-  }
-  return false;
-}
-
-bool TMainMenu::Click(std::string_view control) {
-  TMenuItem* item = FindItem(control);
-  if (!item || !item->action || (item->enabled && !item->enabled())) return false;
-  item->action();
-  return true;
-}
-
 void TMainMenu::Draw() {
   if (!ImGui::BeginMainMenuBar()) return;
-  for (TMenu& menu : menus_) {
-    std::string id = ScreenCaption(Caption("Main", menu.control)) + "##" + menu.control;
-    bool opened = ImGui::BeginMenu(id.c_str());
-    if (!opened) NoteItem("menu:" + menu.control);
+  for (const TMenuRow& row : MenuTable()) {
+    if (*row.parent != '\0' || !MenuRowShown(row) || (row.flags & kMenuPopup)) continue;
+    std::string id = MenuCaption(row) + "##" + row.id;
+    bool opened = ImGui::BeginMenu(id.c_str(), MenuRowEnabled(row, context_));
+    if (!opened) NoteItem(std::string("menu:") + row.id);
     if (opened) {
-      DrawItems(menu.items, menu.control + "/");
+      DrawItems(context_, row.id);
       ImGui::EndMenu();
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
 #include "platform/display/virtual_keys.h"
@@ -14,80 +15,10 @@
 namespace lumov {
 
 TPlayerUi::TPlayerUi(TDisplay& display, TPlayerUiHost& host, const std::string& fontFile)
-    : display_(display), host_(host), context_(fontFile) {
-  BuildMenus();
-}
+    : display_(display), host_(host), context_(fontFile), menu_(TMenuContext{host, this}) {}
 
 TPlayerUi::~TPlayerUi() {
   Uninstall();
-}
-
-namespace {
-
-TMenuItem Item(std::string control, std::function<void()> action, std::string shortcut = {}) {
-  TMenuItem item;
-  item.control = std::move(control);
-  item.action = std::move(action);
-  item.shortcut = std::move(shortcut);
-  return item;
-}
-
-TMenuItem Checked(std::string control, std::function<bool()> checked,
-                  std::function<void()> action) {
-  TMenuItem item = Item(std::move(control), std::move(action));
-  item.checked = std::move(checked);
-  return item;
-}
-
-TShortcut Key(int32_t key, bool ctrl, std::function<void()> action) {
-  TShortcut shortcut;
-  shortcut.key = key;
-  shortcut.ctrl = ctrl;
-  shortcut.action = std::move(action);
-  return shortcut;
-}
-
-}  // namespace
-
-void TPlayerUi::BuildMenus() {
-  TPlayerUiHost& host = host_;
-  menu_.AddItem("F2", Item("Exit1", [&host] { host.Exit(); }));
-
-  menu_.AddItem("O3", Checked(
-                          "SoundOpt", [] { return SoundEnabled(); },
-                          [] { SetSoundEnabled(!SoundEnabled()); }));
-  TMenuItem drawing = Item("D3", nullptr);
-  static const char* const methods[] = {"Draw_A", "Draw_B", "Draw_C"};
-  for (int32_t method = 1; method <= 3; ++method) {
-    drawing.submenu.push_back(Checked(
-        methods[method - 1], [&host, method] { return host.DrawMethod() == method; },
-        [&host, method] { host.SetDrawMethod(method); }));
-  }
-  menu_.AddItem("O3", std::move(drawing));
-  menu_.AddItem(
-      "O3", Checked(
-                "B1", [this] { return statusBar_; }, [this] { SetStatusBarShown(!statusBar_); }));
-  menu_.AddItem("O3", Item("saveWnd", [] {}));
-
-  menu_.AddItem("H1", Item(
-                          "H2", [&host] { host.HelpTopPage(); }, "F1"));
-  menu_.AddItem("H1", Item(
-                          "Find1", [] {}, "Ctrl+Q"));
-  menu_.AddItem("H1", Item("LumovT1", [&host] { host.WebPage(); }));
-  TMenuItem separator;
-  separator.control = "N1";
-  separator.separator = true;
-  menu_.AddItem("H1", std::move(separator));
-  TMenuItem about = Item("About1", [this] { ShowAbout(); });
-  about.enabled = [&host] { return !host.Booting(); };
-  menu_.AddItem("H1", std::move(about));
-
-  // The shortcuts, those of items that are never shown included: F3 pauses
-  // and resumes, Ctrl+F10 shows the debugger.
-  menu_.AddShortcut(Key(kVkF1, false, [&host] { host.HelpTopPage(); }));
-  menu_.AddShortcut(Key('Q', true, [] {}));
-  menu_.AddShortcut(Key(kVkF1 + 2, false, [&host] { host.PauseResume(); }));
-  menu_.AddShortcut(Key(kVkF1 + 9, true, [this] { ShowDebugger(); }));
 }
 
 int32_t TPlayerUi::MenuBarHeight() const {
@@ -135,6 +66,18 @@ bool TPlayerUi::ReportError(std::string_view kernelText) {
 void TPlayerUi::ShowAbout() {
   about_ = ActivateAboutBox();
   aboutOpen_ = true;
+  changed_ = true;
+}
+
+void TPlayerUi::SetLanguage(TLanguage language) {
+  SetCatalogueLanguage(language);
+  SetSetting("language", LanguageName(language));
+  ApplyCaptions();
+  changed_ = true;
+}
+
+void TPlayerUi::ShowFind() {
+  findOpen_ = true;
   changed_ = true;
 }
 

@@ -2,7 +2,8 @@
 // the menu bar and its shortcuts, the status bar, the error panel, the
 // script dialogs and the tool windows. The player feeds it the window's
 // events and asks for one ImGui frame per pass of its loop; what the menus
-// change in the rest of the host goes through TPlayerUiHost.
+// change in the rest of the host goes through TPlayerUiHost; the menus
+// themselves are the rows of the menu table (menu_table.h).
 #pragma once
 
 #include <cstdint>
@@ -15,24 +16,13 @@
 #include "host/ui/error_panel.h"
 #include "host/ui/glyph_window.h"
 #include "host/ui/main_menu.h"
+#include "host/ui/player_ui_host.h"
 #include "host/ui/tool_windows.h"
 #include "host/ui/ui_context.h"
 #include "platform/display/display.h"
+#include "runtime/vm/catalogue.h"
 
 namespace lumov {
-
-class TPlayerUiHost {
- public:
-  virtual ~TPlayerUiHost() = default;
-  virtual void Exit() = 0;
-  virtual bool Booting() = 0;
-  // F3: automatic execution on and off (the host knows when it may).
-  virtual void PauseResume() = 0;
-  virtual int32_t DrawMethod() = 0;
-  virtual void SetDrawMethod(int32_t method) = 0;
-  virtual void HelpTopPage() = 0;
-  virtual void WebPage() = 0;
-};
 
 class TPlayerUi {
  public:
@@ -76,6 +66,13 @@ class TPlayerUi {
   // A report no script waits on; answers true when its text is new.
   bool ReportError(std::string_view kernelText);
 
+  // Options › Language: the catalogue's language, stored as the setting
+  // "language"; the captions are applied again.
+  void SetLanguage(TLanguage language);
+  // Help › Find: the search over the library reference and the page's classes.
+  void ShowFind();
+  bool FindOpen() const { return findOpen_; }
+
   void ShowDebugger() { debuggerOpen_ = true; }
   bool DebuggerOpen() const { return debuggerOpen_; }
   void ShowAbout();
@@ -93,7 +90,6 @@ class TPlayerUi {
   int32_t StatusBarHeight() const;
 
  private:
-  void BuildMenus();
   void DrawStatusBar();
   void FitBands();
 
@@ -107,6 +103,7 @@ class TPlayerUi {
   TTimeResults timeResults_;
   TGlyphWindow glyph_;
   bool glyphOpen_ = false;
+  bool findOpen_ = false;
   bool statusBar_ = true;
   bool debuggerOpen_ = false;
   bool aboutOpen_ = false;

@@ -1,5 +1,6 @@
 #include "platform/core/file_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/text_codec.h"
@@ -72,7 +73,7 @@ bool FileTextToKernel(std::string_view bytes, std::string& text, TFileTextError&
   const size_t stop = Utf8ToCp932Strict(bytes, text);
   if (stop == std::string_view::npos) return true;
 
-  error = {1, 1, 0};
+  error = {1, 1, 0, {}};
   uint32_t cp = 0;
   for (size_t at = 0; at < stop;) {
     const size_t n = DecodeOne(bytes, at, cp);
@@ -85,6 +86,12 @@ bool FileTextToKernel(std::string_view bytes, std::string& text, TFileTextError&
     at += n;
   }
   DecodeOne(bytes, stop, error.codePoint);
+  size_t lineStart = stop == 0 ? std::string_view::npos : bytes.rfind('\n', stop - 1);
+  lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+  size_t lineEnd = bytes.find('\n', stop);
+  if (lineEnd == std::string_view::npos) lineEnd = bytes.size();
+  error.lineText = std::string(bytes.substr(lineStart, lineEnd - lineStart));
+  if (!error.lineText.empty() && error.lineText.back() == '\r') error.lineText.pop_back();
   text.clear();
   return false;
 }
@@ -92,8 +99,33 @@ bool FileTextToKernel(std::string_view bytes, std::string& text, TFileTextError&
 std::string DescribeFileTextError(std::string_view path, const TFileTextError& error) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(error.codePoint));
-  return std::string(path) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-         ": the character " + code + " is not in the kernel's character set (code page 932)";
+  std::string text = std::string(path) + ":" + std::to_string(error.line) + ":" +
+                     std::to_string(error.column) + ": the character " + code +
+                     " is not in the kernel's character set (code page 932)";
+  if (error.lineText.empty()) return text;
+  // The caret counts characters of the kernel text: a double-byte one is two
+  // blanks wide, a tab stays a tab.
+  std::string line;
+  for (std::string_view rest = error.lineText; !rest.empty();) {
+    std::string part;
+    size_t stop = Utf8ToCp932Strict(rest, part);
+    line += part;
+    if (stop == std::string_view::npos) break;
+    // One "?" for each character the code page lacks.
+    uint32_t cp = 0;
+    size_t n = DecodeOne(rest, stop, cp);
+    line += '?';
+    rest.remove_prefix(stop + std::max<size_t>(n, 1));
+  }
+  std::string caret;
+  int column = 1;
+  for (size_t i = 0; i < line.size() && column < error.column; ++column) {
+    auto b = static_cast<unsigned char>(line[i]);
+    bool wide = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    caret += line[i] == '\t' ? "\t" : wide ? "  " : " ";
+    i += wide ? 2 : 1;
+  }
+  return text + "\n" + line + "\n" + caret + "^";
 }
 
 }  // namespace lumov

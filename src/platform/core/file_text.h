@@ -16,6 +16,7 @@ struct TFileTextError {
   int line = 0;    // 1-based
   int column = 0;  // 1-based, in characters
   uint32_t codePoint = 0;
+  std::string lineText;  // the line in the file's own bytes (UTF-8), without its end
 };
 
 bool IsValidUtf8(std::string_view bytes);
@@ -26,7 +27,9 @@ bool IsValidUtf8(std::string_view bytes);
 bool FileTextToKernel(std::string_view bytes, std::string& text, TFileTextError& error);
 
 // "PATH:LINE:COLUMN: the character U+00E9 is not in the kernel's character
-// set (code page 932)"; `path` is given as the caller names the file.
+// set (code page 932)"; `path` is given as the caller names the file. When
+// the line is known, it follows (in kernel text, the character shown as "?")
+// with a caret under the column, as every error with a place shows it.
 std::string DescribeFileTextError(std::string_view path, const TFileTextError& error);
 
 }  // namespace lumov

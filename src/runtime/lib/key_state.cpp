@@ -5,25 +5,14 @@
 
 namespace lumov {
 
-TKeyInput gKeyInput;
-
-namespace {
-
-struct TKeySlot {
-  int32_t hold = 0;
-  bool polled = false;
-};
-std::array<TKeySlot, 256> keys;
-
-}  // namespace
-
 int32_t PollKey(double key) {
-  if (!gKeyInput.applicationActive && gKeyInput.keysOffWhenInactive) return 0;
+  TKeyInput& input = KeyInput();
+  if (!input.applicationActive && input.keysOffWhenInactive) return 0;
   double t = std::trunc(key);
   int32_t k = (t < 0 || t > 255 || std::isnan(t)) ? 0 : static_cast<int32_t>(t);
-  TKeySlot& slot = keys[static_cast<size_t>(k)];
-  if (gKeyInput.designMode || !slot.polled) {
-    bool down = gKeyInput.keyDown && gKeyInput.keyDown(k);
+  TKeySlot& slot = input.keys[static_cast<size_t>(k)];
+  if (input.designMode || !slot.polled) {
+    bool down = input.keyDown && input.keyDown(k);
     slot.hold = down ? slot.hold + 1 : 0;
     slot.polled = true;
   }
@@ -31,8 +20,9 @@ int32_t PollKey(double key) {
 }
 
 void NewKeyFrame() {
-  for (TKeySlot& slot : keys) slot.polled = false;
-  if (gKeyInput.clearJoystickLatches) gKeyInput.clearJoystickLatches();
+  TKeyInput& input = KeyInput();
+  for (TKeySlot& slot : input.keys) slot.polled = false;
+  if (input.clearJoystickLatches) input.clearJoystickLatches();
 }
 
 }  // namespace lumov

@@ -54,12 +54,12 @@ void RefCount(TValue* receiver, int32_t count, int32_t) {
 }
 
 void BreakExec(TValue*, int32_t, int32_t) {
-  gRun.debuggerAllowance = 0;
-  if (gRun.current) gRun.current->stepsLeft = 0;
+  RunState().debuggerAllowance = 0;
+  if (RunState().current) RunState().current->stepsLeft = 0;
 }
 
 void CurrentFunc(TValue* receiver, int32_t, int32_t) {
-  TProcess* p = gRun.current;
+  TProcess* p = RunState().current;
   if (!p || !p->frame) return;
   if (TFunction* f = FunctionFromHandle(p->frame->method)) {
     SetObject(*receiver, NewString(f->GetName()));
@@ -91,7 +91,7 @@ void GetKey(TValue* receiver, int32_t count, int32_t) {
 void Print(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   std::string text = ValueToText(*NativeArg(receiver, 1));
-  TTraceList trace = gRun.current ? StackTrace(gRun.current) : TTraceList{};
+  TTraceList trace = RunState().current ? StackTrace(RunState().current) : TTraceList{};
   ConsoleScriptPrint(text, trace);
 }
 

@@ -1,11 +1,13 @@
 #include "runtime/vm/catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -15,17 +17,35 @@ struct TCatalogueLine {
   std::string text;
 };
 
+std::optional<TLanguage> EnvironmentLanguage() {
+  const char* name = std::getenv("LUMOV_LANGUAGE");
+  return name ? LanguageFromName(name) : std::nullopt;
+}
+
 struct TCatalogue {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCatalogue;
   std::string home;
   bool loaded = false;
+  TLanguage language = EnvironmentLanguage().value_or(TLanguage::kEnglish);
   std::vector<TCatalogueLine> lines;  // sorted by lowerKey; first line of a key wins
+  bool readable = false;              // the language's file was read
 
   void Load() {
     loaded = true;
     lines.clear();
-    std::string path = (home.empty() ? std::string(".") : home) + "/Kernel/message.ini";
+    readable = false;
+    std::string kernel = (home.empty() ? std::string(".") : home) + "/Kernel/";
+    Read(kernel + "message.ini");
+    if (language == TLanguage::kEnglish) readable = Read(kernel + "messages/english.ini");
+    if (language == TLanguage::kJapanese) readable = Read(kernel + "messages/japanese.ini");
+    // Sorted stably: a line of message.ini comes before the shipped file's.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
+  }
+
+  bool Read(const std::string& path) {
     std::optional<std::string> bytes = ReadHostFile(path);
-    if (!bytes) return;
+    if (!bytes) return false;
     size_t pos = 0;
     while (pos < bytes->size()) {
       size_t end = bytes->find('\n', pos);
@@ -39,14 +59,12 @@ struct TCatalogue {
       }
       pos = end + 1;
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.lowerKey < b.lowerKey; });
+    return true;
   }
 };
 
 TCatalogue& Catalogue() {
-  static TCatalogue catalogue;
-  return catalogue;
+  return KernelPart<TCatalogue>();
 }
 
 }  // namespace
@@ -54,6 +72,44 @@ TCatalogue& Catalogue() {
 void SetCatalogueHome(const std::string& hostHomeDir) {
   Catalogue().home = hostHomeDir;
   Catalogue().loaded = false;
+}
+
+TLanguage CurrentLanguage() {
+  return Catalogue().language;
+}
+
+void SetCatalogueLanguage(TLanguage language) {
+  Catalogue().language = language;
+  Catalogue().loaded = false;
+}
+
+std::optional<TLanguage> LanguageFromName(std::string_view name) {
+  for (TLanguage l : {TLanguage::kEnglish, TLanguage::kJapanese, TLanguage::kOriginal}) {
+    if (AsciiLower(name) == LanguageName(l)) return l;
+  }
+  return std::nullopt;
+}
+
+const char* LanguageName(TLanguage language) {
+  switch (language) {
+    case TLanguage::kJapanese:
+      return "japanese";
+    case TLanguage::kOriginal:
+      return "original";
+    case TLanguage::kEnglish:
+      break;
+  }
+  return "english";
+}
+
+bool ReadableTexts() {
+  TCatalogue& c = Catalogue();
+  if (!c.loaded) c.Load();
+  return c.readable;
+}
+
+bool LanguageFromEnvironment() {
+  return EnvironmentLanguage().has_value();
 }
 
 std::string CatalogueText(std::string_view key) {

@@ -16,11 +16,11 @@ void NotImplementedNative(TValue*, int32_t, int32_t) {
 
 TFunction::TFunction(TFunctionKind kind, TScriptClass* owner, int32_t nameSymbol)
     : THostObject(THostKind::kFunction), kind_(kind), owner_(owner), nameSymbol_(nameSymbol) {
-  ++gCounters.liveFunctions;
+  ++Counters().liveFunctions;
 }
 
 TFunction::~TFunction() {
-  --gCounters.liveFunctions;
+  --Counters().liveFunctions;
 }
 
 std::string TFunction::GetName() const {

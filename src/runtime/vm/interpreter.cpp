@@ -13,6 +13,7 @@
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/name_hints.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/prepared_code.h"
@@ -30,13 +31,20 @@ namespace {
 }
 
 std::string NonObjectText(const TValue& v) {
-  return ValueToText(v) +
-         CatalogueText(v.tag == tvUndefined ? " is not initialized." : " is not Object.");
+  // An uninitialized variable's text is "Variable" and its name: the
+  // catalogue piece, so that a translation can put a blank between them.
+  if (v.tag == tvUndefined) {
+    return CatalogueText("Variable") + SymbolName(v.AsInt()) +
+           CatalogueText(" is not initialized.");
+  }
+  return ValueToText(v) + CatalogueText(" is not Object.");
 }
 
 std::string NotCallableText(const TValue& receiver, const std::string& name) {
+  std::string hint;
+  if (receiver.tag == tvUndefined) hint = GlobalNameHint(SymbolName(receiver.AsInt()));
   return NonObjectText(receiver) + CatalogueText(" Method") + name +
-         CatalogueText(" cannot be called.");
+         CatalogueText(" cannot be called.") + hint;
 }
 
 [[noreturn]] void NativeNotInvocable(const TFunction* f) {
@@ -70,7 +78,7 @@ inline TValue* CellAt(THeapAddr a) {
 void SelectBlock(TProcess* p, TCodeBlock* block, const uint32_t* pc, intptr_t& delta,
                  uint32_t& limit) {
   p->block = block;
-  if (block && gRun.usePreparedCode && block->Holds(pc)) {
+  if (block && RunState().usePreparedCode && block->Holds(pc)) {
     delta = block->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -149,7 +157,7 @@ inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
     p->callerBlocks.pop_back();
   }
   p->block = caller;
-  if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+  if (caller && RunState().usePreparedCode && caller->Holds(pc)) {
     delta = caller->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -268,7 +276,8 @@ struct TPass {
     const std::string& name = SymbolName(symbol);
     if (TfObject* o = ObjectOf(receiver)) {
       TScriptClass* cls = o->Class();
-      std::string text = CatalogueText("Method") + name + CatalogueText(" is not defined.");
+      std::string text = CatalogueText("Method") + name + CatalogueText(" is not defined.") +
+                         MethodNameHint(cls, name);
       Report(text);
       uint32_t hookCache = 0;
       int32_t hook = cls->LookupMethod(sym::kErrorHook, hookCache);
@@ -456,10 +465,10 @@ void ExecutePass(TProcess* p) {
   intptr_t delta = x.delta;
   uint32_t limit = x.limit;
   // The setting stays as it is for the whole pass.
-  const bool usePrepared = gRun.usePreparedCode;
+  const bool usePrepared = RunState().usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
-#define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
+#define LUMOV_OPCODE(name, words, need, delta, flow, listing, ...) &&op_##name,
 #include "runtime/vm/opcodes.def"
 #undef LUMOV_OPCODE
 #define LUMOV_COMPARE_JUMP(X, Y, CMP) &&cj_##X##_##Y##_##CMP,
@@ -471,14 +480,6 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
 #define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
       &&op_invalid,
   };
 
@@ -608,10 +609,10 @@ void ExecutePass(TProcess* p) {
   op_PushString : {
     uint32_t length = pc[1];
     const char* text = reinterpret_cast<const char*>(pc + 2);
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
     AddRef(*sp);
     pc += OpcodeWords(Op_PushString) + length / 4;
@@ -759,10 +760,10 @@ void ExecutePass(TProcess* p) {
     uint32_t count = pc[1];
     TScriptClass* cls = ClassById(pc[2]);
     if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* o = NewInstance(cls);
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     SetObject(sp[count], o);
     if (TFunction* ctor = cls->Constructor()) {
       if (!x.Invoke(ctor, count, pc + OpcodeWords(Op_Constructor))) return;
@@ -1080,14 +1081,6 @@ void ExecutePass(TProcess* p) {
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the
@@ -1208,8 +1201,8 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  bool justReported =
-      message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
+  bool justReported = message == RunState().lastReported && RunState().lastReportedProcess == p &&
+                      RunState().lastReportedPc == p->pc;
   if (!justReported) {
     TTraceList trace = StackTrace(p);
     ConsoleError(message, &trace, true);
@@ -1222,45 +1215,46 @@ void EndWithError(TProcess* p, const std::string& message) {
 // own); a bound keeps a script that nests without end from exhausting the
 // host's stack.
 constexpr int kMaxNestedRuns = 200;
-int nestedRuns = 0;
 
 }  // namespace
 
 bool NestedRunAllowed() {
-  return nestedRuns < kMaxNestedRuns;
+  return RunState().nestedRuns < kMaxNestedRuns;
 }
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
-  if (nestedRuns >= kMaxNestedRuns) RaiseRuntimeError(CatalogueText("Too many nested runs."));
-  ++nestedRuns;
-  TProcess* saved = gRun.current;
-  gRun.current = p;
+  if (RunState().nestedRuns >= kMaxNestedRuns)
+    RaiseRuntimeError(CatalogueText("Too many nested runs."));
+  ++RunState().nestedRuns;
+  TProcess* saved = RunState().current;
+  RunState().current = p;
   p->running = true;
   p->yieldRequested = false;
   int32_t d = budget <= 0 ? kUnlimitedSteps : budget;
   try {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
-      p->stepsLeft = std::min(d, gRun.debuggerAllowance);
+      p->stepsLeft = std::min(d, RunState().debuggerAllowance);
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
-      if (gRun.debuggerAllowance < kUnlimitedSteps) gRun.debuggerAllowance -= p->stepsOfPass;
+      if (RunState().debuggerAllowance < kUnlimitedSteps)
+        RunState().debuggerAllowance -= p->stepsOfPass;
       d -= p->stepsOfPass;
-      if (gRun.debuggerAllowance <= 0) {
-        if (gRun.stopInDebugger) {
-          gRun.stopInDebugger();
+      if (RunState().debuggerAllowance <= 0) {
+        if (RunState().stopInDebugger) {
+          RunState().stopInDebugger();
         } else {
-          gRun.debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
+          RunState().debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
         }
-        if (gRun.debuggerAllowance < kUnlimitedSteps) d = gRun.debuggerAllowance;
+        if (RunState().debuggerAllowance < kUnlimitedSteps) d = RunState().debuggerAllowance;
       }
     }
-    if (d < 1 && !p->halted && !p->yieldRequested && gRun.reportPreemption) {
-      gRun.preempted = true;
+    if (d < 1 && !p->halted && !p->yieldRequested && RunState().reportPreemption) {
+      RunState().preempted = true;
       TfObject* o = p->thisCell ? ObjectOf(*p->thisCell) : nullptr;
-      if (o && o->Class()) gRun.preemptedClassName = o->Class()->ClassName();
+      if (o && o->Class()) RunState().preemptedClassName = o->Class()->ClassName();
     }
   } catch (const ERuntimeError& e) {
     EndWithError(p, e.Message());
@@ -1270,12 +1264,12 @@ void Run(TProcess* p, int32_t budget) {
     EndWithError(p, e.what());
   }
   p->running = false;
-  gRun.current = saved;
-  --nestedRuns;
+  RunState().current = saved;
+  --RunState().nestedRuns;
 }
 
 void RunToEnd(TProcess* p, int32_t slice) {
-  TScopedValue keepPreempted(gRun.preempted, gRun.preempted);
+  TScopedValue keepPreempted(RunState().preempted, RunState().preempted);
   while (p->frame && !p->halted) Run(p, slice);
 }
 

@@ -31,7 +31,8 @@ struct TWalker {
                        : OpcodeWords(code[i]);
     return i + words <= count ? words : 0;
   }
-  // The opcode at i; Op_Halt when no whole instruction starts there.
+  // The opcode at i; Op_Halt (the one that stops) when no whole instruction
+  // starts there.
   uint32_t Op(size_t i) const { return Words(i) ? code[i] : uint32_t{Op_Halt}; }
   size_t Next(size_t i) const { return Words(i) ? i + Words(i) : count; }
   TFetch Fetch(size_t i) const {
@@ -195,7 +196,7 @@ std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count) {
     prepared[i] = code[i] < kOpcodeCount ? code[i] : uint32_t{kPreparedInvalid};
   }
   TWalker w{code, count};
-  for (size_t i = 0; w.Op(i) != Op_Halt; i = w.Next(i)) {
+  for (size_t i = 0; OpcodeFlow(w.Op(i)) != TFlow::Stop; i = w.Next(i)) {
     if (uint32_t super = Match(w, i)) prepared[i] = super;
   }
   return prepared;

@@ -52,7 +52,7 @@ class MainWindow : public ::testing::Test {
     window->DrawList().Clear();
     window.reset();
     SetRootResource(nullptr);
-    gHost = THostState{};
+    HostState() = THostState{};
   }
 
   // Full screen on a display of width x height, with a 640 x 480 game on a
@@ -69,9 +69,9 @@ class MainWindow : public ::testing::Test {
   }
   void Start(TDisplayOptions options) {
     window.reset();
-    gHost = THostState{};
-    gHost.booted = true;
-    gHost.stopped = false;
+    HostState() = THostState{};
+    HostState().booted = true;
+    HostState().stopped = false;
     root = ParseResource(
         "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
         "</resourcelist>");
@@ -127,11 +127,11 @@ TEST_F(MainWindow, DrawAllFillsWithTheBackgroundAndDrawsTheListFarthestFirst) {
 
 TEST_F(MainWindow, TheScreenIsWhiteWhileStoppedOrBeforeBoot) {
   SetGlobalInt("$bgcolor", kBlue);
-  gHost.stopped = true;
+  HostState().stopped = true;
   window->DrawAll();
   EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
-  gHost.stopped = false;
-  gHost.booted = false;
+  HostState().stopped = false;
+  HostState().booted = false;
   window->DrawAll();
   EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
 }
@@ -222,7 +222,7 @@ TEST_F(MainWindow, LeavingFullScreenGivesTheWindowBackWithTheGamesSize) {
 }
 
 TEST_F(MainWindow, DesignModeSnapsMovesToEightPixels) {
-  gHost.designMode = true;
+  HostState().designMode = true;
   window->MouseMove(13, 22, 0);
   EXPECT_EQ(GlobalInt("$mouseX"), 8);
   EXPECT_EQ(GlobalInt("$mouseY"), 16);
@@ -247,7 +247,7 @@ TEST_F(MainWindow, InPlayOnlyADragWritesTheMouseGlobalsAndGivesTheLoopAFrame) {
 }
 
 TEST_F(MainWindow, MovesAreIgnoredWhileStopped) {
-  gHost.stopped = true;
+  HostState().stopped = true;
   window->MouseMove(20, 25, kMouseLeft);
   EXPECT_EQ(GlobalInt("$mouseX"), 0);
   EXPECT_EQ(host.idleCalls, 0);
@@ -312,10 +312,10 @@ TEST_F(MainWindow, TheLoadingIndicatorBlinksOnlyOnceForced) {
 }
 
 TEST_F(MainWindow, WindowMovesPublishThePositionOnceBooted) {
-  gHost.booted = false;
+  HostState().booted = false;
   window->Moved(11, 12);
   EXPECT_EQ(GlobalInt("$windowX"), 0);
-  gHost.booted = true;
+  HostState().booted = true;
   window->Moved(13, 14);
   EXPECT_EQ(GlobalInt("$windowX"), 13);
   EXPECT_EQ(GlobalInt("$windowY"), 14);

@@ -42,7 +42,7 @@ class PlayerUi : public ::testing::Test {
   void SetUp() override {
     ResetSoundManager();
     ResetDialogs();
-    gHost = THostState{};
+    HostState() = THostState{};
     TDisplayOptions options;
     options.clientWidth = 640;
     options.clientHeight = 480;
@@ -54,7 +54,7 @@ class PlayerUi : public ::testing::Test {
   void TearDown() override {
     ui.reset();
     SetSetting("statusBar", "1");
-    gHost = THostState{};
+    HostState() = THostState{};
   }
 
   void Frame() {

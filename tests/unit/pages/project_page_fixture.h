@@ -55,7 +55,7 @@ class ProjectPageTest : public ::testing::Test {
     PageState() = TPageState{};
     PageState().currentDirectory = dir;
     ProjectSwitches() = TProjectSwitches{};
-    gKeyInput.keysOffWhenInactive = true;
+    KeyInput().keysOffWhenInactive = true;
   }
   void TearDown() override {
     SetRootResource(nullptr);

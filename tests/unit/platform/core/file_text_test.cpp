@@ -54,9 +54,18 @@ TEST(FileText, ACharacterTheCodePageLacksIsAnErrorWithItsPlace) {
     EXPECT_EQ(error.codePoint, c.codePoint) << c.bytes;
     EXPECT_TRUE(text.empty());
   }
-  EXPECT_EQ(DescribeFileTextError("a\\b.lumov", {2, 7, 0xE9}),
+  EXPECT_EQ(DescribeFileTextError("a\\b.lumov", {2, 7, 0xE9, {}}),
             "a\\b.lumov:2:7: the character U+00E9 is not in the kernel's character set (code "
             "page 932)");
+  // With its line: the line (the character as "?") and a caret under the
+  // column, a double-byte character two blanks wide.
+  TFileTextError error;
+  std::string text;
+  ASSERT_FALSE(FileTextToKernel("x = 1;\r\n\t\xE3\x81\x82 = \"caf\xC3\xA9\";\r\nz;", text, error));
+  EXPECT_EQ(error.lineText, "\t\xE3\x81\x82 = \"caf\xC3\xA9\";");
+  EXPECT_EQ(DescribeFileTextError("a.lumov", error),
+            "a.lumov:2:10: the character U+00E9 is not in the kernel's character set (code "
+            "page 932)\n\t\x82\xa0 = \"caf?\";\n\t         ^");
 }
 
 TEST(FileText, RecognisesWellFormedUtf8Only) {

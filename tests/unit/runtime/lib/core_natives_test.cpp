@@ -139,7 +139,7 @@ TEST_F(CoreNatives, ForgedHandlesAreIgnored) {
 
 TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   static std::set<int32_t> down;
-  gKeyInput.keyDown = [](int32_t k) { return down.count(k) > 0; };
+  KeyInput().keyDown = [](int32_t k) { return down.count(k) > 0; };
   auto getkey = [&](std::initializer_list<TValue> args) {
     TNativeInvocation call(NullValue(), args);
     return ValueToInt(call.Call(Find(ObjectNatives(), "getkey")));
@@ -156,12 +156,12 @@ TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   getkey({});
   down = {};
   EXPECT_EQ(getkey({IntValue(65)}), 0);
-  gKeyInput.applicationActive = false;
+  KeyInput().applicationActive = false;
   down = {65};
   getkey({});
   EXPECT_EQ(getkey({IntValue(65)}), 0);
-  gKeyInput.applicationActive = true;
-  gKeyInput.keyDown = nullptr;
+  KeyInput().applicationActive = true;
+  KeyInput().keyDown = nullptr;
   getkey({});
 }
 

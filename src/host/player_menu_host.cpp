@@ -1,0 +1,95 @@
+#include "host/player_menu_host.h"
+
+#include <string>
+
+#include "host/capture.h"
+#include "host/host_globals.h"
+#include "host/hot_reload.h"
+#include "host/main_window.h"
+#include "host/ui/debugger_state.h"
+#include "pages/project_manager.h"
+#include "platform/core/text_codec.h"
+#include "platform/display/display.h"
+#include "platform/fs/host_fs.h"
+#include "platform/shell/shell_open.h"
+#include "resources/files/kernel_files.h"
+
+namespace lumov {
+
+void PauseResumeNow() {
+  if (HostState().booting || HostState().designMode || ProjectSwitches().disablePause) return;
+  Debugger().SetAutoRun(!Debugger().AutoRun());
+}
+
+bool TPlayerMenuHost::Booting() {
+  return HostState().booting;
+}
+
+void TPlayerMenuHost::PauseResume() {
+  PauseResumeNow();
+}
+
+int32_t TPlayerMenuHost::DrawMethod() {
+  return window_.DrawMethod();
+}
+
+void TPlayerMenuHost::SetDrawMethod(int32_t method) {
+  window_.SetDrawMode(method);
+}
+
+void TPlayerMenuHost::HelpTopPage() {
+  // A help file on the web opens in the browser; a local one as a file
+  // address when it exists.
+  const std::string& help = PrjManager().HelpFile();
+  size_t web = help.find("http");
+  if (web != std::string::npos && help.find("://", web) != std::string::npos) {
+    OpenInBrowser(Cp932ToUtf8(help.substr(web)));
+  } else if (!help.empty() && FileExists(help)) {
+    OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
+  }
+}
+
+// The maker's web page is the setting "webPage"; without it nothing opens.
+void TPlayerMenuHost::WebPage() {
+  std::string address = GetSetting("webPage");
+  if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
+}
+
+bool TPlayerMenuHost::HotReloadOn() {
+  return hotReload_ && hotReload_->On();
+}
+
+void TPlayerMenuHost::SetHotReload(bool on) {
+  if (hotReload_) hotReload_->SetOn(on);
+}
+
+int32_t TPlayerMenuHost::Scale() {
+  return window_.Display().Scale();
+}
+
+void TPlayerMenuHost::SetScale(int32_t scale) {
+  window_.Display().SetScale(scale);
+}
+
+bool TPlayerMenuHost::FullScreen() {
+  return window_.FullScreen();
+}
+
+// Full screen chooses its own scale; leaving it gives the window's back.
+void TPlayerMenuHost::SetFullScreen(bool on) {
+  window_.SetFullScreen(on);
+}
+
+void TPlayerMenuHost::Screenshot() {
+  if (capture_) capture_->Screenshot(window_.Display().Picture().View());
+}
+
+bool TPlayerMenuHost::RecordingGif() {
+  return capture_ && capture_->Recording();
+}
+
+void TPlayerMenuHost::ToggleGif() {
+  if (capture_) capture_->ToggleGif();
+}
+
+}  // namespace lumov

@@ -1,0 +1,328 @@
+#include "host/ui/menu_table.h"
+
+#include <array>
+
+#include "host/ui/player_ui.h"
+#include "host/ui/player_ui_host.h"
+#include "platform/display/virtual_keys.h"
+#include "runtime/vm/catalogue.h"
+#include "sound/sound_manager.h"
+
+namespace lumov {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
+constexpr TMenuKey F(int32_t n) {
+  return {kVkF1 + n - 1, false, false, false};
+}
+constexpr TMenuKey Ctrl(int32_t key) {
+  return {key, true, false, false};
+}
+
+bool NotBooting(TMenuContext& c) {
+  return !c.host.Booting();
+}
+bool HasDevice(TMenuContext& c) {
+  return c.host.SoundDevice();
+}
+
+template <int32_t kMethod>
+TMenuRow DrawMethodRow(const char* id, const char* key, const char* tip) {
+  return {.id = id,
+          .parent = "D3",
+          .key = key,
+          .checked = [](TMenuContext& c) { return c.host.DrawMethod() == kMethod; },
+          .action = [](TMenuContext& c) { c.host.SetDrawMethod(kMethod); },
+          .tip = tip};
+}
+
+template <int32_t kScale>
+TMenuRow ScaleRow(const char* id, const char* key) {
+  return {.id = id,
+          .parent = "windowScale",
+          .key = key,
+          .flags = kMenuDesktopOnly,
+          .checked = [](TMenuContext& c) { return c.host.Scale() == kScale; },
+          .action = [](TMenuContext& c) { c.host.SetScale(kScale); }};
+}
+
+template <TLanguage kLanguage>
+TMenuRow LanguageRow(const char* id, const char* key) {
+  return {.id = id,
+          .parent = "Language1",
+          .key = key,
+          .flags = kMenuFixedCaption,
+          .checked = [](TMenuContext&) { return CurrentLanguage() == kLanguage; },
+          .action =
+              [](TMenuContext& c) {
+                if (c.ui) c.ui->SetLanguage(kLanguage);
+              }};
+}
+
+TMenuRow Hidden(const char* id, const char* parent, const char* key, TMenuKey shortcut = {}) {
+  return {.id = id, .parent = parent, .key = key, .flags = kMenuHidden, .shortcut = shortcut};
+}
+
+TMenuRow Separator(const char* id, const char* parent, uint32_t flags = 0) {
+  return {.id = id, .parent = parent, .key = "-", .flags = kMenuSeparator | flags};
+}
+
+// The menus in the order of the bar; within a menu its items in the order
+// they are shown. The menus and items that are hidden at run time keep their
+// rows: their captions are set from here, and their shortcuts stay in force
+// (F3 pauses and resumes, Ctrl+F10 shows the debugger; F9, F2 and Ctrl+F11
+// do nothing).
+const std::vector<TMenuRow>& Rows() {
+  static const std::vector<TMenuRow> rows = {
+      // The hidden File menu of the development environment.
+      Hidden("F1", "", "&File"),
+      Hidden("M2", "F1", "Main Menu"),
+      Hidden("N2", "F1", "&New Project"),
+      Hidden("P3", "F1", "Add new page to the project"),
+      Hidden("Open1", "F1", "&Open Page/Project"),
+      Hidden("S4", "F1", "&Save Page"),
+      Hidden("A1", "F1", "Save &as.."),
+      Hidden("R2", "F1", "Deploy(&R)"),
+      {.id = "Exit2",
+       .parent = "F1",
+       .key = "E&xit",
+       .flags = kMenuHidden,
+       .action = [](TMenuContext& c) { c.host.Exit(); }},
+
+      {.id = "F2", .parent = "", .key = "&File"},
+      {.id = "Exit1",
+       .parent = "F2",
+       .key = "E&xit",
+       .flags = kMenuDesktopOnly,
+       .action = [](TMenuContext& c) { c.host.Exit(); }},
+
+      // The hidden Object menu and the design-mode pop-up menu.
+      Hidden("O2", "", "&Object"),
+      Hidden("N4", "O2", "&New"),
+      Hidden("Cut1", "O2", "Cut(&X)"),
+      Hidden("C2", "O2", "&Copy"),
+      Hidden("Paste1", "O2", "&Paste"),
+      Hidden("Rename1", "O2", "&Rename"),
+      Hidden("Delete1", "O2", "&Delete"),
+      {.id = "PM", .parent = "", .key = "PM", .flags = kMenuPopup | kMenuFixedCaption},
+      {.id = "N5", .parent = "PM", .key = "&New"},
+      {.id = "Cut2", .parent = "PM", .key = "Cut(&X)"},
+      {.id = "C3", .parent = "PM", .key = "&Copy"},
+      {.id = "Paste2", .parent = "PM", .key = "&Paste"},
+      {.id = "Rename2", .parent = "PM", .key = "&Rename"},
+      {.id = "Delete2", .parent = "PM", .key = "&Delete"},
+
+      // The hidden Run and Window menus.
+      Hidden("R1", "", "&Run"),
+      Hidden("S1", "R1", "&Run", F(9)),
+      {.id = "P1",
+       .parent = "R1",
+       .key = "&Pause/Resume",
+       .flags = kMenuHidden,
+       .shortcut = F(3),
+       .action = [](TMenuContext& c) { c.host.PauseResume(); }},
+      Hidden("S2", "R1", "&Stop", F(2)),
+      Hidden("D1", "R1", "&Debug"),
+      Hidden("W1", "", "&Window"),
+      Hidden("P2", "W1", "Frame Manager"),
+      Hidden("classl1", "W1", "&Class"),
+      Hidden("insp1", "W1", "Object &Inspector"),
+      Hidden("E1", "W1", "&Editor"),
+      Hidden("T2", "W1", "&Templates"),
+      Hidden("C1", "W1", "Glyph(&P)"),
+      Hidden("M1", "W1", "Create a new &Map"),
+      Hidden("S3", "W1", "&Satellite"),
+      Hidden("BGMB1", "W1", "&BGM/SE"),
+      Hidden("glocbl1", "W1", "&Global Variable"),
+      Hidden("T1", "W1", "Debug(&X)"),
+      Hidden("F3", "W1", "Load Average"),
+      Hidden("O1", "W1", "C&onsole", Ctrl(kVkF1 + 10)),
+      Hidden("R3", "W1", "&Ranking on the Net"),
+      Hidden("V1", "W1", "Memcard"),
+      {.id = "D2",
+       .parent = "W1",
+       .key = "&Debug",
+       .flags = kMenuHidden,
+       .shortcut = Ctrl(kVkF1 + 9),
+       .action =
+           [](TMenuContext& c) {
+             if (c.ui) c.ui->ShowDebugger();
+           }},
+
+      {.id = "O3", .parent = "", .key = "&Options"},
+      {.id = "SoundOpt",
+       .parent = "O3",
+       .key = "&Sound",
+       .enabled = HasDevice,
+       .checked = [](TMenuContext& c) { return c.host.SoundDevice() && SoundEnabled(); },
+       .action = [](TMenuContext& c) { c.host.SetSound(!SoundEnabled()); },
+       .tip = "Plays the game's music and sound effects."},
+      {.id = "D3", .parent = "O3", .key = "&Drawing Method"},
+      DrawMethodRow<1>("Draw_A", "&A",
+                       "A: the frame is drawn into a picture of its own and then shown "
+                       "(every method shows the same picture here)."),
+      DrawMethodRow<2>("Draw_B", "&B",
+                       "B: the frame is drawn straight onto the screen's picture "
+                       "(every method shows the same picture here)."),
+      DrawMethodRow<3>("Draw_C", "&C",
+                       "C: the frame is drawn onto the screen's picture and then copied "
+                       "(every method shows the same picture here)."),
+      {.id = "B1",
+       .parent = "O3",
+       .key = "Show Status &Bar",
+       .checked = [](TMenuContext& c) { return c.ui && c.ui->StatusBarShown(); },
+       .action =
+           [](TMenuContext& c) {
+             if (c.ui) c.ui->SetStatusBarShown(!c.ui->StatusBarShown());
+           }},
+      Hidden("C4", "O3", "&Code completion"),
+      {.id = "saveWnd",
+       .parent = "O3",
+       .key = "Save Window State",
+       .flags = kMenuDesktopOnly,
+       .action = [](TMenuContext& c) { c.host.SaveWindowState(); },
+       .tip = "Remembers the window's place, size, scale and status bar for the next start."},
+      {.id = "Full1", .parent = "O3", .key = "Full", .flags = kMenuHidden | kMenuFixedCaption},
+      Hidden("N7", "O3", "Sound Calibration"),
+      {.id = "Language1", .parent = "O3", .key = "Language..", .flags = kMenuFixedCaption},
+      LanguageRow<TLanguage::kEnglish>("langEnglish", "English"),
+      LanguageRow<TLanguage::kJapanese>("langJapanese", "Japanese"),
+      LanguageRow<TLanguage::kOriginal>("langOriginal", "Original texts"),
+      // The player's own options.
+      Separator("extrasSeparator", "O3"),
+      {.id = "watchClasses",
+       .parent = "O3",
+       .key = "Reload edited classes",
+       .flags = kMenuDesktopOnly,
+       .checked = [](TMenuContext& c) { return c.host.HotReloadOn(); },
+       .action = [](TMenuContext& c) { c.host.SetHotReload(!c.host.HotReloadOn()); }},
+      {.id = "windowScale", .parent = "O3", .key = "Scale", .flags = kMenuDesktopOnly},
+      ScaleRow<1>("windowScale1", "1x"),
+      ScaleRow<2>("windowScale2", "2x"),
+      ScaleRow<3>("windowScale3", "3x"),
+      ScaleRow<4>("windowScale4", "4x"),
+      {.id = "fullScreen",
+       .parent = "O3",
+       .key = "Full Screen",
+       .flags = kMenuDesktopOnly,
+       .shortcut = F(11),
+       .checked = [](TMenuContext& c) { return c.host.FullScreen(); },
+       .action = [](TMenuContext& c) { c.host.SetFullScreen(!c.host.FullScreen()); }},
+      {.id = "screenshot",
+       .parent = "O3",
+       .key = "Screenshot",
+       .flags = kMenuDesktopOnly,
+       .shortcut = F(6),
+       .action = [](TMenuContext& c) { c.host.Screenshot(); }},
+      {.id = "recordGif",
+       .parent = "O3",
+       .key = "Record GIF",
+       .flags = kMenuDesktopOnly,
+       .shortcut = F(8),
+       .checked = [](TMenuContext& c) { return c.host.RecordingGif(); },
+       .action = [](TMenuContext& c) { c.host.ToggleGif(); }},
+
+      {.id = "H1", .parent = "", .key = "&Help"},
+      {.id = "H2",
+       .parent = "H1",
+       .key = "&Help top page",
+       .shortcut = F(1),
+       .action = [](TMenuContext& c) { c.host.HelpTopPage(); }},
+      {.id = "Find1",
+       .parent = "H1",
+       .key = "&Find",
+       .shortcut = Ctrl('Q'),
+       .action =
+           [](TMenuContext& c) {
+             if (c.ui) c.ui->ShowFind();
+           }},
+      {.id = "LumovT1",
+       .parent = "H1",
+       .key = "&Lumov Web Page",
+       .action = [](TMenuContext& c) { c.host.WebPage(); }},
+      Separator("N1", "H1", kMenuFixedCaption),
+      {.id = "About1",
+       .parent = "H1",
+       .key = "&About..",
+       .flags = kMenuFixedCaption,
+       .enabled = NotBooting,
+       .action =
+           [](TMenuContext& c) {
+             if (c.ui) c.ui->ShowAbout();
+           }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+std::span<const TMenuRow> MenuTable() {
+  return Rows();
+}
+
+const TMenuRow* FindMenuRow(std::string_view id) {
+  for (const TMenuRow& row : Rows()) {
+    if (id == row.id) return &row;
+  }
+  return nullptr;
+}
+
+bool MenuRowShown(const TMenuRow& row) {
+  if (row.flags & kMenuHidden) return false;
+  if (kInBrowser && (row.flags & kMenuDesktopOnly)) return false;
+  return true;
+}
+
+bool MenuRowEnabled(const TMenuRow& row, TMenuContext& context) {
+  // A cycle in the table cannot hang the lookup: a menu lies at most as
+  // deep as the table is long.
+  const TMenuRow* at = &row;
+  for (size_t depth = 0; at && depth <= Rows().size(); ++depth) {
+    if (kInBrowser && (at->flags & kMenuDesktopOnly)) return false;
+    if (at->enabled && !at->enabled(context)) return false;
+    if (*at->parent == '\0') return true;
+    at = FindMenuRow(at->parent);
+  }
+  return at == nullptr;
+}
+
+std::string ShortcutText(const TMenuKey& key) {
+  if (key.key == 0) return {};
+  std::string text;
+  if (key.ctrl) text += "Ctrl+";
+  if (key.shift) text += "Shift+";
+  if (key.alt) text += "Alt+";
+  if (key.key >= kVkF1 && key.key < kVkF1 + 24) {
+    text += "F" + std::to_string(key.key - kVkF1 + 1);
+  } else {
+    bool named = (key.key >= 'A' && key.key <= 'Z') || (key.key >= '0' && key.key <= '9');
+    text += named ? std::string(1, static_cast<char>(key.key)) : "#" + std::to_string(key.key);
+  }
+  return text;
+}
+
+bool RunMenuShortcut(TMenuContext& context, int32_t key, bool ctrl, bool shift, bool alt) {
+  for (const TMenuRow& row : Rows()) {
+    const TMenuKey& k = row.shortcut;
+    if (k.key == 0 || k.key != key || k.ctrl != ctrl || k.shift != shift || k.alt != alt) continue;
+    if (kInBrowser && (row.flags & kMenuDesktopOnly)) continue;
+    if (!MenuRowEnabled(row, context)) return true;
+    if (row.action) row.action(context);
+    return true;
+  }
+  return false;
+}
+
+bool ClickMenuRow(TMenuContext& context, std::string_view id) {
+  const TMenuRow* row = FindMenuRow(id);
+  if (!row || !row->action || !MenuRowEnabled(*row, context)) return false;
+  row->action(context);
+  return true;
+}
+
+}  // namespace lumov

@@ -1,0 +1,43 @@
+// What the menus change in the rest of the player. The player implements it
+// once; the members with a body are the items a host may leave alone (a test
+// host, a host without a window).
+#pragma once
+
+#include <cstdint>
+
+namespace lumov {
+
+class TPlayerUiHost {
+ public:
+  virtual ~TPlayerUiHost() = default;
+  virtual void Exit() = 0;
+  virtual bool Booting() = 0;
+  // F3: automatic execution on and off (the host knows when it may).
+  virtual void PauseResume() = 0;
+  virtual int32_t DrawMethod() = 0;
+  virtual void SetDrawMethod(int32_t method) = 0;
+  virtual void HelpTopPage() = 0;
+  virtual void WebPage() = 0;
+
+  // Whether a sound device plays; without one the Sound item is unticked
+  // and disabled.
+  virtual bool SoundDevice() { return true; }
+  // Sound on and off; on again resumes the music where it would be.
+  virtual void SetSound(bool on);
+
+  // The player's own options.
+  virtual bool HotReloadOn() { return false; }
+  virtual void SetHotReload(bool on) { (void)on; }
+  virtual int32_t Scale() { return 1; }
+  virtual void SetScale(int32_t scale) { (void)scale; }
+  virtual bool FullScreen() { return false; }
+  virtual void SetFullScreen(bool on) { (void)on; }
+  virtual void Screenshot() {}
+  virtual bool RecordingGif() { return false; }
+  virtual void ToggleGif() {}
+  // Remembers the window's place, size, scale and status bar for the next
+  // start.
+  virtual void SaveWindowState() {}
+};
+
+}  // namespace lumov
