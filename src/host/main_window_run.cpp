@@ -13,6 +13,7 @@
 #include "host/boot.h"
 #include "host/capture.h"
 #include "host/console_output.h"
+#include "host/design_host.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
@@ -26,7 +27,9 @@
 #include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/design_session.h"
 #include "host/ui/kernel_window.h"
+#include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
@@ -66,6 +69,7 @@ constexpr uint32_t kUiRefreshMs = 100;
 TDisplay* runDisplay = nullptr;
 TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
+TPageEditorUi* runEditor = nullptr;
 uint32_t lastUiFrameMs = 0;
 int64_t lastUiShownCount = -1;
 
@@ -166,19 +170,33 @@ class TPlayerEvents final : public TDisplayEventHandler {
     // a box, a shortcut) does not reach the game; a release still ends what
     // a press began in the game.
     if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
+    // The page editor sees the mouse first (it selects and drags), then the
+    // window handles the event as for any page.
+    TDesignSession* design = DesignSession();
     switch (e.kind) {
       case K::kMouseMove:
+        if (design) design->MouseMove(e.x, e.y, e.buttons);
         window_.MouseMove(e.x, e.y, e.buttons);
         break;
       case K::kMouseDown:
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
-        if (!HostState().booting) window_.MouseDown(e.x, e.y, e.button, e.buttons);
+        if (HostState().booting) break;
+        if (design) {
+          design->MouseDown(e.x, e.y, e.button, display_.KeyDown(kVkControl),
+                            display_.KeyDown(kVkShift));
+        }
+        window_.MouseDown(e.x, e.y, e.button, e.buttons);
         break;
       case K::kMouseUp:
+        if (design) design->MouseUp(e.x, e.y, e.button);
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
+        if (design && design->Key(e.key, display_.KeyDown(kVkControl), display_.KeyDown(kVkShift),
+                                  display_.KeyDown(kVkMenu))) {
+          break;
+        }
         if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
@@ -195,6 +213,8 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.Paint();
         break;
       case K::kClose:
+        // Unsaved edits of the page: the editor asks first.
+        if (runEditor && runEditor->AskBeforeClosing()) break;
         closeRequested = true;
         break;
       case K::kMouseWheel:
@@ -328,7 +348,11 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   HostState().booted = true;
   window.Resize(false);
   bool started = false;
-  if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
+  if (!page.empty() && run.design) {
+    started = OpenPlayerPage(page, true);
+  } else if (!page.empty() && PlayerPageHooks().openPage) {
+    started = PlayerPageHooks().openPage(page);
+  }
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
@@ -362,8 +386,8 @@ class TRunWiring {
         graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
         consoleHooks_(SetConsoleHooksFor()),
-        windowServices_(SetWindowServicesFor(ui != nullptr)),
-        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
+        windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
         kernelWindow_(SetKernelWindowHooksFor()),
         toolWindows_(InstallToolWindowsFor(ui)) {
     KeyInput().applicationActive = display.Active();
@@ -502,6 +526,7 @@ class TRunSteps {
       sinceFrameNs_ -= periodNs;
     }
     sound_.AdvanceDevice();
+    if (TDesignSession* design = DesignSession()) design->Poll();
     script_.Deliver(frameNumber_, display_, extras_.joysticks);
     bool done = false;
     try {
@@ -606,6 +631,10 @@ struct TPlayerSession {
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
   std::unique_ptr<TPlayerUi> ui;
+  // The page editor (--design): its session and its windows.
+  std::unique_ptr<TPlayerDesignHost> designHost;
+  std::unique_ptr<TDesignSession> design;
+  std::unique_ptr<TPageEditorUi> editor;
   std::optional<TRunWiring> wiring;
   // Joysticks: played by the input script headless or when it has joystick
   // lines, the host's controllers otherwise.
@@ -616,7 +645,11 @@ struct TPlayerSession {
   std::unique_ptr<TRunExtras> extras;
   TStartResult start = TStartResult::kBootFailed;
 
-  ~TPlayerSession() { SetJoystickSource(nullptr); }
+  ~TPlayerSession() {
+    SetJoystickSource(nullptr);
+    runEditor = nullptr;
+    SetDesignSession(nullptr);
+  }
 };
 
 }  // namespace
@@ -637,7 +670,18 @@ int RunPlayer(const TPlayerRun& run) {
     return 1;
   }
   s.windowRef = &s.window;
-  if (!s.run.headless) s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  // The editor's windows take scripted input headless too.
+  if (!s.run.headless || s.run.design) {
+    s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  }
+  if (s.run.design) {
+    s.designHost = std::make_unique<TPlayerDesignHost>(*s.display, s.frameLoop, s.ui.get());
+    s.design = std::make_unique<TDesignSession>(*s.designHost);
+    SetDesignSession(s.design.get());
+    s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
+                                               [] { closeRequested = true; });
+    runEditor = s.editor.get();
+  }
   s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
   s.frameLoop.Install();
 

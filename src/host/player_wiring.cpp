@@ -41,6 +41,12 @@ bool PerformPending() {
 
 }  // namespace
 
+bool OpenPlayerPage(const std::string& kernelPath, bool designMode) {
+  bool opened = OpenPageFile(kernelPath, designMode);
+  SyncPageState();
+  return opened;
+}
+
 void WirePlayer(TMainWindow& w) {
   window = &w;
 

@@ -100,6 +100,7 @@ bool LoadPage(std::string_view fileArg) {
   }
   TPageState& state = PageState();
   state.currentPageFile = file;
+  ++state.loads;
   std::string folder = ParentDir(file);
   SetResourceBaseDir(folder);
   state.currentDirectory = folder;

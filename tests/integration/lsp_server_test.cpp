@@ -119,7 +119,9 @@ TEST(LspServer, DiagnosticsOfAMissingSemicolonStandAtTheCompilersPlaceAndClearAf
     json published = client.WaitDiagnostics(FileUri(path));
     ASSERT_EQ(published["diagnostics"].size(), 1u) << published.dump();
     const json& d = published["diagnostics"][0];
-    EXPECT_EQ(d["message"], "Syntax Error" + path);
+    const std::string expected =
+        "Syntax error\nnote: a statement ends with ';': is one missing at the end of line 4?";
+    EXPECT_EQ(d["message"], expected);
     EXPECT_EQ(d["severity"], 1);
     EXPECT_EQ(d["range"]["start"], Position(3, c.expectedColumn));
     EXPECT_EQ(d["range"]["end"], Position(3, c.expectedColumn + 1));
@@ -127,7 +129,10 @@ TEST(LspServer, DiagnosticsOfAMissingSemicolonStandAtTheCompilersPlaceAndClearAf
     WriteFile(dir + "/Broken.lumov", text);
     TCommandResult compiled =
         RunLumovDev({"compile", "--home", LUMOV_BUILD_DIR, dir + "/Broken.lumov"});
-    EXPECT_NE(compiled.err.find("Broken.lumov:4:15: Syntax Error" + dir + "/Broken.lumov"),
+    EXPECT_NE(compiled.err.find("Broken.lumov:4:15: Syntax error\n"), std::string::npos)
+        << compiled.err;
+    EXPECT_NE(compiled.err.find("\nnote: a statement ends with ';': is one missing at the end of "
+                                "line 4?"),
               std::string::npos)
         << compiled.err;
 
@@ -159,7 +164,7 @@ TEST(LspServer, ACharacterTheCodePageLacksIsReportedInUtf16Units) {
             "the character U+1F600 is not in the kernel's character set (code page 932)");
   EXPECT_EQ(d[0]["range"]["start"], Position(2, 7));
   EXPECT_EQ(d[0]["range"]["end"], Position(2, 9));
-  EXPECT_EQ(d[1]["message"], "Syntax Error" + path);
+  EXPECT_EQ(d[1]["message"].get<std::string>().rfind("Syntax error\n", 0), 0u) << d.dump();
   EXPECT_EQ(d[1]["range"]["start"], Position(2, 13));
   EXPECT_EQ(client.Finish(), 0);
 }

@@ -161,6 +161,7 @@ void TPlayerUi::Frame(double seconds) {
   }
   if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
   DrawCalibrationWindow();
+  if (editorWindows_) editorWindows_();
   dialogs_.Draw(display_.TopBand());
   errors_.Draw();
   context_.EndFrame();
