@@ -271,7 +271,7 @@ void TMainWindow::MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t /*bu
     // A right click that did not wander opens the design-mode pop-up menu.
     ToGame(x, y);
     bool near = std::abs(x - pressX_) + std::abs(y - pressY_) <= 8;
-    if ((!rightPressed_ || near) && gHost.designMode && popupMenu_) popupMenu_(x, y);
+    if ((!rightPressed_ || near) && HostState().designMode && popupMenu_) popupMenu_(x, y);
   }
   rightPressed_ = false;
   RunSnippet("if ($_tmp_cur_select) $_tmp_cur_select.inspect();");

@@ -235,7 +235,7 @@ TEST_F(MainWindow, ARightClickThatStaysWithinEightPixelsPopsUpTheDesignMenu) {
     bool pops;
   } cases[] = {{5, 3, true, true}, {6, 3, true, false}, {0, 0, true, true}, {0, 0, false, false}};
   for (const TCase& c : cases) {
-    gHost.designMode = c.design;
+    HostState().designMode = c.design;
     int popups = 0;
     window->SetPopupMenu([&popups](int32_t, int32_t) { ++popups; });
     window->MouseDown(100, 100, kMouseRight, kMouseRight);
