@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "frontend/snippet_eval.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "host/boot.h"
 #include "host/capture.h"
@@ -243,12 +242,6 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
-// Scripts read keys through the display's latched poll: a key tapped between
-// two frames is held for one.
-bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->PollKey(virtualKey);
-}
-
 void PumpWhileBooting() {
   if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
@@ -278,6 +271,55 @@ void RefreshIndicator() {
 void BoxOnWindow(std::string_view text) {
   if (runUi) runUi->ReportError(text);
 }
+
+// The player's host while a run goes on: the console is the host's installed
+// before (the player's output, or a test's); besides, the sequencer keeps
+// playing through long work, the window stays responsive while booting, and
+// pages reach the host's flags and the window's cursor and loading indicator.
+class TRunHost final : public TKernelHost {
+ public:
+  TRunHost(TDisplay& display, TMainWindow& window)
+      : console_(KernelHost()), display_(display), window_(window) {}
+
+  void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
+  void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
+  void Warning(std::string_view text) override { console_.Warning(text); }
+  void MessageBox(std::string_view text) override { console_.MessageBox(text); }
+
+  void TickSequencer() override { TickKernelSequencer(); }
+  void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
+  void RefreshLoadingIndicator() override { RefreshIndicator(); }
+
+  void MoveCursor(int32_t x, int32_t y) override { window_.MoveCursor(x, y); }
+  void ShowCursor(bool show) override { window_.ShowCursor(show); }
+  bool CursorPosition(int32_t* x, int32_t* y) override {
+    window_.GameCursorPosition(x, y);
+    return true;
+  }
+
+  void LoadingIndicator(bool on) override {
+    if (on) {
+      window_.LoadingIndicator(true);
+    } else {
+      window_.HideLoadingIndicator();
+    }
+  }
+  void ScreenFollowsWindow(bool follow) override { window_.SetSizeFollowsWindow(follow); }
+  // Scripts read keys through the display's latched poll: a key tapped
+  // between two frames is held for one.
+  int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
+    return display_.KeyHold(virtualKey, everyPoll);
+  }
+  void NewKeyFrame() override { display_.NewKeyFrame(); }
+
+  void SetStopped(bool stopped) override { HostState().stopped = stopped; }
+  void PageLoaded() override { HostState().scriptError = false; }
+
+ private:
+  TKernelHost& console_;
+  TDisplay& display_;
+  TMainWindow& window_;
+};
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
   std::optional<std::string> text = ReadFileBytes(KernelPathFromHost(path));
@@ -382,10 +424,9 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(KeyInput().keyDown, KeyDownOnDisplay),
-        graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
-        consoleHooks_(SetConsoleHooksFor()),
+        host_(display, window),
+        hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
         debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
         kernelWindow_(SetKernelWindowHooksFor()),
@@ -400,29 +441,15 @@ class TRunWiring {
     SetMainWindow(&window);
     return TUndo([] { SetMainWindow(nullptr); });
   }
-  static TUndo SetConsoleHooksFor() {
-    TConsoleHooks hooks = ConsoleHooks();
-    hooks.tickSequencer = TickKernelSequencer;
-    hooks.pumpMessagesWhileBooting = PumpWhileBooting;
-    hooks.refreshLoadingIndicator = RefreshIndicator;
-    SetConsoleHooks(hooks);
-    return TUndo([] {
-      TConsoleHooks hooks = ConsoleHooks();
-      hooks.tickSequencer = nullptr;
-      hooks.pumpMessagesWhileBooting = nullptr;
-      hooks.refreshLoadingIndicator = nullptr;
-      SetConsoleHooks(hooks);
-    });
-  }
   // With a window, message boxes show on it and ranking opens the browser;
   // the log takes the boxes again after.
   static TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
-    InstallConsoleOutput(BoxOnWindow);
+    SetMessageBoxShower(BoxOnWindow);
     InstallBrowserOpening();
     return TUndo([] {
       UninstallBrowserOpening();
-      InstallConsoleOutput();
+      SetMessageBoxShower(nullptr);
     });
   }
   // With the tool windows the break loop keeps the window alive.
@@ -461,10 +488,9 @@ class TRunWiring {
   TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
-  TScopedValue<bool (*)(int32_t)> keyDown_;
-  TScopedValue<void (*)()> graphicsTick_;
   TUndo mainWindow_;
-  TUndo consoleHooks_;
+  TRunHost host_;
+  TKernelHostScope hostInstalled_;
   TUndo windowServices_;
   TUndo debugger_;
   TUndo kernelWindow_;
@@ -678,6 +704,8 @@ int RunPlayer(const TPlayerRun& run) {
     s.designHost = std::make_unique<TPlayerDesignHost>(*s.display, s.frameLoop, s.ui.get());
     s.design = std::make_unique<TDesignSession>(*s.designHost);
     SetDesignSession(s.design.get());
+    TDesignSession* design = s.design.get();
+    s.window.SetPopupMenu([design](int32_t x, int32_t y) { design->RequestPopup(x, y); });
     s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
                                                [] { closeRequested = true; });
     runEditor = s.editor.get();

@@ -403,6 +403,91 @@ TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
   EXPECT_NE(run.log.find("Deployed"), std::string::npos) << run.log;
 }
 
+// docs/editor.md's scripted session, run as it is written there.
+TEST(PageEditor, TheDocsScriptedSessionChangesTheTwoStarsItSays) {
+  std::string doc = ReadFile(kProjectRoot + "/docs/editor.md");
+  size_t section = doc.find("## Scripted editing");
+  ASSERT_NE(section, std::string::npos);
+  size_t open = doc.find("```text\n", section);
+  ASSERT_NE(open, std::string::npos);
+  open += 8;
+  std::string script = doc.substr(open, doc.find("```", open) - open);
+  std::string dir = CopyGame("docs", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  std::string expected = Replaced(ReadFile(page), kStar1,
+                                  "<generator className=\"TitleStar\" name=\"$star1\" "
+                                  "inst_phase=\"0\" inst_x=\"208\" inst_y=\"332\"/>");
+  expected = Replaced(expected, kStar3,
+                      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" "
+                      "inst_y=\"300\" inst_phase=\"90\"/>");
+  TRun run = Lumov(dir, {"--design"}, script, 50, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), expected);
+}
+
+// A page switch a script asks for while a page is edited opens the other
+// page for editing: its characters are made but do not act.
+TEST(PageEditor, APageSwitchAskedForInDesignModeOpensTheOtherPageForDesign) {
+  std::string dir = CopyGame("switch", std::string(LUMOV_FIXTURES) + "/editor");
+  const std::string room = ReadFile(dir + "/game/room.cmml");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 100, 100) + Key(20, "DELETE") + SaveAt(30), 40,
+                   dir + "/game/door.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_NE(run.log.find("door pressed in design mode 1"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("room.cmml"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("talker made, design mode 1"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("talker acts"), std::string::npos) << run.log;
+  // The editor works on the room now: nothing was selected there, so the
+  // Delete took nothing off, and Ctrl+S saved the room as it was.
+  EXPECT_EQ(ReadFile(dir + "/game/room.cmml"), room);
+  ASSERT_TRUE(run.shot);
+  EXPECT_EQ(run.shot->GetPixel(300, 200), 0x00FF00u);
+}
+
+TEST(PageEditor, AnInspectorEditIsUndoneFromTheObjectMenu) {
+  std::string dir = CopyGame("undofield", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:phase") +
+                      "20 key down CTRL\n" + Key(21, "A") + "23 key up CTRL\n25 type 90\n" +
+                      Key(27, "ENTER") + Menu(32, "O2", "Undo1") + SaveAt(52);
+  TRun run = Lumov(dir, {"--design"}, input, 62, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), before);
+}
+
+// A character of the author's own stores what it likes in its generator
+// when the page is saved.
+TEST(PageEditor, SavingLetsEveryCharacterStoreItsStateWithOnSaveToGen) {
+  std::string dir = MakeScratchDir("editor-onsave");
+  fs::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel", fs::copy_options::recursive);
+  WriteFile(dir + "/game/Keeper.lumov",
+            "extends Char;\n"
+            "function onSaveToGen() {\n"
+            "  super.onSaveToGen();\n"
+            "  _n_setGenAttr(_generator, \"note\", \"kept \" + x);\n"
+            "}\n"
+            "function draw() {\n"
+            "  fillRect(x - 8, y - 8, x + 8, y + 8, 255, 10);\n"
+            "}\n");
+  const std::string page = dir + "/game/keep.cmml";
+  WriteFile(page,
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"40\" inst_y=\"40\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 40, 40) + Key(14, "RIGHT") + SaveAt(20), 30, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page),
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"48\" inst_y=\"40\" "
+            "inst_note=\"%22kept 48%22\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
+}
+
 // Every page of the examples and of the test fixtures, opened for design
 // and saved at once, keeps its bytes.
 TEST(PageEditor, EveryPageSavedUnchangedKeepsItsBytes) {

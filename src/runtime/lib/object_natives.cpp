@@ -6,6 +6,7 @@
 #include "runtime/lib/reflection_natives.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/script_class.h"
@@ -70,7 +71,7 @@ void CurrentFunc(TValue* receiver, int32_t, int32_t) {
 }
 
 void Refresh(TValue*, int32_t, int32_t) {
-  if (ConsoleHooks().tickSequencer) ConsoleHooks().tickSequencer();
+  KernelHost().TickSequencer();
 }
 
 void ErrorValueNative(TValue* receiver, int32_t, int32_t) {
