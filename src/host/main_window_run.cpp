@@ -278,8 +278,10 @@ void BoxOnWindow(std::string_view text) {
 // pages reach the host's flags and the window's cursor and loading indicator.
 class TRunHost final : public TKernelHost {
  public:
-  TRunHost(TDisplay& display, TMainWindow& window)
-      : console_(KernelHost()), display_(display), window_(window) {}
+  // toolWindows: the debugger window is there, and its break loop waits for
+  // its buttons.
+  TRunHost(TDisplay& display, TMainWindow& window, bool toolWindows)
+      : console_(KernelHost()), display_(display), window_(window), toolWindows_(toolWindows) {}
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
@@ -312,6 +314,15 @@ class TRunHost final : public TKernelHost {
   }
   void NewKeyFrame() override { display_.NewKeyFrame(); }
 
+  void ShowDebuggerWindow() override {
+    if (toolWindows_) lumov::ShowDebuggerWindow();
+  }
+  bool DebuggerCanWait() override { return toolWindows_; }
+  bool HandleOneMessage() override { return lumov::HandleOneMessage(); }
+  bool DebuggerStopped() override { return Debugger().Stopped(); }
+  void StartAutomaticExecution() override { Debugger().SetAutoRun(true); }
+  bool StartUpCompleted() override { return HostState().booted; }
+
   void SetStopped(bool stopped) override { HostState().stopped = stopped; }
   void PageLoaded() override { HostState().scriptError = false; }
 
@@ -319,6 +330,7 @@ class TRunHost final : public TKernelHost {
   TKernelHost& console_;
   TDisplay& display_;
   TMainWindow& window_;
+  bool toolWindows_;
 };
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -425,11 +437,10 @@ class TRunWiring {
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
         mainWindow_(SetMainWindowFor(window)),
-        host_(display, window),
+        host_(display, window, ui != nullptr && !display.Headless()),
         hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
-        debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
-        kernelWindow_(SetKernelWindowHooksFor()),
+        debugger_(InstallDebuggerFor(loop)),
         toolWindows_(InstallToolWindowsFor(ui)) {
     KeyInput().applicationActive = display.Active();
   }
@@ -452,27 +463,11 @@ class TRunWiring {
       SetMessageBoxShower(nullptr);
     });
   }
-  // With the tool windows the break loop keeps the window alive.
-  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
+  // With the tool windows the run's host keeps the window alive in the
+  // break loop.
+  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
     InstallDebugger(&loop);
-    if (withWindows) {
-      TDebuggerHooks hooks;
-      hooks.show = ShowDebuggerWindow;
-      hooks.handleMessage = HandleOneMessage;
-      Debugger().SetHooks(hooks);
-    }
-    return TUndo([] {
-      Debugger().SetHooks({});
-      UninstallDebugger();
-    });
-  }
-  static TUndo SetKernelWindowHooksFor() {
-    TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return HostState().booted; };
-    hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
-    hooks.debuggerStopped = [] { return Debugger().Stopped(); };
-    SetKernelWindowHooks(hooks);
-    return TUndo([] { SetKernelWindowHooks({}); });
+    return TUndo([] { UninstallDebugger(); });
   }
   // The menus, dialogs and tool windows take their place on the window.
   static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
@@ -493,7 +488,6 @@ class TRunWiring {
   TKernelHostScope hostInstalled_;
   TUndo windowServices_;
   TUndo debugger_;
-  TUndo kernelWindow_;
   TUndo toolWindows_;
 };
 
