@@ -19,6 +19,7 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/player_game.h"
 #include "host/player_menu_host.h"
 #include "host/player_wiring.h"
 #include "host/scripted_joysticks.h"
@@ -96,8 +97,8 @@ long double FrameClockNow() {
 
 class TPlayerFrameHost final : public TFrameHost {
  public:
-  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display)
-      : window_(window), sound_(sound), display_(display) {}
+  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display, TPlayerGame& game)
+      : window_(window), sound_(sound), display_(display), game_(game) {}
 
   long double Now() override { return FrameClockNow(); }
   bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
@@ -113,12 +114,8 @@ class TPlayerFrameHost final : public TFrameHost {
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
   }
-  bool PageSwitchPending() override {
-    return PlayerPageHooks().pageSwitchPending && PlayerPageHooks().pageSwitchPending();
-  }
-  void PerformPendingPage() override {
-    if (PlayerPageHooks().performPendingPage) PlayerPageHooks().performPendingPage();
-  }
+  bool PageSwitchPending() override { return game_.PageSwitchPending(); }
+  void PerformPendingPage() override { game_.PerformPendingPage(); }
   void TickSequencer() override { sound_.Tick(); }
   bool ApplicationActive() override { return display_.Active(); }
   void Sleep(int32_t ms) override {
@@ -154,6 +151,7 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  TPlayerGame& game_;
   bool rootFrameOpen_ = false;
 };
 
@@ -349,15 +347,12 @@ bool ReadInputScript(const std::string& path, TInputScript& script) {
   return true;
 }
 
-std::string ProjectParam(std::string_view name) {
-  return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
-}
-
 enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
+  TPlayerGame& game = run.game ? *run.game : ProjectGame();
   HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
@@ -382,16 +377,15 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool gameWanted = !run.page.empty() || !run.project.empty();
   if (!run.project.empty()) {
     project = KernelPathFromHost(run.project);
-    if (PlayerPageHooks().startPageOfProjectFile)
-      page = PlayerPageHooks().startPageOfProjectFile(project);
+    page = game.StartPageOfProjectFile(project);
     // The page given stands in for a project that names none.
     if (page.empty()) page = KernelPathFromHost(run.page);
   } else if (!run.page.empty()) {
     page = KernelPathFromHost(run.page);
-  } else if (PlayerPageHooks().startPageOfProject) {
+  } else {
     project = ResolvePath("Usr\\default.lumovprj", home);
     gameWanted = FileExists(project);
-    page = PlayerPageHooks().startPageOfProject(home);
+    page = game.StartPageOfProject(home);
   }
   if (gameWanted && page.empty()) {
     ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
@@ -404,11 +398,11 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool started = false;
   if (!page.empty() && run.design) {
     started = OpenPlayerPage(page, true);
-  } else if (!page.empty() && PlayerPageHooks().openPage) {
-    started = PlayerPageHooks().openPage(page);
+  } else if (!page.empty()) {
+    started = game.OpenPage(page);
   }
 
-  window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
+  window.ApplyCaption(game.ProjectParam("title") + game.ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
@@ -642,7 +636,7 @@ struct TPlayerSession {
   std::string soundError;
   bool soundOpen = sound.Open({run.headless, run.recordAudioPath}, soundError);
   TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost{windowRef, sound, *display};
+  TPlayerFrameHost frameHost{windowRef, sound, *display, run.game ? *run.game : ProjectGame()};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
   // What the menu items and their shortcuts change.
