@@ -359,6 +359,24 @@ TEST(LspServer, RenameChangesAMethodAcrossTheProjectAndRefusesKernelMembers) {
   json kernelMember = At(dir + "/Ship.lumov", drawLine, drawColumn + 2);
   kernelMember["newName"] = "paint";
   EXPECT_EQ(client.Request("textDocument/rename", kernelMember)["error"]["code"], -32803);
+  // x is a field of Sprite, however often Ship assigns it.
+  auto [xLine, xColumn] = Find(ship, "x += dx;");
+  json inherited = At(dir + "/Ship.lumov", xLine, xColumn);
+  inherited["newName"] = "left";
+  EXPECT_EQ(client.Request("textDocument/rename", inherited)["error"]["code"], -32803);
+
+  // A global the page declares: its classes and the page file.
+  auto [gLine, gColumn] = Find(ship, "$ship = this;");
+  json global = At(dir + "/Ship.lumov", gLine, gColumn + 2);
+  global["newName"] = "$player";
+  json renamed = client.Request("textDocument/rename", global)["result"]["changes"];
+  EXPECT_TRUE(renamed.contains(FileUri(dir + "/Faller.lumov"))) << renamed.dump();
+  ASSERT_TRUE(renamed.contains(FileUri(dir + "/game.cmml"))) << renamed.dump();
+  auto [pageLine, pageColumn] = Find(ReadFile(dir + "/game.cmml"), "\"$ship\"");
+  EXPECT_EQ(renamed[FileUri(dir + "/game.cmml")][0]["range"]["start"],
+            Position(pageLine, pageColumn + 1));
+  global["newName"] = "player";
+  EXPECT_EQ(client.Request("textDocument/rename", global)["error"]["code"], -32803);
   EXPECT_EQ(client.Finish(), 0);
 }
 

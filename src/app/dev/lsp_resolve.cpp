@@ -71,7 +71,10 @@ std::optional<TMemberHit> FindMember(TLspWorkspace& workspace, const TProject& p
     }
   }
   if (methodsOnly) return std::nullopt;
-  for (const TClassSource* c : chain) {
+  // A field belongs to the farthest ancestor that assigns it (x of a Sprite
+  // stays Sprite's, however many subclasses assign it too).
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TClassSource* c = *it;
     const TClassInfo* info = workspace.Info(c->path);
     if (!info) continue;
     for (const TOutlineField& f : info->outline.fields) {
