@@ -189,6 +189,14 @@ TEST(LspServer, ErrorsOfTheProjectClassesASourceBuildsOnAreReportedToo) {
   json own = client.WaitDiagnostics(FileUri(dir + "/Boss.lumov"));
   ASSERT_EQ(own["diagnostics"].size(), 1u) << own.dump();
   EXPECT_EQ(own["diagnostics"][0]["message"], "superclass is not compiled");
+
+  // Mending the superclass in the editor clears what the subclass showed.
+  client.Open(dir + "/Enemy.lumov", ReadFile(dir + "/Enemy.lumov"));
+  client.Notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", FileUri(dir + "/Enemy.lumov")}, {"version", 2}}},
+       {"contentChanges", {{{"text", "extends Char;\nfunction hurt() {\n  x = 1;\n}\n"}}}}});
+  EXPECT_EQ(client.WaitDiagnostics(FileUri(dir + "/Boss.lumov"))["diagnostics"], json::array());
   EXPECT_EQ(client.Finish(), 0);
 }
 
@@ -281,6 +289,13 @@ TEST(LspServer, HoverAndDefinitionReachIntoTheKernelLibrary) {
                                  At(dir + "/Ship.lumov", extendsLine, extendsColumn + 9))["result"];
   EXPECT_EQ(classDef["uri"],
             FileUri(std::string(LUMOV_BUILD_DIR) + "/Kernel/classes/game/Char.lumov"));
+  // A global the page's generator makes: the page file.
+  auto [gLine, gColumn] = Find(ship, "$director.over");
+  json global = client.Request("textDocument/definition",
+                               At(dir + "/Ship.lumov", gLine, gColumn + 3))["result"];
+  EXPECT_EQ(global["uri"], FileUri(dir + "/game.cmml"));
+  auto [pageLine, pageColumn] = Find(ReadFile(dir + "/game.cmml"), "\"$director\"");
+  EXPECT_EQ(global["range"]["start"], Position(pageLine, pageColumn + 1));
   // Nothing under the cursor: no hover.
   EXPECT_TRUE(
       client.Request("textDocument/hover", At(dir + "/Ship.lumov", 3, 0))["result"].is_null());
