@@ -105,7 +105,24 @@ const TClassSource* GlobalClass(TLspWorkspace& workspace, const TProject& projec
   return nullptr;
 }
 
+namespace {
+
+// How many ".field" steps a receiver is followed back (a.b.c. is three).
+constexpr int kChainSteps = 16;
+
+const TClassSource* ReceiverOf(TLspWorkspace& workspace, TSourceContext& context, long dot,
+                               int steps);
+
+}  // namespace
+
 const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& context, long dot) {
+  return ReceiverOf(workspace, context, dot, kChainSteps);
+}
+
+namespace {
+
+const TClassSource* ReceiverOf(TLspWorkspace& workspace, TSourceContext& context, long dot,
+                               int steps) {
   long c = dot - 1;
   std::string_view rule = context.Rule(c);
   std::string_view text = context.Text(c);
@@ -133,7 +150,8 @@ const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& cont
   if (text[0] == '$') return GlobalClass(workspace, project, text);
   if (context.Rule(c - 1) == ".") {
     // a.b.: the field b of a's class.
-    const TClassSource* outer = ReceiverClass(workspace, context, c - 1);
+    if (steps <= 0) return nullptr;
+    const TClassSource* outer = ReceiverOf(workspace, context, c - 1, steps - 1);
     if (!outer) return nullptr;
     std::optional<TMemberHit> hit = FindMember(workspace, project, outer, text);
     if (!hit || !hit->field) return nullptr;
@@ -165,6 +183,8 @@ const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& cont
   }
   return workspace.FindClass(project, text);
 }
+
+}  // namespace
 
 TSymbol SymbolAt(TLspWorkspace& workspace, TSourceContext& context, long c) {
   TSymbol symbol;
