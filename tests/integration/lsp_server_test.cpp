@@ -226,7 +226,8 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   // Receivers whose class the source shows: this, a field assigned new C(...).
   std::string ship = ReadFile(dir + "/Ship.lumov");
   std::string edited =
-      ship + "function blank() {\n  \n}\nfunction probe() {\n  this.\n  joy.\n  getkey(\n}\n";
+      ship +
+      "function blank() {\n  \n}\nfunction probe() {\n  this.\n  joy.\n  getkey(\n  Sprite.\n}\n";
   client.Open(dir + "/Ship.lumov", edited);
   auto [probe, unused] = Find(edited, "  this.");
   (void)unused;
@@ -244,6 +245,12 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   const json* left = Item(keys, "LEFT");
   ASSERT_NE(left, nullptr);
   EXPECT_EQ((*left)["insertText"], "37");
+  // A class name: that class's members with their docs.
+  json onSprite =
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe + 3, 9))["result"];
+  ASSERT_NE(Item(onSprite, "setPos"), nullptr);
+  EXPECT_NE(DocText(*Item(onSprite, "setPos")).find("Moves the sprite"), std::string::npos);
+  EXPECT_EQ(Item(onSprite, "touches"), nullptr);
   // On an empty line: keywords, classes with their docs, own members, page globals.
   json all =
       client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 2, 2))["result"];

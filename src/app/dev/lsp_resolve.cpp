@@ -177,10 +177,11 @@ const TClassSource* ReceiverOf(TLspWorkspace& workspace, TSourceContext& context
       return nullptr;
     }
   }
-  if (std::optional<TMemberHit> hit = FindMember(workspace, project, context.self, text)) {
-    if (hit->field) return AssignedClass(workspace, project, hit->owner, hit->field->assignedClass);
-    return nullptr;
+  std::optional<TMemberHit> hit = FindMember(workspace, project, context.self, text);
+  if (hit && hit->field) {
+    return AssignedClass(workspace, project, hit->owner, hit->field->assignedClass);
   }
+  // A class name (a constructor bears it too): that class's members.
   return workspace.FindClass(project, text);
 }
 
