@@ -1,6 +1,7 @@
 #include "host/main_window_run.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -579,7 +580,9 @@ class TRunSteps {
     sound_.Timer();
     if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
-      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop_.MsUntilNextFrame());
+      // Rounded up: the last part of a millisecond is waited for too, not
+      // spun through.
+      int32_t wait = done ? 10 : static_cast<int32_t>(std::ceil(frameLoop_.MsUntilNextFrame()));
       if (wait > 0) {
         if (run_.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
