@@ -227,6 +227,27 @@ TEST(PageEditor, TheInspectorChangesAFieldAndTheFileKeepsItAsTheGeneratorsValue)
                      "inst_y=\"300\" inst_phase=\"90\"/>"));
 }
 
+TEST(PageEditor, ThePatternPickerListsThePagesPicturesAndSetsTheNumber) {
+  std::string dir = CopyGame("pattern", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  // The star at 400: its field p from the picker, the sheet's pattern 3.
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:pattern:p") +
+                      ClickItem(24, "pattern:$pat_sheet+3") + SaveAt(32);
+  TRun run = Lumov(dir, {"--design"}, input, 42, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  const std::string text = ReadFile(page);
+  const std::string start =
+      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" inst_y=\"300\" "
+      "inst_phase=\"120\" inst_p=\"";
+  size_t at = text.find(start);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The number is the sheet's first pattern plus 3; the kernel's own
+  // patterns come before the page's.
+  int number = std::atoi(text.c_str() + at + start.size());
+  EXPECT_GE(number, 3);
+  EXPECT_EQ(text.substr(at + start.size() + std::to_string(number).size(), 4), "\"/>\n");
+}
+
 TEST(PageEditor, ARightClickOpensThePopUpMenuAndItsPaletteMakesANewCharacter) {
   std::string dir = CopyGame("palette", kShowcase);
   const std::string page = dir + "/game/title.cmml";
