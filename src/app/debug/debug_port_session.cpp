@@ -11,17 +11,36 @@
 
 #include "host/kernel_settings.h"
 #include "platform/core/text_codec.h"
-#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 namespace {
 
-TDebugPortSession* tapSession = nullptr;
+// The console as the session sees it: prints, warnings and shown errors go
+// to the debugger as output events and then on to the host it stands in
+// front of (the player's own host is installed in front of this one and
+// hands its console on to it).
+class TOutputHost final : public TKernelHost {
+ public:
+  TOutputHost(TDebugPortSession& session, TKernelHost& next) : session_(session), next_(next) {}
+  void ConsoleLine(std::string_view text) override { next_.ConsoleLine(text); }
+  void ScriptPrint(std::string_view text) override {
+    session_.Output("stdout", Cp932ToUtf8(text));
+    next_.ScriptPrint(text);
+  }
+  void Warning(std::string_view text) override {
+    session_.Output("stderr", Cp932ToUtf8(text));
+    next_.Warning(text);
+  }
+  void MessageBox(std::string_view text) override {
+    session_.Output("stderr", Cp932ToUtf8(text));
+    next_.MessageBox(text);
+  }
 
-void TapConsole(TConsoleTapKind kind, std::string_view text) {
-  if (!tapSession) return;
-  tapSession->Output(kind == TConsoleTapKind::kPrint ? "stdout" : "stderr", Cp932ToUtf8(text));
-}
+ private:
+  TDebugPortSession& session_;
+  TKernelHost& next_;
+};
 
 const char* ReasonText(TStopReason reason) {
   switch (reason) {
@@ -103,8 +122,11 @@ bool TDebugPortSession::WaitForConfiguration() {
     fd_ = fd;
     channel_ = std::make_unique<TDapChannel>(fd, fd);
   }
-  tapSession = this;
-  SetConsoleTap(TapConsole);
+  if (!outputHost_) {
+    previousHost_ = &KernelHost();
+    outputHost_ = std::make_unique<TOutputHost>(*this, *previousHost_);
+    SetKernelHost(outputHost_.get());
+  }
   SourceDebugger().Install(this);
   while (!configured_ && !ended_) {
     std::optional<TJson> message = channel_->Read();
@@ -118,10 +140,7 @@ bool TDebugPortSession::WaitForConfiguration() {
 }
 
 void TDebugPortSession::Finish() {
-  if (tapSession == this) {
-    SetConsoleTap(nullptr);
-    tapSession = nullptr;
-  }
+  if (outputHost_ && &KernelHost() == outputHost_.get()) SetKernelHost(previousHost_);
   // The kernel's end may have taken the engine already; none is made anew.
   if (auto* engine = CurrentKernel().Existing<TSourceDebugger>()) engine->Uninstall();
   channel_.reset();

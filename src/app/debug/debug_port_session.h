@@ -14,6 +14,8 @@
 
 namespace lumov {
 
+class TKernelHost;
+
 class TDebugPortSession final : public TDebugFrontEnd {
  public:
   TDebugPortSession();
@@ -53,6 +55,8 @@ class TDebugPortSession final : public TDebugFrontEnd {
   bool linesStartAt1_ = true;
   bool configured_ = false;
   bool resumed_ = false;
+  std::unique_ptr<TKernelHost> outputHost_;
+  TKernelHost* previousHost_ = nullptr;
   bool ended_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "frontend/snippet_eval.h"
 #include "host/ui/source_debugger_state.h"
@@ -12,6 +13,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/host_list.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/script_class.h"
 #include "runtime/vm/string_object.h"
@@ -379,12 +381,22 @@ std::vector<TVariableInfo> TSourceDebugger::Variables(int32_t reference) {
 
 namespace {
 
-// Collects the message boxes an evaluation shows, so that a mistaken
-// expression answers its error instead of interrupting the person.
-std::string* capturedError = nullptr;
-void CaptureBox(std::string_view text) {
-  if (capturedError && capturedError->empty()) *capturedError = Cp932ToUtf8(text);
-}
+// The host while an expression is evaluated: the message box an error
+// would show becomes the expression's answer instead of interrupting the
+// person; console lines go on to the host in place.
+class TEvaluationHost final : public TKernelHost {
+ public:
+  explicit TEvaluationHost(TKernelHost& next) : next_(next) {}
+  void ConsoleLine(std::string_view text) override { next_.ConsoleLine(text); }
+  void ScriptPrint(std::string_view text) override { next_.ScriptPrint(text); }
+  void MessageBox(std::string_view text) override {
+    if (error.empty()) error = Cp932ToUtf8(text);
+  }
+  std::string error;
+
+ private:
+  TKernelHost& next_;
+};
 
 struct TFrameNames {
   std::vector<std::pair<std::string, TValue*>> cells;  // locals, arguments, fields
@@ -508,13 +520,9 @@ TEvaluation TSourceDebugger::TImpl::EvaluateIn(TProcess* p, const TFrameView* fr
   AssignValue(*thisCell, receiver ? &Target(*receiver) : nullptr);
   SetNull(*resultCell);
 
-  std::string error;
-  TConsoleHooks saved = ConsoleHooks();
-  TConsoleHooks capturing = saved;
-  capturing.messageBox = CaptureBox;
-  SetConsoleHooks(capturing);
-  std::string* savedCapture = capturedError;
-  capturedError = &error;
+  TEvaluationHost host(KernelHost());
+  std::optional<TKernelHostScope> hostScope(std::in_place, host);
+  std::string& error = host.error;
   busy = true;
   // Extending Object lets the expression call its methods (trunc, getkey)
   // without a receiver.
@@ -526,8 +534,7 @@ TEvaluation TSourceDebugger::TImpl::EvaluateIn(TProcess* p, const TFrameView* fr
     status = lumov::Evaluate(head + source + ";", true);
   }
   busy = false;
-  capturedError = savedCapture;
-  SetConsoleHooks(saved);
+  hostScope.reset();
   (void)report;
 
   // What the snippet assigned goes back where the names stand.
