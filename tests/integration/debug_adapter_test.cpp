@@ -2,13 +2,18 @@
 // the adapter launches the player on a small game (a ship that moves one
 // pixel a frame), stops at lines of Ship.lumov, steps, reads values and lets
 // the game run to its end.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "integration/cli_runner.h"
 #include "integration/dap_client.h"
+#include "integration/screen_support.h"
 
 namespace lumov::testing {
 namespace {
@@ -222,6 +227,78 @@ TEST(DebugAdapter, LaunchAndAttachFailuresAreAnsweredNotFatal) {
   EXPECT_FALSE(nobody["success"].get<bool>());
   EXPECT_TRUE(dap.Call("disconnect")["success"].get<bool>());
   EXPECT_EQ(dap.Finish(), 0);
+}
+
+// A port nobody listens on, for a player started by the test.
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(DebugAdapter, AttachingToAWaitingPlayerAndDetachingLeavesTheGameRunning) {
+  std::string home = Home("attach");
+  int port = FreePort();
+  std::string out = home + "/out.txt";
+  TPlayerProcess player({"--home", home, "--headless", "--virtual-clock", "--debug-port",
+                         std::to_string(port), kGame},
+                        out);
+  TDapClient dap;
+  Initialize(dap);
+  // The player listens once it has read its command line.
+  TJson attach;
+  for (int i = 0; i < 200; ++i) {
+    attach = dap.Call("attach", {{"port", port}});
+    if (attach["success"].get<bool>()) break;
+    WaitMs(50);
+  }
+  ASSERT_TRUE(attach["success"].get<bool>()) << attach.dump();
+  dap.Call("setBreakpoints", Breakpoints({{{"line", 13}}}));
+  dap.Call("configurationDone");
+  TJson stopped = dap.Event("stopped");
+  EXPECT_EQ(stopped["body"]["reason"], "breakpoint");
+  EXPECT_EQ(TopFrame(dap, stopped["body"]["threadId"])["name"], "Ship.action:13");
+  EXPECT_TRUE(dap.Call("disconnect")["success"].get<bool>());
+  EXPECT_FALSE(dap.Event("terminated").is_null());
+  EXPECT_EQ(dap.Finish(), 0);
+  // The game plays on without the debugger.
+  EXPECT_TRUE(WaitForText(out, "frame 100\n")) << ReadFile(out);
+  EXPECT_TRUE(player.Running());
+  for (const TJson& m : dap.seen) EXPECT_NE(m.value("event", ""), "exited");
+}
+
+// The editor extension's debugger: its type, the launch and attach
+// arguments, the adapter it starts by default and the launch configuration
+// to copy into a game folder.
+TEST(DebugAdapter, TheEditorExtensionContributesTheDebuggerAndALaunchConfiguration) {
+  const std::string dir = std::string(LUMOV_FIXTURES) + "/../../../editors/vscode";
+  TJson manifest = TJson::parse(ReadFile(dir + "/package.json"));
+  const TJson& debugger = manifest["contributes"]["debuggers"][0];
+  EXPECT_EQ(debugger["type"], "lumov");
+  const TJson& launch = debugger["configurationAttributes"]["launch"];
+  EXPECT_EQ(launch["required"], TJson({"program"}));
+  for (const char* name : {"program", "home", "args", "stopOnEntry"}) {
+    EXPECT_TRUE(launch["properties"].contains(name)) << name;
+  }
+  EXPECT_TRUE(debugger["configurationAttributes"]["attach"]["properties"].contains("port"));
+  EXPECT_EQ(manifest["contributes"]["breakpoints"][0]["language"], "lumov");
+  EXPECT_EQ(manifest["contributes"]["configuration"]["properties"]["lumov.debugAdapter.command"]
+                    ["default"],
+            TJson({"lumov-dev", "dap"}));
+  // The launch configuration is JSON with comments.
+  TJson configurations =
+      TJson::parse(ReadFile(dir + "/.vscode/launch.json"), nullptr, true, true)["configurations"];
+  ASSERT_FALSE(configurations.empty());
+  for (const TJson& c : configurations) {
+    EXPECT_EQ(c["type"], "lumov");
+    EXPECT_TRUE(c["request"] == "launch" ? c.contains("program") : c.contains("port"));
+  }
 }
 
 TEST(DebugAdapter, ThePlayerRefusesADebugPortOutOfRange) {

@@ -151,6 +151,16 @@ void TDebugPortSession::Finish() {
   }
 }
 
+void TDebugPortSession::Detach() {
+  if (ended_) return;
+  ended_ = true;
+  for (const TBreakpoint& b : SourceDebugger().Breakpoints())
+    SourceDebugger().RemoveBreakpoint(b.id);
+  SourceDebugger().Continue();
+  SourceDebugger().Uninstall();
+  Finish();
+}
+
 void TDebugPortSession::EndSession() {
   if (ended_) return;
   ended_ = true;
@@ -206,9 +216,12 @@ void TDebugPortSession::Stopped(const TStopInfo& stop) {
 }
 
 void TDebugPortSession::Poll() {
-  if (!channel_ || ended_) return;
-  while (std::optional<TJson> message = channel_->ReadReady()) Handle(*message);
-  if (channel_->Closed()) EndSession();
+  while (channel_ && !ended_) {
+    std::optional<TJson> message = channel_->ReadReady();
+    if (!message) break;
+    Handle(*message);
+  }
+  if (channel_ && channel_->Closed()) EndSession();
 }
 
 void TDebugPortSession::BreakpointChanged(const TBreakpoint& b) {
@@ -242,6 +255,7 @@ void TDebugPortSession::Handle(const TJson& request) {
              {"exceptionBreakpointFilters", TJson::array()}});
     Event("initialized");
   } else if (command == "launch" || command == "attach") {
+    attached_ = command == "attach";
     SourceDebugger().SetStopOnEntry(BoolArg(args, "stopOnEntry"));
     Respond(request, true);
   } else if (command == "setBreakpoints") {
@@ -357,6 +371,10 @@ void TDebugPortSession::Handle(const TJson& request) {
   } else if (command == "pause") {
     SourceDebugger().Pause();
     Respond(request, true);
+  } else if (command == "disconnect" && attached_ && !BoolArg(args, "terminateDebuggee")) {
+    // A debugger that attached leaves the game running.
+    Respond(request, true);
+    Detach();
   } else if (command == "disconnect" || command == "terminate") {
     Respond(request, true);
     EndSession();

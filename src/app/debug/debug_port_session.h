@@ -47,6 +47,8 @@ class TDebugPortSession final : public TDebugFrontEnd {
   int32_t ClientLine(int32_t line) const { return linesStartAt1_ ? line : line - 1; }
   int32_t EngineLine(int32_t line) const { return linesStartAt1_ ? line : line + 1; }
   void EndSession();
+  // The debugger goes, the game stays (a disconnect after attach).
+  void Detach();
 
   int listenFd_ = -1;
   int fd_ = -1;
@@ -55,6 +57,7 @@ class TDebugPortSession final : public TDebugFrontEnd {
   bool linesStartAt1_ = true;
   bool configured_ = false;
   bool resumed_ = false;
+  bool attached_ = false;
   std::unique_ptr<TKernelHost> outputHost_;
   TKernelHost* previousHost_ = nullptr;
   bool ended_ = false;

@@ -240,6 +240,7 @@ class TAdapterRelay {
     }
     child_ = pid;
     stderrFd_ = pipeFds[0];
+    launched_ = true;
     return true;
   }
 
@@ -309,7 +310,9 @@ class TAdapterRelay {
       Event("output", {{"category", "stderr"}, {"output", stderrText_ + "\n"}});
       stderrText_.clear();
     }
-    Event("exited", {{"exitCode", exitCode}});
+    // A player this adapter started has exited; one it attached to may play
+    // on: the session alone has ended.
+    if (launched_) Event("exited", {{"exitCode", exitCode}});
     Event("terminated");
     gameOver_ = true;
     if (disconnecting_) done_ = true;
@@ -373,6 +376,7 @@ class TAdapterRelay {
   std::vector<TJson> queued_;
   std::string stderrText_;
   bool gameOver_ = false;
+  bool launched_ = false;
   bool disconnecting_ = false;
   bool done_ = false;
 };
