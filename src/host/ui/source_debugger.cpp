@@ -87,8 +87,9 @@ void TSourceDebugger::TImpl::UpdateWatch() {
   bool anyBreakpoint =
       !runToPath.empty() || std::any_of(breakpoints.begin(), breakpoints.end(),
                                         [](const TBreakpoint& b) { return b.enabled; });
-  bool watch = installed && (anyBreakpoint || stopOnEntry || pauseRequested ||
-                             step != TStepKind::kNone || (frontEnd && frontEnd->WantsPolling()));
+  bool watch = observer != nullptr ||
+               (installed && (anyBreakpoint || stopOnEntry || pauseRequested ||
+                              step != TStepKind::kNone || (frontEnd && frontEnd->WantsPolling())));
   if (watch) {
     RunState().statementWatch = WatchStatement;
   } else if (RunState().statementWatch == WatchStatement) {
@@ -169,6 +170,11 @@ std::vector<TBreakpoint> TSourceDebugger::Breakpoints() const {
 
 std::vector<int32_t> TSourceDebugger::StatementLines(const std::string& hostPath) {
   return impl_->lines.StatementLines(CanonicalSourcePath(hostPath));
+}
+
+void TSourceDebugger::SetInstructionObserver(void (*observer)(TProcess* p)) {
+  impl_->observer = observer;
+  impl_->UpdateWatch();
 }
 
 void TSourceDebugger::SetStopOnEntry(bool on) {
@@ -253,6 +259,10 @@ bool TSourceDebugger::TImpl::BreakpointHit(TProcess* p, const TBlockLines& at, i
 
 void TSourceDebugger::TImpl::Watch(TProcess* p) {
   if (busy || stopped) return;
+  if (observer) {
+    observer(p);
+    if (!installed) return;
+  }
   if (frontEnd && ++pollCount >= 4096) {
     pollCount = 0;
     VerifyPending();

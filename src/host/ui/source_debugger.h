@@ -125,6 +125,10 @@ class TSourceDebugger {
   void RemoveBreakpoint(int32_t id);
   std::vector<TBreakpoint> Breakpoints() const;
 
+  // Called before every instruction of every process while set (the
+  // profiler counts them); nullptr: none.
+  void SetInstructionObserver(void (*observer)(TProcess* p));
+
   // Stops at the first statement any process runs.
   void SetStopOnEntry(bool on);
   // Stops at the next statement any process runs.

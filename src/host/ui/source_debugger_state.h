@@ -70,6 +70,7 @@ struct TSourceDebugger::TImpl {
   const TFrameRecord* lastStopFrame = nullptr;
   int32_t lastStopLine = 0;
 
+  void (*observer)(TProcess* p) = nullptr;
   bool busy = false;  // evaluating: the snippets' own statements are not watched
   uint32_t pollCount = 0;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/ui/captions.h"
+#include "host/ui/character_profile.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
 #include "host/ui/main_menu.h"
@@ -38,6 +39,40 @@ void ListBox(const char* id, const std::vector<std::string>& lines, float height
 }
 
 void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results, const TToolOpeners& tools);
+
+// The profiler's counts from Start to Stop: the heaviest character named,
+// then the characters and the methods, heaviest first.
+void DrawProfile() {
+  const TCharacterProfile& profile = CharacterProfile();
+  if (profile.Total() == 0) return;
+  ImGui::Text("%s %s", Screen(CatalogueText("Heaviest character:")).c_str(),
+              profile.Heaviest().c_str());
+  NoteItem("profile:Heaviest");
+  auto table = [](const char* id, const char* title, const std::vector<TProfileRow>& rows) {
+    if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY,
+                           ImVec2(0, 110))) {
+      return;
+    }
+    ImGui::TableSetupColumn(Screen(CatalogueText(title)).c_str());
+    ImGui::TableSetupColumn(Screen(CatalogueText("Instructions")).c_str());
+    ImGui::TableSetupColumn("%");
+    ImGui::TableHeadersRow();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ImGui::TableNextRow();
+      // The heaviest row stands out.
+      if (i == 0) ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, IM_COL32(255, 210, 160, 255));
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(rows[i].name.c_str());
+      ImGui::TableNextColumn();
+      ImGui::Text("%lld", static_cast<long long>(rows[i].instructions));
+      ImGui::TableNextColumn();
+      ImGui::Text("%.1f", rows[i].percent);
+    }
+    ImGui::EndTable();
+  };
+  table("##characters", "Characters", profile.Characters());
+  table("##methods", "Methods", profile.Methods());
+}
 
 void EditText(const char* label, std::string& kernelText) {
   char buffer[256];
@@ -111,8 +146,13 @@ void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results,
   ImGui::TextUnformatted(Screen(d.PreemptionLabel()).c_str());
   ImGui::SameLine();
   // The time analyzer: Start resets and starts slot 0, Stop shows the results.
-  if (button("Start", "debugger:Button6")) TimeAnalyzer().Reset();
+  // The profiler that names characters runs from Start to Stop too.
+  if (button("Start", "debugger:Button6")) {
+    TimeAnalyzer().Reset();
+    CharacterProfile().Start();
+  }
   if (button("Stop", "debugger:Button5")) {
+    CharacterProfile().Stop();
     ShowTimeResults(results);
     *resultsOpen = true;
   }
@@ -182,7 +222,7 @@ void DrawTimeResultsWindow(bool* open, TTimeResults& results) {
   }
   ImGui::NewLine();
   if (ImGui::BeginTable("TAGrid", TTimeAnalyzer::kColumns,
-                        ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY)) {
+                        ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY, ImVec2(0, 150))) {
     for (const std::string& title : TimeAnalyzerColumnTitles()) {
       ImGui::TableSetupColumn(Screen(title).c_str());
     }
@@ -196,6 +236,7 @@ void DrawTimeResultsWindow(bool* open, TTimeResults& results) {
     }
     ImGui::EndTable();
   }
+  DrawProfile();
   ImGui::End();
 }
 

@@ -79,8 +79,9 @@ enum class TKernelSlot : uint8_t {
   kHostState,       // booting, stopped, design mode, closing ...
   kKernelSettings,  // frame period, exit request
   kDebugger,
-  kSourceDebugger,  // breakpoints, steps and the stop of the source debugger
-  kSourceView,      // the debugger window's source tab: file, cursor, watches
+  kSourceDebugger,    // breakpoints, steps and the stop of the source debugger
+  kSourceView,        // the debugger window's source tab: file, cursor, watches
+  kCharacterProfile,  // instructions counted by method and by character
   kKernelWindow,
   kTimeAnalyzer,
   kDialogs,      // the script dialogs' texts and answers
