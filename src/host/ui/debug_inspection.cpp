@@ -8,6 +8,7 @@
 #include "frontend/snippet_eval.h"
 #include "host/ui/source_debugger_state.h"
 #include "platform/core/text_codec.h"
+#include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/hash_table.h"
 #include "runtime/vm/console_port.h"
@@ -206,6 +207,29 @@ std::vector<TThreadInfo> TSourceDebugger::Threads() const {
   // The stopped process first: editors show the first thread.
   std::stable_partition(out.begin(), out.end(),
                         [&](const TThreadInfo& t) { return t.id == impl_->lastStop.threadId; });
+  return out;
+}
+
+namespace {
+
+void CountLiveObjects(TResource* at, std::vector<std::pair<std::string, int32_t>>& out) {
+  if (auto* list = dynamic_cast<TResourceList*>(at)) {
+    for (int i = 0; i < list->Count(); ++i) CountLiveObjects(list->Item(i), out);
+    return;
+  }
+  auto* cls = dynamic_cast<TRTTI*>(at);
+  if (!cls || !cls->compiled) return;
+  auto live = static_cast<int32_t>(cls->LiveInstances().size());
+  if (live > 0) out.emplace_back(Cp932ToUtf8(cls->DottedName()), live);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, int32_t>> TSourceDebugger::LiveObjectsByClass() const {
+  std::vector<std::pair<std::string, int32_t>> out;
+  CountLiveObjects(RootResource(), out);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
   return out;
 }
 

@@ -163,6 +163,10 @@ class TSourceDebugger {
   TEvaluation SetVariable(int32_t reference, const std::string& name,
                           const std::string& expression);
 
+  // The object browser: every compiled class of the tree with live objects,
+  // by its dotted name, and how many it has; most first.
+  std::vector<std::pair<std::string, int32_t>> LiveObjectsByClass() const;
+
   // The source lines that hold statements in a loaded class source (the
   // window marks where a breakpoint may go); empty when none is loaded.
   std::vector<int32_t> StatementLines(const std::string& hostPath);

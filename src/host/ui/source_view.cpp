@@ -267,6 +267,18 @@ void DrawWatches(TSourceViewState& s, bool stopped) {
   NoteItem("source:AddWatch");
 }
 
+// The object browser: live objects by class, and the game's processes (its
+// characters) by name.
+void DrawObjects() {
+  TSourceDebugger& e = SourceDebugger();
+  if (!ImGui::CollapsingHeader(Label("Objects", "objects").c_str())) return;
+  for (const auto& [name, count] : e.LiveObjectsByClass()) {
+    ImGui::BulletText("%s  %d", name.c_str(), count);
+  }
+  ImGui::Separator();
+  for (const TThreadInfo& t : e.Threads()) ImGui::BulletText("%s", t.name.c_str());
+}
+
 void DrawBreakpoints() {
   TSourceDebugger& e = SourceDebugger();
   ImGui::TextUnformatted(Text("Breakpoints").c_str());
@@ -320,6 +332,7 @@ void DrawSourceView() {
     ImGui::TextUnformatted(Text("Running").c_str());
   }
   DrawWatches(s, stopped);
+  DrawObjects();
   ImGui::EndChild();
 }
 

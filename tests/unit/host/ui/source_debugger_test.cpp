@@ -322,6 +322,19 @@ TEST_F(SourceDebuggerTest, AValueSetWhileStoppedIsTheOneTheProgramGoesOnWith) {
   EXPECT_EQ(fields, (std::vector<std::string>{"total=102", "sum=undefined"}));
 }
 
+TEST_F(SourceDebuggerTest, TheObjectBrowserCountsLiveObjectsByClass) {
+  TValue a = NullValue(), b = NullValue();
+  SetObject(a, NewInstance(calc_));
+  SetObject(b, NewInstance(calc_));
+  std::vector<std::pair<std::string, int32_t>> live = engine_.LiveObjectsByClass();
+  auto calc = std::find_if(live.begin(), live.end(),
+                           [](const auto& entry) { return entry.first == "classes.Calc"; });
+  ASSERT_NE(calc, live.end());
+  EXPECT_EQ(calc->second, 2);
+  SetNull(b);
+  SetNull(a);
+}
+
 TEST_F(SourceDebuggerTest, APauseStopsAtTheNextStatement) {
   engine_.SetBreakpoints(paths_["Calc"], {{3}});
   frontEnd_.answers.push_back([&](const TStopInfo&) {
