@@ -346,6 +346,15 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
 
+  // A folder that holds projects: their classes too, none open.
+  TLspClient above;
+  above.Initialize(json::object(), json::object(),
+                   FileUri(std::filesystem::path(dir).parent_path().string()));
+  json nested = above.Request("workspace/symbol", {{"query", "touches"}})["result"];
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(dir + "/Ship.lumov"));
+  EXPECT_EQ(above.Finish(), 0);
+
   // Inside $ship.touches(x, y, 12): the second parameter.
   client.Open(dir + "/Faller.lumov", faller);
   auto [callLine, callColumn] = Find(faller, "touches(x, y, 12)");

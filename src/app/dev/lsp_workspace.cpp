@@ -138,7 +138,9 @@ TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
       CollectPage(*element, page, project.folder, project);
     }
   }
-  if (!ClassOfPath(project, sourcePath) && !sourcePath.empty()) {
+  bool isSource =
+      sourcePath.size() > 6 && AsciiLower(sourcePath.substr(sourcePath.size() - 6)) == ".lumov";
+  if (isSource && !ClassOfPath(project, sourcePath)) {
     project.classes.push_back({BaseName(sourcePath), BaseName(sourcePath), sourcePath, false});
   }
   return project;
