@@ -251,9 +251,13 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   ASSERT_NE(Item(onSprite, "setPos"), nullptr);
   EXPECT_NE(DocText(*Item(onSprite, "setPos")).find("Moves the sprite"), std::string::npos);
   EXPECT_EQ(Item(onSprite, "touches"), nullptr);
+  // Where a name is being declared nothing is offered.
+  EXPECT_EQ(client.Request("textDocument/completion",
+                           At(dir + "/Ship.lumov", probe - 4, 9))["result"]["items"],
+            json::array());
   // On an empty line: keywords, classes with their docs, own members, page globals.
   json all =
-      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 2, 2))["result"];
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 3, 2))["result"];
   std::vector<std::string> general = Labels(all);
   for (const char* l :
        {"while", "return", "Sprite", "Director", "touches", "$director", "$pat_sheet", "blink"}) {
