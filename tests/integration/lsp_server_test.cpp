@@ -200,6 +200,28 @@ TEST(LspServer, ErrorsOfTheProjectClassesASourceBuildsOnAreReportedToo) {
   EXPECT_EQ(client.Finish(), 0);
 }
 
+TEST(LspServer, ClassesInAFolderBelowTheirPageBelongToItsProject) {
+  std::string dir = MakeScratchDir("lsp-class-folder");
+  WriteFile(dir + "/main.cmml",
+            "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"classes\\Hero.lumov\"/>\n"
+            "  <class name=\"Camera\" src=\"classes\\Camera.lumov\"/>\n </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n  <generator className=\"Hero\" name=\"$hero\"/>\n"
+            " </resourcelist>\n</resourcelist>\n");
+  WriteFile(dir + "/classes/Hero.lumov", "extends Char;\n// Jumps.\nfunction jump() {\n}\n");
+  std::string camera = "extends Char;\nfunction action() {\n  $hero.\n}\n";
+  WriteFile(dir + "/classes/Camera.lumov", camera);
+  TLspClient client;
+  client.Initialize();
+  client.Open(dir + "/classes/Camera.lumov", camera);
+  json items =
+      client.Request("textDocument/completion", At(dir + "/classes/Camera.lumov", 2, 8))["result"];
+  const json* jump = Item(items, "jump");
+  ASSERT_NE(jump, nullptr) << items.dump();
+  EXPECT_NE(DocText(*jump).find("Jumps."), std::string::npos);
+  EXPECT_EQ(client.Finish(), 0);
+}
+
 TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   std::string dir = Showcase("lsp-completion");
   std::string director = ReadFile(dir + "/Director.lumov");

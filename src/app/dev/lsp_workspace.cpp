@@ -120,9 +120,9 @@ const TClassInfo* TLspWorkspace::Info(const std::string& path) {
   return &info;
 }
 
-TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
+TProject TLspWorkspace::ProjectIn(const std::string& folder) {
   TProject project;
-  project.folder = FolderOf(sourcePath);
+  project.folder = folder;
   std::string kernelFolder = KernelPathFromHost(project.folder);
   for (const std::string& name : ListFiles(kernelFolder + "\\*.cmml")) {
     std::string page = project.folder + "/" + HostPathText(name);
@@ -136,6 +136,25 @@ TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
     TMarkupCursor cursor{text};
     while (std::unique_ptr<TSGML> element = ScanElement(cursor)) {
       CollectPage(*element, page, project.folder, project);
+    }
+  }
+  return project;
+}
+
+TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
+  TProject project = ProjectIn(FolderOf(sourcePath));
+  auto names = [&](const TProject& p) {
+    return std::any_of(p.classes.begin(), p.classes.end(),
+                       [&](const TClassSource& c) { return c.path == sourcePath; });
+  };
+  // A page may keep its classes in a folder below its own: the nearest
+  // folder upwards whose pages name the source.
+  if (project.pages.empty()) {
+    std::string folder = FolderOf(sourcePath);
+    for (int up = 0; up < 3 && folder.size() > 1; ++up) {
+      folder = FolderOf(folder);
+      TProject above = ProjectIn(folder);
+      if (names(above)) return above;
     }
   }
   bool isSource =
