@@ -21,6 +21,7 @@ void TPoolFreeSet::Clear() {
   values_.clear();
   used_ = 0;
   newest_ = -1;
+  hint_ = 0;
   lastBlock_ = 0;
 }
 
@@ -83,6 +84,7 @@ void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
 }
 
 void TPoolFreeSet::SetBit(uint32_t index) {
+  if (index < hint_) hint_ = index;
   uint64_t at = index;
   for (auto& level : levels_) {
     uint64_t& word = level[at >> 6];
@@ -113,8 +115,7 @@ void TPoolFreeSet::Unmark(uint32_t index) {
   }
 }
 
-int64_t TPoolFreeSet::First() const {
-  if (levels_.empty()) return -1;
+int64_t TPoolFreeSet::FirstFromTheTop() const {
   // Down from the top level: the first set bit of each level names the word
   // of the level below that holds the first candidate.
   uint64_t word = 0;
@@ -130,6 +131,7 @@ int64_t TPoolFreeSet::First() const {
     if (w == 0) return -1;
     word = (word << 6) | static_cast<uint64_t>(std::countr_zero(w));
   }
+  hint_ = word;
   return static_cast<int64_t>(word);
 }
 
