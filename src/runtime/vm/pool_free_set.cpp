@@ -1,6 +1,7 @@
 #include "runtime/vm/pool_free_set.h"
 
 #include <bit>
+#include <utility>
 
 #include "runtime/vm/object.h"
 #include "runtime/vm/script_class.h"
@@ -22,7 +23,7 @@ void TPoolFreeSet::Clear() {
   used_ = 0;
   newest_ = -1;
   hint_ = 0;
-  lastBlock_ = 0;
+  lastBlock_[0] = lastBlock_[1] = 0;
 }
 
 void TPoolFreeSet::GrowIndex() {
@@ -96,13 +97,20 @@ void TPoolFreeSet::SetBit(uint32_t index) {
 }
 
 void TPoolFreeSet::Mark(THeapAddr block) {
-  if (block != lastBlock_) {
+  if (block == lastBlock_[0]) {
+    SetBit(lastIndex_[0]);
+    return;
+  }
+  if (block != lastBlock_[1]) {
     int64_t index = IndexOf(block);
     if (index < 0) return;
-    lastBlock_ = block;
-    lastIndex_ = static_cast<uint32_t>(index);
+    lastBlock_[1] = block;
+    lastIndex_[1] = static_cast<uint32_t>(index);
   }
-  SetBit(lastIndex_);
+  // The one marked now comes first.
+  std::swap(lastBlock_[0], lastBlock_[1]);
+  std::swap(lastIndex_[0], lastIndex_[1]);
+  SetBit(lastIndex_[0]);
 }
 
 void TPoolFreeSet::Unmark(uint32_t index) {

@@ -64,10 +64,11 @@ class TPoolFreeSet {
   int64_t newest_ = -1;
   // No candidate lies below this index.
   mutable uint64_t hint_ = 0;
-  // The block marked last: a program that makes and drops one temporary
-  // object after another marks the same block again and again.
-  THeapAddr lastBlock_ = 0;
-  uint32_t lastIndex_ = 0;
+  // The two blocks marked last: a program that makes and drops one
+  // temporary object after another marks the same one or two blocks again
+  // and again.
+  THeapAddr lastBlock_[2] = {0, 0};
+  uint32_t lastIndex_[2] = {0, 0};
 };
 
 // Called wherever a pool block's count drops to 0 or below (a release, a
