@@ -70,8 +70,8 @@ void BlitKeyedSpans(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src,
   const int64_t height = int64_t{r.bottom} - r.top;
   const int64_t width = int64_t{r.right} - r.left;
   if (height <= 0 || width <= 0) return;
-  const int64_t row0 = std::max<int64_t>(0, -int64_t{dy});
-  const int64_t row1 = std::min<int64_t>(height, int64_t{dst.Height()} - dy);
+  const int64_t row0 = std::max<int64_t>(0, int64_t{dst.ClipTop()} - dy);
+  const int64_t row1 = std::min<int64_t>(height, int64_t{dst.ClipBottom()} - dy);
   const int64_t dstW = dst.Width();
   if (dx >= 0 && dx + width <= dstW) {
     // The whole width lands on the target (the common case): no run needs
