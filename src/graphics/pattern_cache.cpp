@@ -1,10 +1,10 @@
 // Cut pictures cached by file name and modification stamp.
-#include "graphics/graphics_hooks.h"
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/kernel_context.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 
@@ -40,7 +40,7 @@ std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName)
     if (items_[found].rects->fileAge == age) return items_[found].rects;
     items_.erase(items_.begin() + static_cast<ptrdiff_t>(found));
   }
-  GraphicsStatusText(CatalogueText("Parsing: ") + fileName);
+  KernelHost().StatusText(CatalogueText("Parsing: ") + fileName);
   TImageDecodeResult loaded = LoadImageFile(fileName);
   if (!loaded.surface) throw EImageLoadError(fileName + ": " + loaded.error);
   auto rects = std::make_shared<TPatRects>();

@@ -1,6 +1,7 @@
 #include "host/main_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "frontend/snippet_eval.h"
 #include "host/frame_loop.h"
@@ -256,7 +257,7 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   lastMoveTime_ = now;
 }
 
-void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint32_t /*buttons*/) {
+void TMainWindow::MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t /*buttons*/) {
   // Where the button went up does not matter: the release goes to the object
   // the press selected.
   if (HostState().booting) return;
@@ -267,7 +268,10 @@ void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint3
   if (released & kMouseLeft) leftHeld_ = false;
   if (released & kMouseRight) {
     rightHeld_ = false;
-    // The design-mode pop-up menu would open here; this player has no menus.
+    // A right click that did not wander opens the design-mode pop-up menu.
+    ToGame(x, y);
+    bool near = std::abs(x - pressX_) + std::abs(y - pressY_) <= 8;
+    if ((!rightPressed_ || near) && HostState().designMode && popupMenu_) popupMenu_(x, y);
   }
   rightPressed_ = false;
   RunSnippet("if ($_tmp_cur_select) $_tmp_cur_select.inspect();");

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "frontend/snippet_eval.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "host/boot.h"
 #include "host/capture.h"
@@ -21,6 +20,7 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/player_game.h"
 #include "host/player_menu_host.h"
 #include "host/player_wiring.h"
 #include "host/scripted_joysticks.h"
@@ -98,8 +98,8 @@ long double FrameClockNow() {
 
 class TPlayerFrameHost final : public TFrameHost {
  public:
-  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display)
-      : window_(window), sound_(sound), display_(display) {}
+  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display, TPlayerGame& game)
+      : window_(window), sound_(sound), display_(display), game_(game) {}
 
   long double Now() override { return FrameClockNow(); }
   bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
@@ -115,12 +115,8 @@ class TPlayerFrameHost final : public TFrameHost {
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
   }
-  bool PageSwitchPending() override {
-    return PlayerPageHooks().pageSwitchPending && PlayerPageHooks().pageSwitchPending();
-  }
-  void PerformPendingPage() override {
-    if (PlayerPageHooks().performPendingPage) PlayerPageHooks().performPendingPage();
-  }
+  bool PageSwitchPending() override { return game_.PageSwitchPending(); }
+  void PerformPendingPage() override { game_.PerformPendingPage(); }
   void TickSequencer() override { sound_.Tick(); }
   bool ApplicationActive() override { return display_.Active(); }
   void Sleep(int32_t ms) override {
@@ -156,6 +152,7 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  TPlayerGame& game_;
   bool rootFrameOpen_ = false;
 };
 
@@ -244,12 +241,6 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
-// Scripts read keys through the display's latched poll: a key tapped between
-// two frames is held for one.
-bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->PollKey(virtualKey);
-}
-
 void PumpWhileBooting() {
   if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
@@ -280,6 +271,67 @@ void BoxOnWindow(std::string_view text) {
   if (runUi) runUi->ReportError(text);
 }
 
+// The player's host while a run goes on: the console is the host's installed
+// before (the player's output, or a test's); besides, the sequencer keeps
+// playing through long work, the window stays responsive while booting, and
+// pages reach the host's flags and the window's cursor and loading indicator.
+class TRunHost final : public TKernelHost {
+ public:
+  // toolWindows: the debugger window is there, and its break loop waits for
+  // its buttons.
+  TRunHost(TDisplay& display, TMainWindow& window, bool toolWindows)
+      : console_(KernelHost()), display_(display), window_(window), toolWindows_(toolWindows) {}
+
+  void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
+  void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
+  void Warning(std::string_view text) override { console_.Warning(text); }
+  void MessageBox(std::string_view text) override { console_.MessageBox(text); }
+
+  void TickSequencer() override { TickKernelSequencer(); }
+  void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
+  void RefreshLoadingIndicator() override { RefreshIndicator(); }
+
+  void MoveCursor(int32_t x, int32_t y) override { window_.MoveCursor(x, y); }
+  void ShowCursor(bool show) override { window_.ShowCursor(show); }
+  bool CursorPosition(int32_t* x, int32_t* y) override {
+    window_.GameCursorPosition(x, y);
+    return true;
+  }
+
+  void LoadingIndicator(bool on) override {
+    if (on) {
+      window_.LoadingIndicator(true);
+    } else {
+      window_.HideLoadingIndicator();
+    }
+  }
+  void ScreenFollowsWindow(bool follow) override { window_.SetSizeFollowsWindow(follow); }
+  // Scripts read keys through the display's latched poll: a key tapped
+  // between two frames is held for one.
+  int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
+    return display_.KeyHold(virtualKey, everyPoll);
+  }
+  void NewKeyFrame() override { display_.NewKeyFrame(); }
+
+  void ShowDebuggerWindow() override {
+    if (toolWindows_) lumov::ShowDebuggerWindow();
+  }
+  bool DebuggerCanWait() override { return toolWindows_; }
+  bool HandleOneMessage() override { return lumov::HandleOneMessage(); }
+  bool DebuggerStopped() override { return Debugger().Stopped(); }
+  void StartAutomaticExecution() override { Debugger().SetAutoRun(true); }
+  bool StartUpCompleted() override { return HostState().booted; }
+
+  void SetStopped(bool stopped) override { HostState().stopped = stopped; }
+  void PageLoaded() override { HostState().scriptError = false; }
+
+ private:
+  TKernelHost& console_;
+  TDisplay& display_;
+  TMainWindow& window_;
+  bool toolWindows_;
+};
+
 bool ReadInputScript(const std::string& path, TInputScript& script) {
   std::optional<std::string> text = ReadFileBytes(KernelPathFromHost(path));
   if (!text) {
@@ -296,15 +348,12 @@ bool ReadInputScript(const std::string& path, TInputScript& script) {
   return true;
 }
 
-std::string ProjectParam(std::string_view name) {
-  return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
-}
-
 enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
+  TPlayerGame& game = run.game ? *run.game : ProjectGame();
   HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
@@ -329,16 +378,15 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool gameWanted = !run.page.empty() || !run.project.empty();
   if (!run.project.empty()) {
     project = KernelPathFromHost(run.project);
-    if (PlayerPageHooks().startPageOfProjectFile)
-      page = PlayerPageHooks().startPageOfProjectFile(project);
+    page = game.StartPageOfProjectFile(project);
     // The page given stands in for a project that names none.
     if (page.empty()) page = KernelPathFromHost(run.page);
   } else if (!run.page.empty()) {
     page = KernelPathFromHost(run.page);
-  } else if (PlayerPageHooks().startPageOfProject) {
+  } else {
     project = ResolvePath("Usr\\default.lumovprj", home);
     gameWanted = FileExists(project);
-    page = PlayerPageHooks().startPageOfProject(home);
+    page = game.StartPageOfProject(home);
   }
   if (gameWanted && page.empty()) {
     ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
@@ -351,11 +399,11 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool started = false;
   if (!page.empty() && run.design) {
     started = OpenPlayerPage(page, true);
-  } else if (!page.empty() && PlayerPageHooks().openPage) {
-    started = PlayerPageHooks().openPage(page);
+  } else if (!page.empty()) {
+    started = game.OpenPage(page);
   }
 
-  window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
+  window.ApplyCaption(game.ProjectParam("title") + game.ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
@@ -383,13 +431,11 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(KeyInput().keyDown, KeyDownOnDisplay),
-        graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
-        consoleHooks_(SetConsoleHooksFor()),
+        host_(display, window, ui != nullptr && !display.Headless()),
+        hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
-        debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
-        kernelWindow_(SetKernelWindowHooksFor()),
+        debugger_(InstallDebuggerFor(loop)),
         toolWindows_(InstallToolWindowsFor(ui)) {
     KeyInput().applicationActive = display.Active();
   }
@@ -401,52 +447,22 @@ class TRunWiring {
     SetMainWindow(&window);
     return TUndo([] { SetMainWindow(nullptr); });
   }
-  static TUndo SetConsoleHooksFor() {
-    TConsoleHooks hooks = ConsoleHooks();
-    hooks.tickSequencer = TickKernelSequencer;
-    hooks.pumpMessagesWhileBooting = PumpWhileBooting;
-    hooks.refreshLoadingIndicator = RefreshIndicator;
-    SetConsoleHooks(hooks);
-    return TUndo([] {
-      TConsoleHooks hooks = ConsoleHooks();
-      hooks.tickSequencer = nullptr;
-      hooks.pumpMessagesWhileBooting = nullptr;
-      hooks.refreshLoadingIndicator = nullptr;
-      SetConsoleHooks(hooks);
-    });
-  }
   // With a window, message boxes show on it and ranking opens the browser;
   // the log takes the boxes again after.
   static TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
-    InstallConsoleOutput(BoxOnWindow);
+    SetMessageBoxShower(BoxOnWindow);
     InstallBrowserOpening();
     return TUndo([] {
       UninstallBrowserOpening();
-      InstallConsoleOutput();
+      SetMessageBoxShower(nullptr);
     });
   }
-  // With the tool windows the break loop keeps the window alive.
-  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
+  // With the tool windows the run's host keeps the window alive in the
+  // break loop.
+  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
     InstallDebugger(&loop);
-    if (withWindows) {
-      TDebuggerHooks hooks;
-      hooks.show = ShowDebuggerWindow;
-      hooks.handleMessage = HandleOneMessage;
-      Debugger().SetHooks(hooks);
-    }
-    return TUndo([] {
-      Debugger().SetHooks({});
-      UninstallDebugger();
-    });
-  }
-  static TUndo SetKernelWindowHooksFor() {
-    TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return HostState().booted; };
-    hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
-    hooks.debuggerStopped = [] { return Debugger().Stopped(); };
-    SetKernelWindowHooks(hooks);
-    return TUndo([] { SetKernelWindowHooks({}); });
+    return TUndo([] { UninstallDebugger(); });
   }
   // The menus, dialogs and tool windows take their place on the window.
   static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
@@ -462,13 +478,11 @@ class TRunWiring {
   TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
-  TScopedValue<bool (*)(int32_t)> keyDown_;
-  TScopedValue<void (*)()> graphicsTick_;
   TUndo mainWindow_;
-  TUndo consoleHooks_;
+  TRunHost host_;
+  TKernelHostScope hostInstalled_;
   TUndo windowServices_;
   TUndo debugger_;
-  TUndo kernelWindow_;
   TUndo toolWindows_;
 };
 
@@ -625,7 +639,7 @@ struct TPlayerSession {
   std::string soundError;
   bool soundOpen = sound.Open({run.headless, run.recordAudioPath}, soundError);
   TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost{windowRef, sound, *display};
+  TPlayerFrameHost frameHost{windowRef, sound, *display, run.game ? *run.game : ProjectGame()};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
   // What the menu items and their shortcuts change.
@@ -681,6 +695,8 @@ int RunPlayer(const TPlayerRun& run) {
     s.designHost = std::make_unique<TPlayerDesignHost>(*s.display, s.frameLoop, s.ui.get());
     s.design = std::make_unique<TDesignSession>(*s.designHost);
     SetDesignSession(s.design.get());
+    TDesignSession* design = s.design.get();
+    s.window.SetPopupMenu([design](int32_t x, int32_t y) { design->RequestPopup(x, y); });
     s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
                                                [] { closeRequested = true; });
     runEditor = s.editor.get();

@@ -15,6 +15,7 @@
 #include "runtime/vm/collector.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "sound/kernel_sequencer.h"
@@ -39,11 +40,11 @@ class TAliasingOff {
 };
 
 void IndicatorOn(bool on) {
-  if (PageHooks().loadingIndicator) PageHooks().loadingIndicator(on);
+  KernelHost().LoadingIndicator(on);
 }
 
 void SetStopped(bool stopped) {
-  if (PageHooks().setStopped) PageHooks().setStopped(stopped);
+  KernelHost().SetStopped(stopped);
 }
 
 // The root process on a new object of Boot calling the method; answers
@@ -84,11 +85,6 @@ int32_t CurrentPageHashCode() {
 }
 
 }  // namespace
-
-TPageHooks& PageHooks() {
-  static TPageHooks hooks;
-  return hooks;
-}
 
 bool LoadPage(std::string_view fileArg) {
   IndicatorOn(true);
@@ -141,16 +137,16 @@ bool LoadPage(std::string_view fileArg) {
   DeclareGlobal("$screenWidth", true);
   DeclareGlobal("$screenHeight", true);
   if (state.pageCompiled) SetStopped(false);
-  if (PageHooks().showMainWindow) PageHooks().showMainWindow();
-  if (PageHooks().pageLoaded) PageHooks().pageLoaded();
+  KernelHost().ShowMainWindow();
+  KernelHost().PageLoaded();
   state.projectJustOpened = false;
   return patterns;
 }
 
 void RunPage(std::string_view file) {
   RunState().lastReported.clear();
-  if (PageHooks().clearDebuggerStopped) PageHooks().clearDebuggerStopped();
-  if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(false);
+  KernelHost().ClearDebuggerStopped();
+  KernelHost().ScreenFollowsWindow(false);
   try {
     ConsolePrint("---LoadPage--");
     LoadPage(file);
@@ -169,7 +165,7 @@ void DesignPage() {
     if (StartBoot("design")) {
       PageState().designMode = true;
       StartKernelSequencerTimer();
-      if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(true);
+      KernelHost().ScreenFollowsWindow(true);
     }
   } catch (const ERuntimeError& e) {
     ShowError(e.Message(), true);
@@ -194,7 +190,7 @@ bool PerformPendingPage() {
       ShowError(e.Message(), true);
     }
     DesignPage();
-    if (PageHooks().refreshDebugger) PageHooks().refreshDebugger();
+    KernelHost().RefreshDebugger();
   } else {
     StopProgram();
     RunPage(file);

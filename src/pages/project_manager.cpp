@@ -1,6 +1,5 @@
 #include "pages/project_manager.h"
 
-#include "pages/page_hooks.h"
 #include "pages/page_state.h"
 #include "pages/program_stop.h"
 #include "pages/ranking.h"
@@ -17,6 +16,7 @@
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/string_object.h"
 
 namespace lumov {
@@ -134,11 +134,9 @@ void TPrjManager::OpenProject(std::string_view file) {
   if (std::string problem = ResourceFileProblem(path); !problem.empty()) ShowMessage(problem);
 
   std::vector<std::string> files = ProjectFiles();
-  if (PageHooks().setDebuggerFiles) {
-    std::vector<std::string> lines{"$$$project files"};
-    lines.insert(lines.end(), files.begin(), files.end());
-    PageHooks().setDebuggerFiles(lines);
-  }
+  std::vector<std::string> lines{"$$$project files"};
+  lines.insert(lines.end(), files.begin(), files.end());
+  KernelHost().SetDebuggerFiles(lines);
   if (!AtRoot("project.params")) AttachNew("", "project.params", TAttachKind::kList);
   if (!AtRoot("project.params.commentID")) {
     SetParam("commentID", std::to_string(ClockMilliseconds()));

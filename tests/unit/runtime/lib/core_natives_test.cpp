@@ -2,13 +2,17 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
+#include "platform/core/key_hold_counters.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/lib/object_natives.h"
+#include "runtime/lib/process_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/runtime/vm/test_classes.h"
@@ -38,6 +42,23 @@ class CoreNatives : public ::testing::Test {
   }
   TStringClassScope strings_;
 };
+
+// The runtime's natives of classes.lang.Object come from one table, each
+// name once, and the process table holds the Process class's only.
+TEST(NativeTables, ObjectHasOneTableOfItsOwnInTheRuntime) {
+  std::set<std::string> names;
+  for (const TNativeEntry& e : ObjectNatives()) {
+    EXPECT_STREQ(e.className, "classes.lang.Object") << e.name;
+    EXPECT_TRUE(names.insert(e.name).second) << e.name << " twice";
+  }
+  for (const char* name : {"print", "getkey", "sin", "valueOf", "_n_getValueByIndex", "isFloat",
+                           "suspend", "currentProcess"}) {
+    EXPECT_EQ(names.count(name), 1u) << name;
+  }
+  for (const TNativeEntry& e : ProcessNatives()) {
+    EXPECT_STREQ(e.className, "classes.lang.Process") << e.name;
+  }
+}
 
 TEST_F(CoreNatives, SubstringsCountBytesOrCharacters) {
   EXPECT_EQ(OnString("native_substring", "abcdef", {IntValue(2)}), "cdef");
@@ -139,7 +160,16 @@ TEST_F(CoreNatives, ForgedHandlesAreIgnored) {
 
 TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   static std::set<int32_t> down;
-  KeyInput().keyDown = [](int32_t k) { return down.count(k) > 0; };
+  // A host whose keys down are the set, counted as a display counts them.
+  class TKeysHost final : public TKernelHost {
+   public:
+    int32_t KeyHold(int32_t k, bool everyPoll) override {
+      return holds.Poll(k, everyPoll, [](int32_t key) { return down.count(key) > 0; });
+    }
+    void NewKeyFrame() override { holds.NewFrame(); }
+    TKeyHoldCounters holds;
+  } host;
+  TKernelHostScope useHost(host);
   auto getkey = [&](std::initializer_list<TValue> args) {
     TNativeInvocation call(NullValue(), args);
     return ValueToInt(call.Call(Find(ObjectNatives(), "getkey")));
@@ -161,7 +191,6 @@ TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   getkey({});
   EXPECT_EQ(getkey({IntValue(65)}), 0);
   KeyInput().applicationActive = true;
-  KeyInput().keyDown = nullptr;
   getkey({});
 }
 

@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "runtime/lib/object_natives.h"
 #include "runtime/lib/random_generator.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
 namespace {
 
 TNativeRoutine Native(const char* name) {
-  for (const auto& e : MathNatives()) {
+  for (const auto& e : ObjectNatives()) {
     if (std::strcmp(e.name, name) == 0) return e.routine;
   }
   ADD_FAILURE() << "no native " << name;
@@ -36,11 +38,11 @@ class MathNativesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     consoleLines.clear();
-    SetConsoleHandler([](std::string_view t) { consoleLines.emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { consoleLines.emplace_back(t); };
     saved_ = SharedRandom().State();
   }
   void TearDown() override {
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     SharedRandom().SetState(saved_);
   }
 

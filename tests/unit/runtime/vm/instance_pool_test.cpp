@@ -9,6 +9,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -30,11 +31,11 @@ class InstancePool : public ::testing::Test {
     destroyed.clear();
     consoleLines.clear();
     SetDestructorRunner(RecordDestructor);
-    SetConsoleHandler(RecordConsole);
+    UseTestHost().onLine = RecordConsole;
   }
   void TearDown() override {
     SetDestructorRunner(nullptr);
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
   }
 };
 

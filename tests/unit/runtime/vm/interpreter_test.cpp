@@ -10,6 +10,7 @@
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -25,15 +26,10 @@ class Interpreter : public ::testing::Test {
     lines.clear();
     RunState().lastReported.clear();
     RunState().preempted = false;
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { boxes.emplace_back(t); };
-    SetConsoleHooks(hooks);
-    SetConsoleHandler([](std::string_view t) { lines.emplace_back(t); });
+    UseTestHost().onBox = [](std::string_view t) { boxes.emplace_back(t); };
+    UseTestHost().onLine = [](std::string_view t) { lines.emplace_back(t); };
   }
-  void TearDown() override {
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
-  }
+  void TearDown() override { ResetTestHost(); }
 
   // Runs method name of a new instance to its end; answers the result text
   // with its tag ("int 3", "float 1.5", or the text for other tags).
@@ -330,7 +326,7 @@ TEST_F(Interpreter, SuspendInANestedRunReturnsToItsCaller) {
     }
     return TNativeRoutine{};
   };
-  auto* suspend = child.AddNative("suspend", find("suspend"));
+  auto* suspend = child.AddNative("suspend", process_natives::Suspend);
   TCodeBuilder loop;  // while (true) { n += 1; suspend(); }
   uint32_t top = loop.Position();
   loop.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0}).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
