@@ -3,8 +3,9 @@
 # line of text, in a window on a virtual X display (Xvfb, started here on a
 # free display and ended by its pid). Two variants of this player: "chars",
 # one character per bunny as the tutorial teaches, and "herd", one character
-# that moves N plain numbers. pygame and LOVE run the same scene beside it
-# when they are installed (they are never installed for this).
+# that moves N plain objects. A C program on SDL2's software renderer runs
+# the same scene beside it (compiled here from sdl_bunnymark.c), and pygame
+# and LOVE do when they are installed (they are never installed for this).
 #
 #   bench/bunnymark/run.sh [BUILD-DIR] [N...]      (default: build 1000 5000 20000)
 #
@@ -131,6 +132,15 @@ for variant in Spawner Herd; do
 done
 
 # The peers, when they are there.
+if command -v cc >/dev/null && pkg-config --exists sdl2 &&
+  cc -O2 "$here/sdl_bunnymark.c" -o "$work/sdl_bunnymark" $(pkg-config --cflags --libs sdl2) \
+    2>/dev/null; then
+  echo "C on SDL2's software renderer (no text line)"
+  for n in "${counts[@]}"; do
+    printf "  N=%6d  uncapped %s\n" "$n" \
+      "$(taskset -c "$core" "$work/sdl_bunnymark" "$work/bunnies.bmp" "$n" 2>/dev/null | tail -1)"
+  done
+fi
 if python3 -c "import pygame" 2>/dev/null; then
   echo "pygame"
   for n in "${counts[@]}"; do
