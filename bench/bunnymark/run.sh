@@ -16,7 +16,8 @@
 #   real time: frames drawn per second and the share of one core over
 #     SECONDS (default 5) with the real 60 fps frame clock;
 # then the largest N that still plays 60 complete pictures a second with one
-# in (nearly) every frame period.
+# in (nearly) every frame period; then the uncapped rate of 2 000 turned and
+# scaled bunnies (TurnedSpawner) and of 100 lines of text (TextLines).
 # CORE (default 1) is the processor the programs are pinned to.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -130,6 +131,11 @@ for variant in Spawner Herd; do
   done
   printf "  %-5s largest N at 60 fps: %d\n" "$name" "$(largest "$variant")"
 done
+
+# The scenes of one kind of drawing each: 2 000 turned and scaled bunnies,
+# and 100 lines of text.
+printf "  turned N=  2000  uncapped %7.1f fps\n" "$(uncapped TurnedSpawner 2000 | head -1)"
+printf "  text   lines=100 uncapped %7.1f fps\n" "$(uncapped TextLines 100 | head -1)"
 
 # The peers, when they are there.
 if command -v cc >/dev/null && pkg-config --exists sdl2 &&
