@@ -85,6 +85,10 @@ bool THotReload::Poll() {
       edited.push_back(cls);
     }
   }
+  lastFiles_.clear();
+  for (const std::string& hostFile : changed) {
+    lastFiles_.push_back(HostPathText(KernelPathFromHost(hostFile)));
+  }
   ConsolePrint("Reloading " + HostPathText(watchedPage_));
   // Every object goes, then the edited classes and the classes built on
   // them are set back to not compiled; loading the page compiles them again

@@ -514,7 +514,7 @@ class TRunSteps {
       }
     }
     try {
-      extras_.hotReload.Poll();
+      if (extras_.hotReload.Poll() && runUi) runUi->ReloadDone(extras_.hotReload.LastReloadFiles());
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }

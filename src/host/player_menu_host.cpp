@@ -7,6 +7,7 @@
 #include "host/hot_reload.h"
 #include "host/main_window.h"
 #include "host/ui/debugger_state.h"
+#include "pages/page_state.h"
 #include "pages/project_manager.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/display.h"
@@ -90,6 +91,17 @@ bool TPlayerMenuHost::RecordingGif() {
 
 void TPlayerMenuHost::ToggleGif() {
   if (capture_) capture_->ToggleGif();
+}
+
+void TPlayerMenuHost::OpenSource(const std::string& hostFile, int32_t line) {
+  OpenInEditor(Cp932ToUtf8(hostFile), line);
+}
+
+// Asked for as a script asks for a page: the frame loop starts it anew after
+// the current frame.
+void TPlayerMenuHost::RestartPage() {
+  const std::string& page = PageState().currentPageFile;
+  if (!page.empty()) PrjManager().RequestPage(page, false);
 }
 
 }  // namespace lumov

@@ -40,6 +40,8 @@ class TPlayerMenuHost final : public TPlayerUiHost {
   void Screenshot() override;
   bool RecordingGif() override;
   void ToggleGif() override;
+  void OpenSource(const std::string& hostFile, int32_t line) override;
+  void RestartPage() override;
 
  private:
   TMainWindow& window_;

@@ -7,8 +7,10 @@
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
+#include "platform/core/text_codec.h"
 #include "platform/display/virtual_keys.h"
 #include "resources/files/kernel_files.h"
+#include "runtime/vm/process.h"
 #include "sound/sound_calibration.h"
 #include "sound/sound_manager.h"
 
@@ -32,6 +34,9 @@ int32_t TPlayerUi::StatusBarHeight() const {
 void TPlayerUi::FitBands() {
   int32_t top = display_.FullScreen() ? 0 : MenuBarHeight();
   int32_t bottom = display_.FullScreen() ? 0 : StatusBarHeight();
+  // The error panel is docked below the game: the window grows by it.
+  if (!display_.FullScreen() && errors_.Shown())
+    bottom += TErrorPanel::Height(context_.LineHeight());
   if (display_.TopBand() != top || display_.BottomBand() != bottom) display_.SetBands(top, bottom);
 }
 
@@ -60,7 +65,26 @@ void TPlayerUi::SetStatusBarShown(bool shown) {
 
 bool TPlayerUi::ReportError(std::string_view kernelText) {
   changed_ = true;
-  return errors_.Report(kernelText);
+  bool fresh = errors_.Report(kernelText);
+  NoteEndedProcess();
+  return fresh;
+}
+
+void TPlayerUi::NoteEndedProcess() {
+  if (gRun.lastEnded.count == endedSeen_) return;
+  endedSeen_ = gRun.lastEnded.count;
+  errors_.NoteEnded(gRun.lastEnded.message, gRun.lastEnded.className, gRun.lastEnded.methodName);
+  changed_ = true;
+}
+
+void TPlayerUi::ReloadDone(const std::vector<std::string>& hostFiles) {
+  int32_t fixed = errors_.MarkFixed(hostFiles);
+  std::string text = CatalogueText("Reloaded");
+  for (const std::string& file : hostFiles) {
+    text += " " + file.substr(file.find_last_of("/\\") + 1);
+  }
+  if (fixed > 0) text += CatalogueText(": fixed ") + std::to_string(fixed);
+  SetStatusMessage(Cp932ToUtf8(text));
 }
 
 void TPlayerUi::ShowAbout() {
@@ -162,7 +186,16 @@ void TPlayerUi::Frame(double seconds) {
   if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
   DrawCalibrationWindow();
   dialogs_.Draw(display_.TopBand());
-  errors_.Draw();
+  NoteEndedProcess();
+  if (errors_.Shown()) {
+    TErrorPanel::TActions actions;
+    actions.open = [this](const std::string& file, int32_t line) { host_.OpenSource(file, line); };
+    actions.restartPage = [this] { host_.RestartPage(); };
+    float height = static_cast<float>(TErrorPanel::Height(context_.LineHeight()));
+    float status = display_.FullScreen() ? 0 : static_cast<float>(StatusBarHeight());
+    ImGuiViewport* viewport = ImGui::GetMainViewport();
+    errors_.Draw(viewport->Pos.y + viewport->Size.y - status - height, height, actions);
+  }
   context_.EndFrame();
   changed_ = false;
 }

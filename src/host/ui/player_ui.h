@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/ui/about_box.h"
 #include "host/ui/dialog_windows.h"
@@ -65,6 +66,9 @@ class TPlayerUi {
 
   // A report no script waits on; answers true when its text is new.
   bool ReportError(std::string_view kernelText);
+  // Hot reload loaded these files (host paths, kernel text) again: the
+  // errors they had are fixed. The status bar says so.
+  void ReloadDone(const std::vector<std::string>& hostFiles);
 
   // Options › Language: the catalogue's language, stored as the setting
   // "language"; the captions are applied again.
@@ -91,6 +95,8 @@ class TPlayerUi {
 
  private:
   void DrawStatusBar();
+  // The error panel learns which process the last run-time error ended.
+  void NoteEndedProcess();
   void FitBands();
 
   TDisplay& display_;
@@ -111,6 +117,7 @@ class TPlayerUi {
   bool installed_ = false;
   bool changed_ = true;
   int32_t kernelProgress_ = 0;
+  int64_t endedSeen_ = 0;
   std::string statusMessage_;
 };
 

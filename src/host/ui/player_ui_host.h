@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace lumov {
 
@@ -38,6 +39,14 @@ class TPlayerUiHost {
   // Remembers the window's place, size, scale and status bar for the next
   // start.
   virtual void SaveWindowState() {}
+
+  // The error panel: opens a source file at a line in the author's editor;
+  // starts the running page again from its beginning.
+  virtual void OpenSource(const std::string& hostFile, int32_t line) {
+    (void)hostFile;
+    (void)line;
+  }
+  virtual void RestartPage() {}
 };
 
 }  // namespace lumov

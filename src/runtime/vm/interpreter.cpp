@@ -1219,10 +1219,16 @@ void ExecutePass(TProcess* p) {
 void EndWithError(TProcess* p, const std::string& message) {
   bool justReported =
       message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
-  if (!justReported) {
-    TTraceList trace = StackTrace(p);
-    ConsoleError(message, &trace, true);
-  }
+  TTraceList trace = StackTrace(p);
+  // Noted before the report is shown, so that whoever shows it can say
+  // which process the error ended.
+  auto frame = std::find_if(trace.begin(), trace.end(),
+                            [](const TTracePoint& t) { return !t.className.empty(); });
+  std::string className = frame == trace.end() ? std::string() : frame->className;
+  className = className.substr(className.rfind('.') + 1);
+  gRun.lastEnded = {message, className, frame == trace.end() ? std::string() : frame->methodName,
+                    gRun.lastEnded.count + 1};
+  if (!justReported) ConsoleError(message, &trace, true);
   p->status = 2;
   Kill(p);
 }

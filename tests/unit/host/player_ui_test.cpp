@@ -15,6 +15,7 @@
 #include "host/ui/kernel_window.h"
 #include "platform/display/virtual_keys.h"
 #include "resources/files/kernel_files.h"
+#include "runtime/vm/process.h"
 #include "sound/sound_calibration.h"
 #include "sound/sound_manager.h"
 
@@ -35,6 +36,12 @@ class TFakeHost final : public TPlayerUiHost {
   void SetDrawMethod(int32_t m) override { method = m; }
   void HelpTopPage() override { ++helps; }
   void WebPage() override { ++webPages; }
+  void OpenSource(const std::string& file, int32_t line) override {
+    opened = file + ":" + std::to_string(line);
+  }
+  void RestartPage() override { ++restarts; }
+  std::string opened;
+  int restarts = 0;
 };
 
 class PlayerUi : public ::testing::Test {
@@ -365,6 +372,81 @@ TEST_F(PlayerUi, TheErrorPanelCountsRepeatsAndListsTheNewestFirst) {
   EXPECT_EQ(entries[1].text, "other");
   EXPECT_EQ(entries[1].count, 1);
   EXPECT_TRUE(ui->Errors().visible);
+}
+
+TEST_F(PlayerUi, TheErrorPanelIsDockedBelowTheGameAndItsEntriesOpenTheirPlace) {
+  const int32_t statusBar = display->BottomBand();
+  const std::string report =
+      "/home/a/game/Ship.lumov:9:18: Method addScor is not defined.\n"
+      "  $hud.addScor(1);\n"
+      "                 ^\n"
+      "note: did you mean addScore?\n"
+      "  at Ship.action (/home/a/game/Ship.lumov:9)";
+  ui->ReportError(report);
+  Frame();
+  Frame();
+  // The window grew below the game by the panel; the game kept its size.
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{640, 480}));
+  EXPECT_EQ(display->BottomBand(), statusBar + TErrorPanel::Height(ui->Context().LineHeight()));
+  TUiItemRect entry;
+  ASSERT_TRUE(FindItemRect("errors:entry0", entry));
+  EXPECT_GE(entry.top, static_cast<float>(display->TopBand() + 480));
+  const auto& e = ui->Errors().Entries()[0];
+  EXPECT_EQ(e.file, "/home/a/game/Ship.lumov");
+  EXPECT_EQ(e.line, 9);
+  // Clicked, it opens its file at its line; the button starts the page anew.
+  Click("errors:entry0");
+  EXPECT_EQ(host.opened, "/home/a/game/Ship.lumov:9");
+  Click("errors:restart");
+  EXPECT_EQ(host.restarts, 1);
+  // Hidden, the window gives the room back; the next error shows it again.
+  Click("errors:hide");
+  Frame();
+  EXPECT_EQ(display->BottomBand(), statusBar);
+  ui->ReportError("other");
+  Frame();
+  EXPECT_GT(display->BottomBand(), statusBar);
+}
+
+TEST_F(PlayerUi, AnErrorSaysWhichProcessItEndedAndAReloadOfItsFileFixesIt) {
+  const std::string report =
+      "/g/Ship.lumov:4:3: Zero\n  x = 1 / 0;\n  ^\n  at Ship.action (/g/Ship.lumov:4)";
+  gRun.lastEnded = {"Zero", "Ship", "action", gRun.lastEnded.count + 1};
+  ui->ReportError(report);
+  ui->ReportError("/g/Hud.lumov:2:1: Other");
+  Frame();
+  ASSERT_EQ(ui->Errors().Entries().size(), 2u);
+  EXPECT_EQ(ui->Errors().Entries()[1].ended, "Ship's action ended by this error");
+  EXPECT_EQ(ui->Errors().Entries()[0].ended, "");
+  ui->ReloadDone({"/g/Ship.lumov"});
+  ASSERT_EQ(ui->Errors().Entries().size(), 1u);
+  EXPECT_EQ(ui->Errors().Entries()[0].file, "/g/Hud.lumov");
+  EXPECT_EQ(ui->StatusMessage(), "Reloaded Ship.lumov: fixed 1");
+}
+
+TEST(ErrorPanel, APlaceIsReadFromTheFirstLineOnly) {
+  struct TCase {
+    const char* text;
+    bool found;
+    const char* file;
+    int32_t line;
+  };
+  const TCase cases[] = {
+      {"/a/b.lumov:12:5: Syntax error\nx\n^", true, "/a/b.lumov", 12},
+      {"/a/c:d.lumov:3:1: Stop", true, "/a/c:d.lumov", 3},
+      {"no place here", false, "", 0},
+      {"Method x is not defined.\n/a/b.lumov:1:1: late", false, "", 0},
+      {"/a/b.lumov:x:5: odd", false, "", 0},
+  };
+  for (const TCase& c : cases) {
+    std::string file;
+    int32_t line = 0;
+    EXPECT_EQ(ReportPlace(c.text, file, line), c.found) << c.text;
+    if (c.found) {
+      EXPECT_EQ(file, c.file) << c.text;
+      EXPECT_EQ(line, c.line) << c.text;
+    }
+  }
 }
 
 TEST_F(PlayerUi, TheCalibrationWindowsOkEndsTheTestSignal) {
