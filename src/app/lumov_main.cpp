@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   run.gifSeconds = options->gifSeconds;
   run.watch = options->watch;
   run.scale = options->scale;
+  run.scaleGiven = options->scaleGiven;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
   int status = lumov::RunPlayer(run);

@@ -121,6 +121,7 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
         return std::nullopt;
       }
       options.scale = static_cast<int>(n);
+      options.scaleGiven = true;
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;

@@ -20,6 +20,7 @@ struct TPlayerOptions {
   double gifSeconds = 0;        // --gif-seconds N: the recording's length; 0: the run
   bool watch = false;           // --watch: reload the page when a class source is saved
   int scale = 1;                // --scale N: the game shown at N times its size
+  bool scaleGiven = false;      // --scale stood on the command line
   bool fullScreen = false;      // the word FULLSCREEN
   std::string page;             // the game: a page, a project file or a folder
   bool help = false;

@@ -11,6 +11,7 @@ namespace lumov {
 namespace {
 
 void (*boxShower)(std::string_view text) = nullptr;
+void (*warningShower)(std::string_view text) = nullptr;
 bool verboseConsole = false;
 
 void WriteUtf8Line(FILE* out, std::string_view text) {
@@ -33,6 +34,7 @@ void ScriptPrint(std::string_view text) {
 void Warning(std::string_view text) {
   WriteLogLine(text);
   WriteUtf8Line(stderr, text);
+  if (warningShower) warningShower(text);
 }
 
 void MessageBox(std::string_view text) {
@@ -43,8 +45,10 @@ void MessageBox(std::string_view text) {
 
 }  // namespace
 
-void InstallConsoleOutput(void (*showBox)(std::string_view text)) {
+void InstallConsoleOutput(void (*showBox)(std::string_view text),
+                          void (*showWarning)(std::string_view text)) {
   boxShower = showBox;
+  warningShower = showWarning;
   SetConsoleHandler(ConsoleLine);
   SetPrintHandler(ScriptPrint);
   SetWarningHandler(Warning);

@@ -15,8 +15,10 @@ namespace lumov {
 inline constexpr std::string_view kMessageBoxMark = "[message box] ";
 
 // showBox: a message box is shown to the user too (a window is open); it is
-// set by the window layer, headless hosts leave it unset.
-void InstallConsoleOutput(void (*showBox)(std::string_view text) = nullptr);
+// set by the window layer, headless hosts leave it unset. showWarning: the
+// same for warnings (the window's status bar counts them).
+void InstallConsoleOutput(void (*showBox)(std::string_view text) = nullptr,
+                          void (*showWarning)(std::string_view text) = nullptr);
 
 // Console lines go to standard error too.
 void SetConsoleVerbose(bool verbose);

@@ -77,6 +77,7 @@ void TFrameLoop::RunFrames() {
       host_.SetDoDraw(0);
     }
     ++lastRun_;
+    ++framesRun_;
     host_.RunRootProcess();
     if (host_.PageSwitchPending()) break;
     --n;

@@ -25,6 +25,7 @@ struct TPlayerRun {
   double gifSeconds = 0;      // its length in game time; 0: the whole run
   bool watch = false;         // hot reload of the page's class sources
   int scale = 1;              // the window shows the game at this many times its size
+  bool scaleGiven = false;    // --scale was given: it wins over a saved window state
   std::string captureFolder;  // where F6 and F8 write their files
 };
 

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "host/audio_output.h"
 #include "host/capture.h"
+#include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
 #include "host/main_window.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/player_ui.h"
+#include "host/window_state.h"
 #include "pages/page_state.h"
 #include "pages/project_manager.h"
 #include "platform/core/text_codec.h"
@@ -14,6 +18,8 @@
 #include "platform/fs/host_fs.h"
 #include "platform/shell/shell_open.h"
 #include "resources/files/kernel_files.h"
+#include "runtime/vm/catalogue.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 
@@ -54,6 +60,27 @@ void TPlayerMenuHost::HelpTopPage() {
 void TPlayerMenuHost::WebPage() {
   std::string address = GetSetting("webPage");
   if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
+}
+
+bool TPlayerMenuHost::SoundDevice() {
+  return !AudioDeviceMissing();
+}
+
+void TPlayerMenuHost::SaveWindowState() {
+  TDisplay& display = window_.Display();
+  if (display.FullScreen()) return;
+  TWindowState state;
+  TDisplayPoint at = display.WindowPosition(), sized = display.SizedWindow();
+  state.left = at.x;
+  state.top = at.y;
+  state.width = sized.x;
+  state.height = sized.y;
+  state.scale = display.Scale();
+  state.statusBar = !ui_ || ui_->StatusBarShown();
+  bool saved = lumov::SaveWindowState(home_, state);
+  std::string text = saved ? "Window state saved" : "The window state could not be saved";
+  if (ui_) ui_->SetStatusMessage(Cp932ToUtf8(CatalogueText(text)));
+  ConsolePrint(CatalogueText(text));
 }
 
 bool TPlayerMenuHost::HotReloadOn() {
@@ -102,6 +129,15 @@ void TPlayerMenuHost::OpenSource(const std::string& hostFile, int32_t line) {
 void TPlayerMenuHost::RestartPage() {
   const std::string& page = PageState().currentPageFile;
   if (!page.empty()) PrjManager().RequestPage(page, false);
+}
+
+TStatusPanels TPlayerMenuHost::StatusPanels() {
+  TStatusPanels panels;
+  panels.frame = frameLoop_.FramesRun();
+  const std::string& page = PageState().currentPageFile;
+  panels.page = page.substr(page.find_last_of("\\/") + 1);
+  panels.paused = !Debugger().AutoRun() || frameLoop_.Paused();
+  return panels;
 }
 
 }  // namespace lumov

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/ui/captions.h"
@@ -133,6 +134,44 @@ bool TPlayerUi::Feed(const TDisplayEvent& event) {
   return taken;
 }
 
+void TPlayerUi::ReportWarning(std::string_view kernelText) {
+  ++warnings_;
+  lastWarning_ = Cp932ToUtf8(kernelText);
+  changed_ = true;
+}
+
+void TPlayerUi::MeasureFrameRate(double seconds, int64_t frame) {
+  // Frames run over at least a second of the clock, measured again each second.
+  if (rateSeconds_ < 0 || seconds < rateSeconds_ || frame < rateFrame_) {
+    rateSeconds_ = seconds;
+    rateFrame_ = frame;
+    return;
+  }
+  if (seconds - rateSeconds_ < 1) return;
+  frameRate_ = static_cast<int32_t>(
+      std::lround(static_cast<double>(frame - rateFrame_) / (seconds - rateSeconds_)));
+  rateSeconds_ = seconds;
+  rateFrame_ = frame;
+}
+
+std::vector<TPlayerUi::TStatusPanel> TPlayerUi::StatusPanelTexts() const {
+  TStatusPanels panels = host_.StatusPanels();
+  std::string warnings;
+  if (warnings_ > 0) {
+    warnings = std::to_string(warnings_) +
+               Cp932ToUtf8(CatalogueText(warnings_ == 1 ? " warning" : " warnings"));
+  }
+  return {
+      {"status:fps", std::to_string(frameRate_) + " fps", kStatusPanelWidth + 6, false},
+      {"status:frame", std::to_string(panels.frame), kStatusPanelWidth + 6, false},
+      {"status:paused", panels.paused ? Cp932ToUtf8(CatalogueText("Paused")) : "",
+       kStatusPanelWidth, false},
+      {"status:message", statusMessage_, 0, false},
+      {"status:page", Cp932ToUtf8(panels.page), kPagePanelWidth, true},
+      {"status:warnings", warnings, kWarningsPanelWidth, true},
+  };
+}
+
 void TPlayerUi::DrawStatusBar() {
   if (!statusBar_ || display_.FullScreen()) return;
   ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -146,18 +185,39 @@ void TPlayerUi::DrawStatusBar() {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
-  // Three panels of 50 pixels that nothing writes into, then the message.
+  // The panels from the left, the message panel taking what the others
+  // leave, the page and warnings panels at the right end; each text is
+  // clipped to its panel.
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ImVec2 origin = ImGui::GetWindowPos();
+  float width = viewport->Size.x;
   ImU32 edge = ImGui::GetColorU32(ImGuiCol_Border);
-  for (int i = 0; i < 3; ++i) {
-    float left = origin.x + 2 + i * (kStatusPanelWidth + 2);
-    draw->AddRect(ImVec2(left, origin.y + 2),
-                  ImVec2(left + kStatusPanelWidth, origin.y + height - 2), edge);
-  }
-  if (!statusMessage_.empty()) {
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + 8 + 3 * (kStatusPanelWidth + 2), origin.y + 2));
-    ImGui::TextUnformatted(statusMessage_.c_str());
+  ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+  std::vector<TStatusPanel> panels = StatusPanelTexts();
+  float fixed = 0;
+  for (const TStatusPanel& p : panels) fixed += p.width + 2;
+  float left = origin.x + 2, right = origin.x + width - 2;
+  for (const TStatusPanel& p : panels) {
+    float w = p.width > 0 ? p.width : std::max(0.0f, width - 4 - fixed);
+    float x0 = p.atRight ? right - w : left;
+    ImVec2 a(x0, origin.y + 2), b(x0 + w, origin.y + height - 2);
+    draw->AddRect(a, b, edge);
+    if (!p.text.empty()) {
+      draw->PushClipRect(a, b, true);
+      draw->AddText(ImVec2(x0 + 4, origin.y + 2), ink, p.text.c_str());
+      draw->PopClipRect();
+    }
+    ImGui::SetCursorScreenPos(a);
+    ImGui::Dummy(ImVec2(w, height - 4));
+    NoteItem(p.id);
+    if (p.id == std::string("status:warnings") && !lastWarning_.empty() && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("%s", lastWarning_.c_str());
+    }
+    if (p.atRight) {
+      right -= w + 2;
+    } else {
+      left += w + 2;
+    }
   }
   ImGui::End();
   ImGui::PopStyleColor();
@@ -166,6 +226,7 @@ void TPlayerUi::DrawStatusBar() {
 
 void TPlayerUi::Frame(double seconds) {
   FitBands();
+  MeasureFrameRate(seconds, host_.StatusPanels().frame);
   // ImGui draws in the window's own pixels: the picture at its scale and
   // the bands, or the whole screen.
   TDisplayPoint window = display_.WindowPixels();

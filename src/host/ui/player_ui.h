@@ -28,6 +28,8 @@ namespace lumov {
 class TPlayerUi {
  public:
   static constexpr float kStatusPanelWidth = 50;
+  static constexpr float kPagePanelWidth = 110;
+  static constexpr float kWarningsPanelWidth = 90;
 
   TPlayerUi(TDisplay& display, TPlayerUiHost& host, const std::string& fontFile);
   ~TPlayerUi();
@@ -64,6 +66,13 @@ class TPlayerUi {
   }
   const std::string& StatusMessage() const { return statusMessage_; }
 
+  // A warning (a missing sound or picture): counted in its status panel, the
+  // last one shown when the pointer rests on it.
+  void ReportWarning(std::string_view kernelText);
+  int32_t Warnings() const { return warnings_; }
+  // The frames run per second of the clock, as its status panel shows it.
+  int32_t FrameRate() const { return frameRate_; }
+
   // A report no script waits on; answers true when its text is new.
   bool ReportError(std::string_view kernelText);
   // Hot reload loaded these files (host paths, kernel text) again: the
@@ -95,6 +104,14 @@ class TPlayerUi {
 
  private:
   void DrawStatusBar();
+  struct TStatusPanel {
+    const char* id;
+    std::string text;  // UTF-8
+    float width;       // 0: what the others leave
+    bool atRight;
+  };
+  std::vector<TStatusPanel> StatusPanelTexts() const;
+  void MeasureFrameRate(double seconds, int64_t frame);
   // The error panel learns which process the last run-time error ended.
   void NoteEndedProcess();
   void FitBands();
@@ -118,6 +135,11 @@ class TPlayerUi {
   bool changed_ = true;
   int32_t kernelProgress_ = 0;
   int64_t endedSeen_ = 0;
+  int32_t warnings_ = 0;
+  std::string lastWarning_;
+  int32_t frameRate_ = 0;
+  double rateSeconds_ = -1;
+  int64_t rateFrame_ = 0;
   std::string statusMessage_;
 };
 

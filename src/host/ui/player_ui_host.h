@@ -8,6 +8,14 @@
 
 namespace lumov {
 
+// What the status bar's panels show beside the frame rate, which the bar
+// measures itself from the frame numbers.
+struct TStatusPanels {
+  int64_t frame = 0;  // frames run so far
+  std::string page;   // the running page's file name (kernel text)
+  bool paused = false;
+};
+
 class TPlayerUiHost {
  public:
   virtual ~TPlayerUiHost() = default;
@@ -47,6 +55,8 @@ class TPlayerUiHost {
     (void)line;
   }
   virtual void RestartPage() {}
+
+  virtual TStatusPanels StatusPanels() { return {}; }
 };
 
 }  // namespace lumov
