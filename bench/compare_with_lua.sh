@@ -32,6 +32,12 @@ workloads=(
   "Fib|832040"
   "FieldUpdate|705082704"
   "StringConcat|20888890"
+  "BinaryTrees16|131071"
+  "BinaryTrees18|524287"
+  "SplitText|1008889 160000 848890"
+  "HashStrings|704982704 50000"
+  "HashInts|704982704 50000"
+  "Sieve|78498"
 )
 
 scratch=$(mktemp -d)

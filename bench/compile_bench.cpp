@@ -13,6 +13,7 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ namespace {
 // to extend and make.
 lumov::TResource* BenchRoot() {
   static std::unique_ptr<lumov::TResource> root = [] {
-    lumov::SetConsoleHandler([](std::string_view) {});
+    static lumov::TSilentHost silent;
+    lumov::SetKernelHost(&silent);
     lumov::InstallKernelHooks();
     auto made = lumov::ParseResource(
         "<resourcelist name=\"root\"><resourcelist "

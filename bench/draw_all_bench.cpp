@@ -26,8 +26,8 @@ struct TScene {
         "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
         "</resourcelist>");
     SetRootResource(root.get());
-    gHost.booted = true;
-    gHost.stopped = false;
+    HostState().booted = true;
+    HostState().stopped = false;
     SetGlobalInt("$bgcolor", 0x402010);
     display = CreateHeadlessDisplay({});
     window = std::make_unique<TMainWindow>(*display, nullptr);

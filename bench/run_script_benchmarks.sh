@@ -29,6 +29,12 @@ workloads=(
   "Fib|832040|recursive fib(30)"
   "FieldUpdate|705082704|100 objects x 4 fields, 100000 method-call rounds"
   "StringConcat|20888890|2 million short strings by concatenation"
+  "BinaryTrees16|131071|a binary tree of 131071 objects built and walked"
+  "BinaryTrees18|524287|a binary tree of 524287 objects built and walked"
+  "SplitText|1008889 160000 848890|a 1 MB text of numbers built and split"
+  "HashStrings|704982704 50000|100000 string keys put, found, half removed"
+  "HashInts|704982704 50000|100000 integer keys put, found, half removed"
+  "Sieve|78498|sieve of Eratosthenes over an Array of 1 million"
 )
 
 status=0

@@ -14,6 +14,8 @@ pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
+# The language server's JSON (lumov-dev lsp).
+find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 if(LUMOV_BENCH)
   find_package(benchmark REQUIRED)

@@ -45,9 +45,11 @@ function(lumov_unit_tests name dirs)
     LUMOV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests"
     LUMOV_BUILD_DIR="${PROJECT_BINARY_DIR}")
   # A test that hangs fails after two minutes instead of holding up the suite.
-  # The units are tested with the kernel's original texts, the catalogue's keys
-  # (the programs' tests show the readable ones the kernel ships).
+  # Each run starts with an empty class cache (tests/CMakeLists.txt). The units are
+  # tested with the kernel's original texts, the catalogue's keys (the programs'
+  # tests show the readable ones the kernel ships).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES TIMEOUT 120 ENVIRONMENT LUMOV_LANGUAGE=original)
+    PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED empty_class_cache
+    ENVIRONMENT LUMOV_LANGUAGE=original)
 endfunction()

@@ -21,6 +21,7 @@
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/runtime_error.h"
 
 namespace {
@@ -34,7 +35,8 @@ struct TSetup {
 TSetup& Setup() {
   static TSetup* s = [] {
     auto* setup = new TSetup();
-    lumov::SetConsoleHandler([](std::string_view) {});
+    static lumov::TSilentHost silent;
+    lumov::SetKernelHost(&silent);
     lumov::InstallKernelHooks();
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("lumov-class-file-fuzz-" + std::to_string(getpid()));

@@ -11,12 +11,14 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace {
 
 lumov::TResource* Tree() {
   static lumov::TResource* root = [] {
-    lumov::SetConsoleHandler([](std::string_view) {});
+    static lumov::TSilentHost silent;
+    lumov::SetKernelHost(&silent);
     lumov::InstallKernelHooks();
     auto tree = lumov::ParseResource(
         "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"

@@ -13,6 +13,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/files/file_sandbox.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/string_object.h"
 #include "runtime/vm/value.h"
 
@@ -25,7 +26,8 @@ struct TSetup {
 TSetup& Setup() {
   static TSetup* s = [] {
     auto* setup = new TSetup();
-    lumov::SetConsoleHandler([](std::string_view) {});
+    static lumov::TSilentHost silent;
+    lumov::SetKernelHost(&silent);
     std::string error;
     if (!lumov::BootKernel(lumov::KernelPathFromHost(LUMOV_BUILD_DIR), error)) __builtin_trap();
     std::filesystem::path page = std::filesystem::temp_directory_path() /

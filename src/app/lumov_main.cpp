@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dev/new_project_files.h"
 #include "app/game_argument.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
 #include "host/input_script.h"
 #include "host/log_output.h"
 #include "host/main_window_run.h"
+#include "host/ui/design_project.h"
 #include "platform/core/executable_folder.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/script_heap.h"
@@ -74,10 +76,16 @@ int main(int argc, char** argv) {
   run.recordGifPath = Absolute(options->recordGifPath);
   run.gifSeconds = options->gifSeconds;
   run.watch = options->watch;
+  run.design = options->design;
   run.scale = options->scale;
   run.scaleGiven = options->scaleGiven;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
+  lumov::SetNewProjectFiles([](const std::string& title) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& file : lumov::NewProjectFiles(title)) files.emplace_back(file.name, file.bytes);
+    return files;
+  });
   int status = lumov::RunPlayer(run);
   lumov::CloseLogOutput();
   return status;

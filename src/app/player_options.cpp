@@ -24,6 +24,8 @@ const char* const kPlayerUsage =
     "  --gif-seconds N       stop the recording after N seconds of game time\n"
     "  --watch               reload the page when one of its class sources is saved\n"
     "  --scale N             show the game N times as large in a window (1-8)\n"
+    "  --design              open the page for editing instead of playing it\n"
+    "                        (docs/editor.md); the other options work the same\n"
     "  --help                show this text\n"
     "\n"
     "FULLSCREEN shows the game on the whole screen at the largest whole scale\n"
@@ -99,6 +101,8 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
       if (!takeValue(arg, options.recordAudioPath)) return std::nullopt;
     } else if (std::strcmp(arg, "--input") == 0) {
       if (!takeValue(arg, options.inputPath)) return std::nullopt;
+    } else if (std::strcmp(arg, "--design") == 0) {
+      options.design = true;
     } else if (std::strcmp(arg, "--watch") == 0) {
       options.watch = true;
     } else if (std::strcmp(arg, "--record-gif") == 0) {

@@ -19,6 +19,7 @@ struct TPlayerOptions {
   std::string recordGifPath;    // --record-gif FILE.gif: the frames shown
   double gifSeconds = 0;        // --gif-seconds N: the recording's length; 0: the run
   bool watch = false;           // --watch: reload the page when a class source is saved
+  bool design = false;          // --design: open the page for editing
   int scale = 1;                // --scale N: the game shown at N times its size
   bool scaleGiven = false;      // --scale stood on the command line
   bool fullScreen = false;      // the word FULLSCREEN

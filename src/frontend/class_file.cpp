@@ -1,12 +1,13 @@
 #include "frontend/class_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "frontend/byte_encoding.h"
+#include "frontend/class_file_trailer.h"
 #include "frontend/compiled_info.h"
+#include "frontend/compiler_fingerprint.h"
 #include "frontend/relink.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -83,30 +84,6 @@ void Verify(const TCompiledInfo& info, const TRTTI& cls, uint32_t localCount) {
     RaiseRuntimeError("not a valid Class File");
 }
 
-// After the class's records the file names its source: the path, its length
-// and a mark. Readers of the records stop before it; a file whose source is
-// another one (two sources whose names give the same file name) is never
-// taken for this class.
-constexpr std::string_view kSourceMark = "LSRC";
-
-void PutSourceRecord(std::string& out, const std::string& source) {
-  out += source;
-  PutInt(out, static_cast<uint32_t>(source.size()));
-  out += kSourceMark;
-}
-
-std::optional<std::string> RecordedSource(const std::string& bytes) {
-  const size_t tail = 4 + kSourceMark.size();
-  if (bytes.size() < tail ||
-      bytes.compare(bytes.size() - kSourceMark.size(), kSourceMark.size(), kSourceMark) != 0) {
-    return std::nullopt;
-  }
-  uint32_t length = 0;
-  std::memcpy(&length, bytes.data() + bytes.size() - tail, 4);
-  if (length > bytes.size() - tail) return std::nullopt;
-  return bytes.substr(bytes.size() - tail - length, length);
-}
-
 // Whether the file at kernelPath was written for another source; bytes
 // receives what was read of it.
 bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& source,
@@ -114,8 +91,8 @@ bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& so
   if (!FileExists(kernelPath)) return false;
   bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
-  std::optional<std::string> recorded = RecordedSource(*bytes);
-  return recorded && !SamePath(*recorded, source);
+  std::optional<TClassFileTrailer> trailer = ReadClassFileTrailer(*bytes);
+  return trailer && !SamePath(trailer->source, source);
 }
 
 // A short, stable hash of a path that ignores letter case, as paths do.
@@ -182,7 +159,7 @@ bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath) {
   PutInt(out, static_cast<uint32_t>(own.size()));
   for (const TFunction* m : own) WriteMethod(out, m);
   main->SaveTo(out);
-  PutSourceRecord(out, cls.Src());
+  AppendClassFileTrailer(out, {cls.Src(), std::string(CompilerFingerprint())});
 
   MakeDirectories(ParentDir(kernelPath));
   return ReplaceFileBytes(kernelPath, out);
@@ -195,10 +172,19 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath, std::optional<std:
   if (FileModifiedNanos(cls.Src()) >= FileModifiedNanos(kernelPath)) return false;
   if (!bytes) bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
-  std::optional<std::string> recorded = RecordedSource(*bytes);
-  if (recorded && !SamePath(*recorded, cls.Src())) return false;
   TReader in(*bytes);
   if (in.Int() != kClassFileVersion) return false;
+  // A file whose trailer names another compiler (or that comes from a kernel
+  // before compilers were named) holds code this one did not write: it is
+  // made anew. One that names another source belongs to a class of the same
+  // file name. A file without a trailer is damaged.
+  std::optional<TClassFileTrailer> trailer = ReadClassFileTrailer(*bytes);
+  if (!trailer) {
+    if (HasPreFingerprintTrailer(*bytes)) return false;
+    TByteReader::Broken();
+  }
+  if (trailer->compiler != CompilerFingerprint()) return false;
+  if (!SamePath(trailer->source, cls.Src())) return false;
   if (static_cast<int32_t>(in.Int()) != FileAge(cls.Src())) return false;
   std::string parentPath = in.String();
   cls.Reset();

@@ -20,9 +20,9 @@ std::string ClassFileName(const TRTTI& cls, std::optional<std::string>* bytes = 
 bool WriteClassFile(const TRTTI& cls, const std::string& kernelPath);
 
 // True when the class was rebuilt from the file; false when the file is to be
-// ignored (another version, an older source stamp, a superclass not compiled
-// yet). Raises ERuntimeError on a broken file. bytes: the file's contents when
-// they are at hand (ClassFileName), read from kernelPath otherwise.
+// ignored (another version, written by another compiler, a source edited
+// since or at the same time, a superclass not compiled yet). Raises ERuntimeError on a broken file.
+// bytes: the file's contents when they are at hand (ClassFileName), read from kernelPath otherwise.
 bool ReadClassFile(TRTTI& cls, const std::string& kernelPath,
                    std::optional<std::string> bytes = std::nullopt);
 

@@ -7,6 +7,7 @@
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
 #include "frontend/syntax_hints.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
@@ -19,7 +20,14 @@
 namespace lumov {
 namespace {
 
-TCompileErrorInfo lastError;
+// The last compile error's text and place.
+struct TLastCompileError {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kLastCompileError;
+  TCompileErrorInfo lastError;
+};
+TLastCompileError& LastError() {
+  return KernelPart<TLastCompileError>();
+}
 
 // Why a parse stopped before it could decide, after "Syntax Error" and the path.
 std::string ParseLimitText(TParseLimit limit) {
@@ -43,7 +51,7 @@ size_t LimitOffset(const TLexList& tokens, size_t index) {
 }
 
 void Report(bool report, const std::string& text, const std::string& path, int32_t offset) {
-  lastError = {text, offset};
+  LastError().lastError = {text, offset};
   if (report) CompileErrorAt(text, path, offset, true);
 }
 
@@ -54,7 +62,7 @@ std::string SyntaxErrorText(const std::string& path) {
 }
 
 const TCompileErrorInfo& LastCompileError() {
-  return lastError;
+  return LastError().lastError;
 }
 
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {

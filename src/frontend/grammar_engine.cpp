@@ -28,66 +28,27 @@
 #include <unordered_set>
 
 #include "frontend/grammar_messages.h"
+#include "frontend/grammar_sets.h"
 #include "frontend/indent_notation.h"
 
 namespace lumov {
 namespace {
 
-void ResolveNames(TGramNode* node, const std::vector<TGramNode*>& rules) {
-  if (node->kind == TGramNodeKind::kReference) {
-    node->kind = TGramNodeKind::kSequence;
-    for (TGramNode* rule : rules) {
-      if (rule->name == node->name) {
-        if (rule != node) {
-          node->kind = TGramNodeKind::kReference;
-          node->link = rule;
-        }
-        break;
-      }
-    }
-  }
-  for (TGramNode* child : node->children) ResolveNames(child, rules);
-}
-
 // One step of the FIRST / nullable fixed point for node; answers whether it
 // changed.
 bool UpdateFirst(TGramNode* node) {
+  const TStartStep<TRuleSet> step = StartStep<TRuleSet>(
+      *node, [](const TGramNode& n) -> const TRuleSet& { return n.first; },
+      [](const TGramNode& n, TStartStep<TRuleSet>& leaf) {
+        if (n.lexRule) leaf.start.Set(n.lexRule->ruleIndex);
+      });
   bool changed = false;
-  TRuleSet first;
-  bool nullable = false;
-  switch (node->kind) {
-    case TGramNodeKind::kTerminal:
-      if (node->lexRule) first.Set(node->lexRule->ruleIndex);
-      break;
-    case TGramNodeKind::kReference:
-      first = node->link->first;
-      nullable = node->link->nullable;
-      break;
-    case TGramNodeKind::kChoice:
-      for (const TGramNode* child : node->children) {
-        first.Add(child->link->first);
-        nullable |= child->link->nullable;
-      }
-      break;
-    case TGramNodeKind::kSequence: {
-      bool allNullable = true;
-      for (const TGramNode* child : node->children) {
-        first.Add(child->link->first);
-        if (!child->link->nullable) {
-          allNullable = false;
-          break;
-        }
-      }
-      nullable = allNullable || node->minCount == 0;
-      if (allNullable && !node->passNullable) {
-        node->passNullable = true;
-        changed = true;
-      }
-      break;
-    }
+  if (node->kind == TGramNodeKind::kSequence && step.passNullable && !node->passNullable) {
+    node->passNullable = true;
+    changed = true;
   }
-  changed |= node->first.Add(first);
-  if (nullable && !node->nullable) {
+  changed |= node->first.Add(step.start);
+  if (step.nullable && !node->nullable) {
     node->nullable = true;
     changed = true;
   }
@@ -641,11 +602,7 @@ std::unique_ptr<TSyntaxGrammar> TSyntaxGrammar::Prepare(const std::vector<std::s
 
   // Pruning by FIRST sets needs every lexical rule to have a bit.
   grammar->prune_ = lexical.Rules().size() <= 256;
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (const auto& node : grammar->nodes_) changed |= UpdateFirst(node.get());
-  }
+  UntilSettled(grammar->nodes_, UpdateFirst);
   return grammar;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/grammar_messages.h"
+#include "frontend/grammar_sets.h"
 #include "frontend/indent_notation.h"
 #include "frontend/lexer.h"
 
@@ -44,24 +45,6 @@ uint8_t RangeBound(const TIndentNotation& notation, size_t line, int rangeDepth)
   return bound;
 }
 
-// Resolves plain names below node: a reference to the first top-level rule of
-// the same name, or a sequence matched once.
-void ResolveNames(TLexNode* node, const std::vector<TLexNode*>& rules) {
-  if (node->kind == TLexNodeKind::kReference) {
-    node->kind = TLexNodeKind::kSequence;
-    for (TLexNode* rule : rules) {
-      if (rule->name == node->name) {
-        if (rule != node) {
-          node->kind = TLexNodeKind::kReference;
-          node->link = rule;
-        }
-        break;
-      }
-    }
-  }
-  for (TLexNode* child : node->children) ResolveNames(child, rules);
-}
-
 // One pass of the FIRST computation over node's subtree; answers whether
 // anything changed.
 bool FirstPass(TLexNode* node) {
@@ -87,50 +70,39 @@ bool FirstPass(TLexNode* node) {
 // One step of the fixed point of the matcher's quick-test sets; answers
 // whether node changed.
 bool UpdateStart(TLexNode* node) {
-  TFirst start;
-  bool nullable = false;
   bool singleByte = false;
+  const TStartStep<TFirst> step = StartStep<TFirst>(
+      *node, [](const TLexNode& n) -> const TFirst& { return n.start; },
+      [](const TLexNode& n, TStartStep<TFirst>& leaf) {
+        if (n.kind == TLexNodeKind::kLiteral) {
+          leaf.nullable = n.literal.empty();
+          if (!leaf.nullable) leaf.start.Set(static_cast<uint8_t>(n.literal[0]));
+        } else {
+          for (unsigned b = n.low; b <= n.high; ++b) leaf.start.Set(static_cast<uint8_t>(b));
+        }
+      });
   switch (node->kind) {
     case TLexNodeKind::kLiteral:
-      nullable = node->literal.empty();
-      if (!nullable) start.Set(static_cast<uint8_t>(node->literal[0]));
       singleByte = node->literal.size() == 1;
       break;
     case TLexNodeKind::kRange:
-      for (unsigned b = node->low; b <= node->high; ++b) start.Set(static_cast<uint8_t>(b));
       singleByte = true;
       break;
     case TLexNodeKind::kReference:
-      start = node->link->start;
-      nullable = node->link->nullable;
       singleByte = node->link->singleByte;
       break;
     case TLexNodeKind::kChoice:
       singleByte = !node->children.empty();
-      for (const TLexNode* child : node->children) {
-        start.Add(child->link->start);
-        nullable |= child->link->nullable;
-        singleByte &= child->link->singleByte;
-      }
+      for (const TLexNode* child : node->children) singleByte &= child->link->singleByte;
       break;
-    case TLexNodeKind::kSequence: {
-      bool allNullable = true;
-      for (const TLexNode* child : node->children) {
-        start.Add(child->link->start);
-        if (!child->link->nullable) {
-          allNullable = false;
-          break;
-        }
-      }
-      nullable = allNullable || node->minCount == 0;
+    case TLexNodeKind::kSequence:
       singleByte = node->minCount == 1 && node->maxCount == 1 && node->children.size() == 1 &&
                    node->children[0]->link->singleByte;
       break;
-    }
   }
-  bool changed = node->start.Add(start);
-  if (nullable != node->nullable || singleByte != node->singleByte) {
-    node->nullable = nullable;
+  bool changed = node->start.Add(step.start);
+  if (step.nullable != node->nullable || singleByte != node->singleByte) {
+    node->nullable = step.nullable;
     node->singleByte = singleByte;
     changed = true;
   }
@@ -256,17 +228,9 @@ std::unique_ptr<TLexGrammar> TLexGrammar::Prepare(const std::vector<std::string>
 
   ResolveNames(grammar->root_, rules);
 
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (TLexNode* rule : rules) changed |= FirstPass(rule);
-  }
-
+  UntilSettled(rules, FirstPass);
   // Start sets only grow; nullable and one-byte flags settle with them.
-  for (changed = true; changed;) {
-    changed = false;
-    for (const auto& node : grammar->nodes_) changed |= UpdateStart(node.get());
-  }
+  UntilSettled(grammar->nodes_, UpdateStart);
   for (const auto& node : grammar->nodes_) PreparePassShortcut(node.get());
 
   for (size_t i = 0; i < grammar->tokenRuleCount_; ++i) {

@@ -1,6 +1,7 @@
 #include "frontend/snippet_eval.h"
 
 #include "frontend/compile_driver.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_alias.h"
 #include "resources/classes/class_resource.h"
@@ -12,8 +13,7 @@
 namespace lumov {
 
 TEvalCache& EvalCache() {
-  static TEvalCache cache;
-  return cache;
+  return KernelValue<TEvalCache, TKernelSlot::kSnippetCache>();
 }
 
 std::unique_ptr<TRTTI> TEvalCache::CompileSnippet(std::string_view source, bool report) {
@@ -76,10 +76,6 @@ TMultiEvaluator::TMultiEvaluator() {
 void TMultiEvaluator::Add(std::string_view statement) {
   lines_.push_back(std::string(statement) +
                    "\r\n$_exec_checkPoint=" + std::to_string(lines_.size()) + ";");
-}
-
-bool TMultiEvaluator::SaveToFile(const std::string& path) const {
-  return WriteTextLines(path, lines_);
 }
 
 namespace {

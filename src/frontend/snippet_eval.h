@@ -43,7 +43,6 @@ class TMultiEvaluator {
   // The statement, CR LF, "$_exec_checkPoint=" + (entries before) + ";".
   void Add(std::string_view statement);
   const std::vector<std::string>& Lines() const { return lines_; }
-  bool SaveToFile(const std::string& path) const;
 
  private:
   std::vector<std::string> lines_;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 TDrawingState& DrawingState() {
-  static TDrawingState state;
-  return state;
+  return KernelValue<TDrawingState, TKernelSlot::kDrawingState>();
 }
 
 void SetPolygonPoint(int32_t index, int32_t dx, int32_t dy) {

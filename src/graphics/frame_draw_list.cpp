@@ -1,34 +1,41 @@
 #include "graphics/frame_draw_list.h"
 
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/object.h"
 
 namespace lumov {
 namespace {
 
-bool drawingFrame = false;
-TFrameSurfaceSource frameSurfaceSource = nullptr;
+// Whether this run draws, and where the frame's surface comes from.
+struct TFrameDrawing {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kFrameDrawing;
+  bool drawingFrame = false;
+  TFrameSurfaceSource frameSurfaceSource = nullptr;
+};
+TFrameDrawing& Drawing() {
+  return KernelPart<TFrameDrawing>();
+}
 
 }  // namespace
 
 TSpriteList& FrameDrawList() {
-  static TSpriteList list;
-  return list;
+  return KernelValue<TSpriteList, TKernelSlot::kDrawList>();
 }
 
 bool DrawingFrame() {
-  return drawingFrame;
+  return Drawing().drawingFrame;
 }
 void SetDrawingFrame(bool drawing) {
-  drawingFrame = drawing;
+  Drawing().drawingFrame = drawing;
 }
 
 void SetFrameSurfaceSource(TFrameSurfaceSource source) {
-  frameSurfaceSource = source;
+  Drawing().frameSurfaceSource = source;
 }
 
 TSurface* FrameSurface() {
-  return frameSurfaceSource != nullptr ? frameSurfaceSource() : nullptr;
+  return Drawing().frameSurfaceSource != nullptr ? Drawing().frameSurfaceSource() : nullptr;
 }
 
 void MarkDrawListOwners() {

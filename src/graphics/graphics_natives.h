@@ -46,18 +46,4 @@ bool JoystickPolled(int32_t joystick);
 // Lets getkey() clear the latches (part of InstallGraphicsKernelHooks).
 void InstallJoystickLatchClearing();
 
-// ---- The system cursor (MouseManager) ----
-
-// The host's window answers these; unset, the natives do nothing.
-struct TCursorHooks {
-  // Moves the system cursor to the game window's client origin plus (x, y).
-  void (*moveCursor)(int32_t x, int32_t y) = nullptr;
-  // The default arrow over the application when show, no cursor otherwise.
-  void (*showCursor)(bool show) = nullptr;
-  // The cursor position relative to the game screen (full-screen offsets or
-  // the client origin taken off); false when it cannot be read.
-  bool (*cursorPosition)(int32_t* x, int32_t* y) = nullptr;
-};
-void SetCursorHooks(const TCursorHooks& hooks);
-
 }  // namespace lumov

@@ -7,6 +7,7 @@
 
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
+#include "platform/core/kernel_context.h"
 #include "runtime/lib/key_state.h"
 
 namespace lumov {
@@ -32,8 +33,7 @@ struct TJoysticks {
 };
 
 TJoysticks& Joysticks() {
-  static TJoysticks state;
-  return state;
+  return KernelValue<TJoysticks, TKernelSlot::kJoysticks>();
 }
 
 TJoystickSource& Source() {
@@ -124,7 +124,7 @@ bool JoystickPolled(int32_t joystick) {
 }
 
 void InstallJoystickLatchClearing() {
-  gKeyInput.clearJoystickLatches = ClearLatches;
+  KeyInput().clearJoystickLatches = ClearLatches;
 }
 
 const TNativeGroup& JoystickNatives() {

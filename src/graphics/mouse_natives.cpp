@@ -1,18 +1,14 @@
 // The natives of MouseManager: the system cursor, through the host window's
-// cursor hooks.
+// host (TKernelHost).
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
 #include "resources/tree/resource.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 namespace {
 
 using namespace graphics_args;
-
-TCursorHooks& Hooks() {
-  static TCursorHooks hooks;
-  return hooks;
-}
 
 void SetGlobal(std::string_view name, int32_t value) {
   TResource* root = RootResource();
@@ -22,31 +18,27 @@ void SetGlobal(std::string_view name, int32_t value) {
 
 // _n_moveCursor(ignored, x, y)
 void MoveCursor(TValue* receiver, int32_t count, int32_t) {
-  if (count < 3 || Hooks().moveCursor == nullptr) return;
-  Hooks().moveCursor(IntArg(receiver, count, 2), IntArg(receiver, count, 3));
+  if (count < 3) return;
+  KernelHost().MoveCursor(IntArg(receiver, count, 2), IntArg(receiver, count, 3));
 }
 
 // _n_showCursor(ignored, show)
 void ShowCursor(TValue* receiver, int32_t count, int32_t) {
-  if (count < 2 || Hooks().showCursor == nullptr) return;
-  Hooks().showCursor(BoolArg(receiver, count, 2));
+  if (count < 2) return;
+  KernelHost().ShowCursor(BoolArg(receiver, count, 2));
 }
 
 // _n_refreshXY(any): the cursor position on the game screen into $mouseX and
 // $mouseY.
 void RefreshXY(TValue*, int32_t count, int32_t) {
-  if (count < 1 || Hooks().cursorPosition == nullptr) return;
+  if (count < 1) return;
   int32_t x = 0, y = 0;
-  if (!Hooks().cursorPosition(&x, &y)) return;
+  if (!KernelHost().CursorPosition(&x, &y)) return;
   SetGlobal("$mouseX", x);
   SetGlobal("$mouseY", y);
 }
 
 }  // namespace
-
-void SetCursorHooks(const TCursorHooks& hooks) {
-  Hooks() = hooks;
-}
 
 const TNativeGroup& MouseManagerNatives() {
   static const TNativeGroup group = {

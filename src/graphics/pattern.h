@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/keyed_spans.h"
 #include "render/surface.h"
 
 namespace lumov {
@@ -32,6 +33,13 @@ struct TPatRects {
   int64_t currentKey = -2;  // colour key set on the surface; -2 = none yet
   std::unique_ptr<TSurface> surface;
   int64_t fileAge = 0;
+  // Each element's drawn pixels as runs, made with its own colour key when
+  // the picture is cut (empty for a list made otherwise): a pattern sprite
+  // copies the runs and never looks at its transparent pixels.
+  std::vector<TKeyedSpans> spans;
+
+  // Encodes the spans of every element.
+  void MakeSpans();
 
   // Makes the element's transparent colour the surface's colour key, unless
   // it already is.

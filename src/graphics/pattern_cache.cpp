@@ -1,13 +1,22 @@
 // Cut pictures cached by file name and modification stamp.
-#include "graphics/graphics_hooks.h"
 #include "graphics/image_file.h"
 #include "graphics/pattern.h"
 #include "platform/core/ascii_case.h"
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/catalogue.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 
-namespace {}  // namespace
+void TPatRects::MakeSpans() {
+  spans.clear();
+  if (!surface) return;
+  spans.reserve(elems.size());
+  for (const TPatElem& e : elems) {
+    spans.push_back(
+        TKeyedSpans::Encode(*surface, {e.left, e.top, e.right, e.bottom}, e.transparentColor));
+  }
+}
 
 void TPatRects::UseKey(size_t elem) {
   if (elem >= elems.size() || !surface) return;
@@ -31,7 +40,7 @@ std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName)
     if (items_[found].rects->fileAge == age) return items_[found].rects;
     items_.erase(items_.begin() + static_cast<ptrdiff_t>(found));
   }
-  GraphicsStatusText(CatalogueText("Parsing: ") + fileName);
+  KernelHost().StatusText(CatalogueText("Parsing: ") + fileName);
   TImageDecodeResult loaded = LoadImageFile(fileName);
   if (!loaded.surface) throw EImageLoadError(fileName + ": " + loaded.error);
   auto rects = std::make_shared<TPatRects>();
@@ -39,6 +48,7 @@ std::shared_ptr<TPatRects> TPatCache::MakeAllSpPats(const std::string& fileName)
   rects->surface = std::move(loaded.surface);
   items_.push_back({fileName, rects});
   CutPatterns(*rects->surface, rects->elems);
+  rects->MakeSpans();
   return rects;
 }
 
@@ -54,8 +64,7 @@ std::shared_ptr<TPatRects> TPatCache::GetWithoutReload(const std::string& fileNa
 }
 
 TPatCache& PatternCache() {
-  static TPatCache cache;
-  return cache;
+  return KernelValue<TPatCache, TKernelSlot::kPatternCache>();
 }
 
 }  // namespace lumov

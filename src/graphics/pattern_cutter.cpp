@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/graphics_hooks.h"
 #include "graphics/pattern.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 
@@ -36,7 +36,7 @@ class TCutter {
       // Long cuts keep the music going.
       const auto now = TClock::now();
       if (now - lastTick > std::chrono::milliseconds(100)) {
-        GraphicsTickSequencer();
+        KernelHost().TickSequencer();
         lastTick = now;
       }
       const uint32_t* row = p_.Row(y);

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/graphics_hooks.h"
 #include "graphics/pattern.h"
+#include "platform/core/kernel_context.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 
@@ -25,7 +26,7 @@ TPatternList::TLocation TPatternList::Locate(int32_t number) const {
     if (before + n > number) {
       where.entry = static_cast<int32_t>(i);
       where.element = static_cast<int32_t>(number - before);
-      if (where.entry > 200) GraphicsMessageBox(std::to_string(where.entry) + "??");
+      if (where.entry > 200) ConsolePrint(std::to_string(where.entry) + "??");
       return where;
     }
     before += n;
@@ -72,8 +73,7 @@ TPatRects* TPatternList::Use(int32_t number, const TPatElem** elem) {
 }
 
 TPatternList& PatternList() {
-  static TPatternList list;
-  return list;
+  return KernelValue<TPatternList, TKernelSlot::kPatternList>();
 }
 
 }  // namespace lumov

@@ -2,6 +2,7 @@
 #include "graphics/pattern_resource.h"
 
 #include "graphics/pattern.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/markup/markup.h"
 #include "resources/tree/resource_paths.h"
@@ -11,8 +12,15 @@
 namespace lumov {
 namespace {
 
-std::string patternHome;
-int32_t kernelPatternCount = 0;
+// The folder the missing picture is read from, and the patterns the kernel library cut.
+struct TPatternHome {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kPatternHome;
+  std::string patternHome;
+  int32_t kernelPatternCount = 0;
+};
+TPatternHome& Home() {
+  return KernelPart<TPatternHome>();
+}
 
 std::unique_ptr<TResource> MakePattern(const TSGML& element, const std::string& baseDir) {
   auto pattern = std::make_unique<TCPat>();
@@ -21,7 +29,8 @@ std::unique_ptr<TResource> MakePattern(const TSGML& element, const std::string& 
 }
 
 std::string MissingPicturePath() {
-  return ResolvePath(kMissingPicture, patternHome.empty() ? ResourceBaseDir() : patternHome);
+  return ResolvePath(kMissingPicture,
+                     Home().patternHome.empty() ? ResourceBaseDir() : Home().patternHome);
 }
 
 // A child list of the root, or of its child: found by name only (no class
@@ -73,7 +82,7 @@ void RegisterPatternResourceKind() {
 }
 
 void SetPatternHomeDir(std::string_view homeKernelPath) {
-  patternHome = std::string(homeKernelPath);
+  Home().patternHome = std::string(homeKernelPath);
 }
 
 void ReloadAllPatterns() {
@@ -86,16 +95,16 @@ void ReloadAllPatterns() {
 }
 
 void LoadKernelPatterns() {
-  kernelPatternCount = PatternList().Count();
+  Home().kernelPatternCount = PatternList().Count();
   ReloadAllPatterns();
 }
 
 int32_t KernelPatternCount() {
-  return kernelPatternCount;
+  return Home().kernelPatternCount;
 }
 
 bool LoadPagePatterns() {
-  PatternList().Truncate(kernelPatternCount);
+  PatternList().Truncate(Home().kernelPatternCount);
   bool loaded = false;
   if (TResource* page = Child(Child(RootResource(), "usr"), "patterns")) {
     bool initialized = page->Initialize();

@@ -6,6 +6,7 @@
 #include "graphics/drawing_state.h"
 #include "graphics/pattern.h"
 #include "render/blit.h"
+#include "render/keyed_spans.h"
 
 namespace lumov {
 
@@ -71,14 +72,40 @@ TRect TfSprite::GetBounds(TSurface*) const {
 }
 
 void TGrpSprite::Draw(TSurface& target) const {
-  if (pattern < 0) return;
+  if (Prepare()) DrawBand(target);
+}
+
+bool TGrpSprite::Prepare() const {
+  prepared_ = nullptr;
+  if (pattern < 0) return true;
   const TPatElem* e = nullptr;
   TPatRects* rects = PatternList().Use(pattern, &e);
+  if (rects == nullptr) return true;
+  prepared_ = rects;
+  preparedElem_ = e;
+  preparedKey_ = rects->surface->ColorKey();
+  return true;
+}
+
+void TGrpSprite::DrawBand(TSurface& target) const {
+  const TPatRects* rects = prepared_;
   if (rects == nullptr) return;
+  const TPatElem* e = preparedElem_;
   const int32_t w = e->right - e->left;
   const int32_t h = e->bottom - e->top;
-  Blit(target, Clamp32(int64_t{x} - w / 2), Clamp32(int64_t{y} - h / 2), *rects->surface,
-       {e->left, e->top, e->right, e->bottom}, kBlitKeyed | (mirrored ? kBlitMirror : 0));
+  const int32_t left = Clamp32(int64_t{x} - w / 2);
+  const int32_t top = Clamp32(int64_t{y} - h / 2);
+  const TRect rect{e->left, e->top, e->right, e->bottom};
+  const size_t index = static_cast<size_t>(e - rects->elems.data());
+  if (index < rects->spans.size() && target.Pixels() != rects->surface->Pixels()) {
+    const TKeyedSpans& spans = rects->spans[index];
+    if (spans.Rect() == rect && spans.Key() == preparedKey_) {
+      BlitKeyedSpans(target, left, top, *rects->surface, spans, mirrored);
+      return;
+    }
+  }
+  Blit(target, left, top, *rects->surface, rect, kBlitKeyed | (mirrored ? kBlitMirror : 0),
+       preparedKey_);
 }
 
 TRect TGrpSprite::GetBounds(TSurface*) const {
@@ -90,17 +117,20 @@ TRect TGrpSprite::GetBounds(TSurface*) const {
 }
 
 void TDxGrpSprite::Draw(TSurface& target) const {
-  if (pattern < 0) return;
-  const TPatElem* e = nullptr;
-  TPatRects* rects = PatternList().Use(pattern, &e);
+  if (Prepare()) DrawBand(target);
+}
+
+void TDxGrpSprite::DrawBand(TSurface& target) const {
+  const TPatRects* rects = prepared_;
   if (rects == nullptr) return;
+  const TPatElem* e = preparedElem_;
   const int32_t w = e->right - e->left;
   const int32_t h = e->bottom - e->top;
   const int32_t sw = mirrored ? -w : w;
   const int32_t drawnWidth = TruncSize(sw * scaleX + 0.5L);
   const int32_t drawnHeight = TruncSize(h * scaleY + 0.5L);
   BlitRotated(target, x, y, *rects->surface, {e->left, e->top, e->right, e->bottom}, drawnWidth,
-              drawnHeight, ConvertAngle(angle), alpha, kBlitKeyed);
+              drawnHeight, ConvertAngle(angle), alpha, kBlitKeyed, preparedKey_);
 }
 
 TRect TDxGrpSprite::GetBounds(TSurface*) const {

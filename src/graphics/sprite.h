@@ -25,6 +25,9 @@ struct TSpriteOwnerHooks {
 };
 void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks);
 
+struct TPatElem;
+struct TPatRects;
+
 class TfSprite {
  public:
   TfSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t depth);
@@ -37,6 +40,13 @@ class TfSprite {
   // The screen rectangle covered; only text measures on the measure surface
   // (which may be null). The base covers (0, 0, 0, 0).
   virtual TRect GetBounds(TSurface* measure) const;
+  // Drawing in bands (draw_bands.h): Prepare, on the drawing thread in draw
+  // order, does what Draw does besides changing pixels (pattern lookups and
+  // their colour keys) and answers whether DrawBand can then draw the sprite
+  // into bands of the target on other threads, touching nothing but the
+  // band's rows. The base answers false: the sprite is drawn with Draw.
+  virtual bool Prepare() const { return false; }
+  virtual void DrawBand(TSurface& band) const { Draw(band); }
 
   TSpriteOwner Owner() const { return owner_; }
 
@@ -56,9 +66,18 @@ class TGrpSprite : public TfSprite {
       : TfSprite(owner, x, y, depth), pattern(pattern), mirrored(mirrored) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override;
+  void DrawBand(TSurface& band) const override;
 
   int32_t pattern;  // negative = none
   bool mirrored;
+
+ protected:
+  // What Prepare found: the picture (null: nothing to draw), the element and
+  // the colour key the picture had for it.
+  mutable const TPatRects* prepared_ = nullptr;
+  mutable const TPatElem* preparedElem_ = nullptr;
+  mutable uint32_t preparedKey_ = 0;
 };
 
 // A pattern scaled, turned and blended, centred on (x, y).
@@ -67,6 +86,7 @@ class TDxGrpSprite : public TGrpSprite {
   using TGrpSprite::TGrpSprite;
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  void DrawBand(TSurface& band) const override;
 
   long double scaleX = 1;
   long double scaleY = 1;
@@ -115,6 +135,7 @@ class TRectSprite : public TCornerSprite {
   using TCornerSprite::TCornerSprite;
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override { return true; }
 };
 
 // A filled polygon through absolute points; (x, y) is its reference point.
@@ -144,6 +165,7 @@ class TMapSprite : public TfSprite {
         viewHeight(mapHeight) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override { return true; }
 
   const TSurface* source;  // not owned
   int32_t mapWidth, mapHeight;

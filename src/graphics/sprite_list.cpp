@@ -18,7 +18,24 @@ void TSpriteList::DrawAll(TSurface& target) {
   // for depths far apart and would leave the sort without a consistent order.
   std::sort(sprites_.begin(), sprites_.end(),
             [](const auto& a, const auto& b) { return a->depth > b->depth; });
+  // Bands of fewer than 32 rows gain nothing.
+  if (threads_ >= 2 && sprites_.size() >= kBandedSprites &&
+      target.ClipBottom() - target.ClipTop() >= 32 * threads_) {
+    if (!bands_ || bands_->Bands() != threads_) bands_ = std::make_unique<TDrawBands>(threads_);
+    bands_->DrawAll(sprites_, target);
+    return;
+  }
   for (const auto& s : sprites_) s->Draw(target);
+}
+
+int TSpriteList::DefaultDrawThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
+void TSpriteList::SetDrawThreads(int threads) {
+  threads_ = std::clamp(threads, 1, 16);
+  if (bands_ && bands_->Bands() != threads_) bands_.reset();
 }
 
 bool BoundsOverlap(TRect a, TRect b) {

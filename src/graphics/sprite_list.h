@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/draw_bands.h"
 #include "graphics/sprite.h"
 
 namespace lumov {
@@ -30,8 +31,19 @@ class TSpriteList {
   size_t Size() const { return sprites_.size(); }
   const TfSprite& At(size_t index) const { return *sprites_[index]; }
 
+  // How many threads DrawAll may draw a busy frame with (1: only the
+  // calling one). The default is the processors there are, at most 4.
+  void SetDrawThreads(int threads);
+  int DrawThreads() const { return threads_; }
+  // From this many sprites on a frame is drawn in bands.
+  static constexpr size_t kBandedSprites = 256;
+
  private:
   std::vector<std::unique_ptr<TfSprite>> sprites_;
+  int threads_ = DefaultDrawThreads();
+  std::unique_ptr<TDrawBands> bands_;
+
+  static int DefaultDrawThreads();
 };
 
 // Whether two rectangles overlap by the draw list's rule: their centres lie

@@ -6,12 +6,12 @@
 
 #include "graphics/drawing_state.h"
 #include "graphics/frame_draw_list.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/native_args.h"
 #include "graphics/pattern.h"
 #include "render/blit.h"
 #include "render/canvas.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {
@@ -43,7 +43,7 @@ void Set(TValue* receiver, int32_t count, int32_t) {
 // native_setText(x, y, text, [color], [size], [depth])
 void SetText(TValue* receiver, int32_t count, int32_t) {
   if (count < 3 || !DrawingFrame()) return;
-  if (count < 5) GraphicsMessageBox("SetText..." + std::to_string(count));
+  if (count < 5) ConsolePrint("SetText..." + std::to_string(count));
   const TDrawingState& st = DrawingState();
   const int32_t x = WrapSub(IntArg(receiver, count, 1), st.adjustX);
   const int32_t y = WrapSub(IntArg(receiver, count, 2), st.adjustY);

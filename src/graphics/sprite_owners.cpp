@@ -6,6 +6,7 @@
 #include "graphics/graphics_natives.h"
 #include "graphics/sprite.h"
 #include "runtime/vm/object.h"
+#include "runtime/vm/pool_free_set.h"
 
 namespace lumov {
 namespace {
@@ -18,7 +19,7 @@ void ReleaseOwner(TSpriteOwner owner) {
   // An owner destroyed meanwhile (a stopped page, a collection) is left
   // alone; a live one never drops below 0 here, which frees nothing at once.
   TfObject* o = ValidatedObject(owner);
-  if (o != nullptr && o->refcount > 0) --o->refcount;
+  if (o != nullptr && o->refcount > 0 && --o->refcount == 0) NoteBlockUnreferenced(owner);
 }
 
 }  // namespace

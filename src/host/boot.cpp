@@ -13,7 +13,9 @@
 #include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
 #include "pages/page_construction.h"
+#include "pages/program_stop.h"
 #include "pages/ranking.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "platform/regex/regexp.h"
 #include "resources/classes/class_resource.h"
@@ -35,10 +37,17 @@
 namespace lumov {
 namespace {
 
-// The tree lives until the program ends and is never torn down: ending the
-// program is closing the window, and a teardown at exit would run script code
+// The tree read by boot. It lives until the kernel is ended on purpose
+// (ShutDownKernel), never torn down at the program's end: ending the program
+// is closing the window, and a teardown at exit would run script code
 // (onDestroy snippets) while the process is already dismantling itself.
-TResource* kernelRoot = nullptr;
+struct TKernelRoot {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kKernelRoot;
+  TResource* kernelRoot = nullptr;
+};
+TKernelRoot& Booted() {
+  return KernelPart<TKernelRoot>();
+}
 
 std::vector<std::string> SplitWithPattern(std::string_view pattern, std::string_view text,
                                           int32_t limit) {
@@ -76,7 +85,23 @@ TRTTI* CoreClass(TResource& root, const char* path) {
 }  // namespace
 
 TResource* KernelRoot() {
-  return kernelRoot;
+  return Booted().kernelRoot;
+}
+
+void ShutDownKernel() {
+  StopProgram();
+  // The objects only the tree's globals and lists held are collected while
+  // the rest of the kernel is still there.
+  if (TResource* root = RootResource()) root->ForgetScriptRefs();
+  Collect(false);
+  std::unique_ptr<TResource> root(Booted().kernelRoot);
+  Booted().kernelRoot = nullptr;
+  SetRootResource(nullptr);
+  root.reset();
+  SetStringClass(nullptr);
+  SetObjectClass(nullptr);
+  SetArrayClass(nullptr);
+  EndKernel();
 }
 
 void InstallKernelHooks() {
@@ -93,7 +118,7 @@ void InstallKernelHooks() {
   SetExtraRootMarker(MarkDrawListOwners);
   SetSplitFunction(SplitWithPattern);
   SetArrayWrapper(WrapListInArray);
-  gRun.classSourcePath = ClassSourcePath;
+  RunState().classSourcePath = ClassSourcePath;
 }
 
 bool BootKernel(const std::string& home, std::string& error) {
@@ -119,21 +144,22 @@ bool BootKernel(const std::string& home, std::string& error) {
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {
-    kernelRoot = LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home)).release();
-    if (!kernelRoot) throw ERuntimeError(CatalogueText("Kernel resources are empty."));
-    SetRootResource(kernelRoot);
-    SetObjectClass(CoreClass(*kernelRoot, "classes.lang.Object"));
-    SetStringClass(CoreClass(*kernelRoot, "classes.lang.String"));
-    SetArrayClass(CoreClass(*kernelRoot, "classes.lang.Array"));
+    Booted().kernelRoot =
+        LoadResourceFile(ResolvePath("kernel\\resource.lumovres", home)).release();
+    if (!Booted().kernelRoot) throw ERuntimeError(CatalogueText("Kernel resources are empty."));
+    SetRootResource(Booted().kernelRoot);
+    SetObjectClass(CoreClass(*Booted().kernelRoot, "classes.lang.Object"));
+    SetStringClass(CoreClass(*Booted().kernelRoot, "classes.lang.String"));
+    SetArrayClass(CoreClass(*Booted().kernelRoot, "classes.lang.Array"));
     ConsolePrint("Compiling Kernel Resources..");
-    kernelRoot->Initialize();
+    Booted().kernelRoot->Initialize();
   } catch (const ERuntimeError& e) {
     error = e.Message();
     ShowError(error, true);
     return false;
   }
   ConsolePrint("Setting Native Interfaces..");
-  gRun.rootProcess = nullptr;
+  RunState().rootProcess = nullptr;
   try {
     BindKernelNatives();
     LoadKernelPatterns();
@@ -144,7 +170,7 @@ bool BootKernel(const std::string& home, std::string& error) {
   }
   // The kernel's fingerprint: every file the kernel library is made of.
   TPageFileEnum files;
-  kernelRoot->ForEach(files);
+  Booted().kernelRoot->ForEach(files);
   SetKernelFingerprint(static_cast<uint32_t>(KernelFilesFingerprint(files.Files(), home)));
   // A module that fails (a class that does not compile, a missing linked
   // file, a resource that never becomes ready) ends the boot like the

@@ -5,7 +5,7 @@
 
 #include "host/log_output.h"
 #include "platform/core/text_codec.h"
-#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 namespace {
@@ -21,40 +21,48 @@ void WriteUtf8Line(FILE* out, std::string_view text) {
   std::fflush(out);
 }
 
-void ConsoleLine(std::string_view text) {
+}  // namespace
+
+void TPlayerHost::ConsoleLine(std::string_view text) {
   WriteLogLine(text);
   if (verboseConsole) WriteUtf8Line(stderr, text);
 }
 
-void ScriptPrint(std::string_view text) {
+void TPlayerHost::ScriptPrint(std::string_view text) {
   WriteUtf8Line(stdout, text);
   if (!LogOutputIsStdout()) WriteLogLine(text);
 }
 
-void Warning(std::string_view text) {
+void TPlayerHost::Warning(std::string_view text) {
   WriteLogLine(text);
   WriteUtf8Line(stderr, text);
   if (warningShower) warningShower(text);
 }
 
-void MessageBox(std::string_view text) {
+void TPlayerHost::MessageBox(std::string_view text) {
   WriteLogLine(std::string(kMessageBoxMark) + std::string(text));
   WriteUtf8Line(stderr, text);
   if (boxShower) boxShower(text);
 }
 
-}  // namespace
+void SetMessageBoxShower(void (*showBox)(std::string_view text)) {
+  boxShower = showBox;
+}
+
+void SetWarningShower(void (*showWarning)(std::string_view text)) {
+  warningShower = showWarning;
+}
+
+TPlayerHost& PlayerHost() {
+  static TPlayerHost host;
+  return host;
+}
 
 void InstallConsoleOutput(void (*showBox)(std::string_view text),
                           void (*showWarning)(std::string_view text)) {
   boxShower = showBox;
   warningShower = showWarning;
-  SetConsoleHandler(ConsoleLine);
-  SetPrintHandler(ScriptPrint);
-  SetWarningHandler(Warning);
-  TConsoleHooks hooks = ConsoleHooks();
-  hooks.messageBox = MessageBox;
-  SetConsoleHooks(hooks);
+  SetKernelHost(&PlayerHost());
 }
 
 void SetConsoleVerbose(bool verbose) {

@@ -5,20 +5,41 @@
 //   - message-box texts (errors) and warnings: to standard error, and to the
 //     log, a message box marked as such; a window shows the box too.
 // A headless host never blocks on a message box.
+//
+// TPlayerHost is the player's kernel host for its console output. While a run
+// goes on, the run's host takes its place, hands the console on to it and adds
+// the window's services (main_window_run.cpp).
 #pragma once
 
 #include <string_view>
 
+#include "runtime/vm/kernel_host.h"
+
 namespace lumov {
+
+class TPlayerHost : public TKernelHost {
+ public:
+  void ConsoleLine(std::string_view text) override;
+  void ScriptPrint(std::string_view text) override;
+  void Warning(std::string_view text) override;
+  void MessageBox(std::string_view text) override;
+};
 
 // The prefix that marks a message-box text in the log.
 inline constexpr std::string_view kMessageBoxMark = "[message box] ";
 
-// showBox: a message box is shown to the user too (a window is open); it is
-// set by the window layer, headless hosts leave it unset. showWarning: the
-// same for warnings (the window's status bar counts them).
+// Installs the player's host. showBox: a message box is shown to the user too
+// (a window is open); it is set by the window layer, headless hosts leave it
+// unset. showWarning: the same for warnings (the window's status bar counts
+// them).
 void InstallConsoleOutput(void (*showBox)(std::string_view text) = nullptr,
                           void (*showWarning)(std::string_view text) = nullptr);
+// A message box is shown on the window too (nullptr: not any more).
+void SetMessageBoxShower(void (*showBox)(std::string_view text));
+// A warning is shown on the window too (nullptr: not any more).
+void SetWarningShower(void (*showWarning)(std::string_view text));
+// The player's host (installed by InstallConsoleOutput).
+TPlayerHost& PlayerHost();
 
 // Console lines go to standard error too.
 void SetConsoleVerbose(bool verbose);

@@ -21,7 +21,7 @@ uint32_t BackgroundPixel() {
 void TMainWindow::DrawAll() {
   if (!offscreen_) return;
   if (display_.FullScreen()) {
-    if (gHost.booted) {
+    if (HostState().booted) {
       // A global that holds no usable size keeps the cached one.
       int32_t width = GlobalInt("$screenWidth");
       int32_t height = GlobalInt("$screenHeight");
@@ -37,7 +37,8 @@ void TMainWindow::DrawAll() {
     offY_ = (size.y - screenHeight_) / 2;
   }
   TSurface& frame = *offscreen_;
-  FillRect(frame, ClientRect(), gHost.stopped || !gHost.booted ? kWhite : BackgroundPixel());
+  FillRect(frame, ClientRect(),
+           HostState().stopped || !HostState().booted ? kWhite : BackgroundPixel());
   DrawList().DrawAll(frame);
   Present();
 }
@@ -59,7 +60,7 @@ void TMainWindow::Present() {
   if (borderCounter_ % 8 == 0 || bandsPainted_ != size) {
     bandsPainted_ = size;
     // The bands around the game screen, in the background colour.
-    uint32_t brush = gHost.booted ? BackgroundPixel() : 0;
+    uint32_t brush = HostState().booted ? BackgroundPixel() : 0;
     FillRect(picture, {0, 0, offX_, size.y}, brush);
     FillRect(picture, {offX_, 0, game.right, offY_}, brush);
     FillRect(picture, {game.right, 0, size.x, size.y}, brush);

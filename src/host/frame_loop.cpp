@@ -19,7 +19,7 @@ void TFrameLoop::Install() {
 }
 
 long double TFrameLoop::MsUntilNextFrame() {
-  long double period = std::max(gKernelSettings.framePeriodMs, 1);
+  long double period = std::max(KernelSettings().framePeriodMs, 1);
   long double left = frameClock_ + period - host_.Now();
   return left > 0 ? left : 0;
 }
@@ -39,12 +39,13 @@ bool TFrameLoop::IdleFrame() {
     try {
       inFrame_ = true;
       Resume();
-      gRun.preempted = false;
+      RunState().preempted = false;
       RunFrames();
-      if (!gHost.scriptError) host_.TickSequencer();
+      if (!HostState().scriptError) host_.TickSequencer();
       if (!host_.ApplicationActive()) host_.Sleep(100);
       host_.Sleep(0);
-      if (gHost.drawingFrame && !gHost.drawingSuspended) host_.DrawAll();
+      const bool complete = !frameOpen_ && frameDrawn_;
+      if (HostState().drawingFrame && !HostState().drawingSuspended && complete) host_.DrawAll();
       debuggerCaption_ = "0:" + history_ + host_.StatisticsLine();
       inFrame_ = false;
     } catch (const std::exception& error) {
@@ -52,13 +53,17 @@ bool TFrameLoop::IdleFrame() {
     }
     done = false;
   }
-  if (host_.PageSwitchPending()) host_.PerformPendingPage();
-  preemptionLabel_ = gRun.preempted ? "Preempted" : "not Preempted";
+  if (host_.PageSwitchPending()) {
+    host_.PerformPendingPage();
+    // The new page's root starts its first frame.
+    frameOpen_ = false;
+  }
+  preemptionLabel_ = RunState().preempted ? "Preempted" : "not Preempted";
   return done;
 }
 
 void TFrameLoop::RunFrames() {
-  const int32_t period = std::max(gKernelSettings.framePeriodMs, 1);
+  const int32_t period = std::max(KernelSettings().framePeriodMs, 1);
   long double elapsed = host_.Now() - frameClock_;
   int64_t n = elapsed > 0 ? static_cast<int64_t>(std::trunc(elapsed / period)) : 0;
   lastDue_ = n;
@@ -66,29 +71,36 @@ void TFrameLoop::RunFrames() {
   historyPosition_ = historyPosition_ % kHistoryLength + 1;
   // Every due frame is accounted for, also those the cap drops.
   frameClock_ += static_cast<long double>(n) * period;
-  n = std::min<int64_t>(n, std::max(gKernelSettings.catchUpCap, 0));
+  n = std::min<int64_t>(n, std::max(KernelSettings().catchUpCap, 0));
   SetHostDrawingFrame(false);
   while (n > 0) {
     SetHostDrawingFrame(n == 1);
     if (n == 1) {
       host_.SetDoDraw(1);
-      host_.ClearDrawList();
+      // A frame that began in a drawing run and is still open keeps what it
+      // drew so far; any other drawing run starts from an empty list.
+      if (!frameOpen_ || !frameDrawn_) {
+        host_.ClearDrawList();
+        frameDrawn_ = !frameOpen_;
+      }
     } else {
       host_.SetDoDraw(0);
+      frameDrawn_ = false;
     }
     ++lastRun_;
     ++framesRun_;
     host_.RunRootProcess();
+    frameOpen_ = host_.RootFrameOpen();
     if (host_.PageSwitchPending()) break;
     --n;
   }
 }
 
 void TFrameLoop::FrameError(const std::exception& error) {
-  gHost.scriptError = true;
+  HostState().scriptError = true;
   std::string text = std::string("Runtim Error:") + error.what();
   if (dynamic_cast<const EInvalidOperation*>(&error)) {
-    gHost.drawingSuspended = true;
+    HostState().drawingSuspended = true;
     host_.ConsoleLine(text);
   } else {
     host_.ErrorBox(text);
@@ -99,7 +111,7 @@ void TFrameLoop::FrameError(const std::exception& error) {
 
 void TFrameLoop::AppException(const std::exception& error) {
   if (dynamic_cast<const EInvalidOperation*>(&error)) {
-    gHost.drawingSuspended = true;
+    HostState().drawingSuspended = true;
     host_.ConsoleLine(error.what());
   } else {
     host_.ErrorBox(error.what());
@@ -107,21 +119,22 @@ void TFrameLoop::AppException(const std::exception& error) {
 }
 
 void TFrameLoop::Pause() {
-  if (gHost.designMode || paused_) return;
+  if (HostState().designMode || paused_) return;
   paused_ = true;
   host_.Evaluate("if($frameManager) $frameManager.doPause();");
-  host_.DrawAll();
+  // A frame still open has drawn only part of its picture.
+  if (!frameOpen_) host_.DrawAll();
 }
 
 void TFrameLoop::Resume() {
-  if (gHost.designMode || !paused_) return;
+  if (HostState().designMode || !paused_) return;
   paused_ = false;
   host_.Evaluate("if($frameManager) $frameManager.doPauseEnd();");
-  host_.DrawAll();
+  if (!frameOpen_) host_.DrawAll();
 }
 
 void TFrameLoop::DesignStep() {
-  gRun.preempted = false;
+  RunState().preempted = false;
   if (!host_.HasRootProcess() || designStepRunning_) return;
   TScopedValue running(designStepRunning_, true);
   SetHostDrawingFrame(true);

@@ -36,6 +36,10 @@ class TFrameHost {
   virtual bool HasRootProcess() = 0;
   // Runs the root process with the frame budget.
   virtual void RunRootProcess() = 0;
+  // After RunRootProcess: the run used up its budget in the middle of a game
+  // frame (the root neither suspended nor ended), so the frame goes on in the
+  // next run and the picture drawn so far is not complete.
+  virtual bool RootFrameOpen() { return false; }
   // Sets the global $_doDraw.
   virtual void SetDoDraw(int32_t value) = 0;
   virtual void ClearDrawList() = 0;
@@ -78,6 +82,8 @@ class TFrameLoop final : public TDebuggerCaptionSource {
   const std::string& History() const { return history_; }
   int HistoryPosition() const { return historyPosition_; }
   bool InFrame() const { return inFrame_; }
+  // The game frame begun in an earlier run has not ended yet.
+  bool FrameOpen() const { return frameOpen_; }
   bool Paused() const { return paused_; }
   // Due frames of the last idle call before and after the cap.
   int64_t LastDueFrames() const { return lastDue_; }
@@ -97,6 +103,12 @@ class TFrameLoop final : public TDebuggerCaptionSource {
   bool inFrame_ = false;
   bool paused_ = false;
   bool designStepRunning_ = false;
+  // A game frame that overruns its run goes on in the next one; only a
+  // complete picture is presented, so until the frame ends the last complete
+  // one stays shown. frameDrawn_: every run of the current game frame so far
+  // was a drawing run, so the draw list holds all it drew.
+  bool frameOpen_ = false;
+  bool frameDrawn_ = false;
   std::string history_ = std::string(kHistoryLength, '0');
   int historyPosition_ = 1;
   int64_t lastDue_ = 0;

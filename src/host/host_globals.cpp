@@ -5,8 +5,6 @@
 
 namespace lumov {
 
-THostState gHost;
-
 TPlayerPageHooks& PlayerPageHooks() {
   static TPlayerPageHooks hooks;
   return hooks;
@@ -33,7 +31,7 @@ bool GlobalTrue(std::string_view name) {
 }
 
 void SetHostDrawingFrame(bool drawing) {
-  gHost.drawingFrame = drawing;
+  HostState().drawingFrame = drawing;
   SetDrawingFrame(drawing);
 }
 

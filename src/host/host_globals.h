@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/value.h"
 
 namespace lumov {
 
 struct THostState {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kHostState;
   bool booting = false;  // from the first paint to the end of start-up
   bool booted = false;   // start-up has completed
   // No successfully compiled page is running (set at start; the page loader
@@ -28,9 +30,11 @@ struct THostState {
   bool scriptError = false;
   bool closing = false;  // the main window is closing: the program ends
 };
-extern THostState gHost;
+inline THostState& HostState() {
+  return KernelPart<THostState>();
+}
 
-// Sets gHost.drawingFrame and the drawing natives' own flag together.
+// Sets HostState().drawingFrame and the drawing natives' own flag together.
 void SetHostDrawingFrame(bool drawing);
 
 // What the host needs from the page loader and the project, which install

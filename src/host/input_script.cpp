@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "host/scripted_joysticks.h"
+#include "host/ui/ui_context.h"
 #include "platform/display/virtual_keys.h"
 
 namespace lumov {
@@ -17,6 +18,9 @@ const char* const kInputScriptHelp =
     "  FRAME mouse down left|right|middle X Y\n"
     "  FRAME mouse up left|right|middle X Y\n"
     "  FRAME mouse wheel STEPS\n"
+    "  (X Y may be @NAME: the middle of the editor's or a menu's item of that\n"
+    "   name, e.g. @menu:S4, @inspector:x, @palette:Star)\n"
+    "  FRAME type TEXT                        TEXT typed into the box that has the keys\n"
     "  FRAME activate | FRAME deactivate | FRAME close\n"
     "  FRAME joystick N move X Y          N: 0 or 1; X Y: stick, -32768..32767\n"
     "  FRAME joystick N down|up BUTTON    BUTTON: a, b, x, y or a number 0-31\n"
@@ -99,10 +103,26 @@ std::string ParseJoystick(const std::vector<std::string_view>& w, TJoystickEvent
 }
 
 // One event line (without its frame); empty error on success.
-std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e,
-                       TJoystickEvent& j) {
+std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e, TJoystickEvent& j,
+                       std::string& item) {
   using K = TDisplayEventKind;
   size_t n = w.size();
+  if (n >= 2 && Is(w[1], "type")) {
+    if (n != 3 || w[2].size() >= sizeof e.text)
+      return "FRAME type TEXT (one word, at most 31 bytes)";
+    e.kind = K::kTextInput;
+    w[2].copy(e.text, w[2].size());
+    return "";
+  }
+  // A position given as @NAME: the item's middle, found when the event is
+  // handed out.
+  auto position = [&](size_t at) {
+    if (n == at + 1 && w[at].size() > 1 && w[at][0] == '@') {
+      item = std::string(w[at].substr(1));
+      return true;
+    }
+    return n == at + 2 && Number(w[at], e.x) && Number(w[at + 1], e.y);
+  };
   if (n >= 2 && Is(w[1], "joystick")) return ParseJoystick(w, j);
   const std::pair<const char*, K> bare[] = {
       {"activate", K::kActivate}, {"deactivate", K::kDeactivate}, {"close", K::kClose}};
@@ -127,16 +147,17 @@ std::string ParseEvent(const std::vector<std::string_view>& w, TDisplayEvent& e,
   }
   if (n >= 3 && Is(w[1], "mouse")) {
     if (Is(w[2], "move")) {
-      if (n != 5 || !Number(w[3], e.x) || !Number(w[4], e.y)) return "FRAME mouse move X Y";
+      if (!position(3)) return "FRAME mouse move X Y";
       e.kind = K::kMouseMove;
       return "";
     }
     if (Is(w[2], "down") || Is(w[2], "up")) {
       e.kind = Is(w[2], "down") ? K::kMouseDown : K::kMouseUp;
-      if (n != 6) return "FRAME mouse down|up left|right|middle X Y";
+      bool named = n == 5 && w[4].size() > 1 && w[4][0] == '@';
+      if (n != 6 && !named) return "FRAME mouse down|up left|right|middle X Y";
       e.button = ButtonNamed(w[3]);
       if (e.button == 0) return "unknown mouse button '" + std::string(w[3]) + "'";
-      if (!Number(w[4], e.x) || !Number(w[5], e.y)) return "FRAME mouse down|up BUTTON X Y";
+      if (!position(4)) return "FRAME mouse down|up BUTTON X Y";
       return "";
     }
     if (Is(w[2], "wheel")) {
@@ -172,7 +193,7 @@ std::optional<std::vector<TScriptedEvent>> ParseInputScript(std::string_view tex
     } else if (w.size() < 2) {
       reason = "an event is missing after the frame number";
     } else {
-      reason = ParseEvent(w, scripted.event, scripted.joy);
+      reason = ParseEvent(w, scripted.event, scripted.joy, scripted.item);
     }
     if (!reason.empty()) {
       error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -189,7 +210,19 @@ std::optional<std::vector<TScriptedEvent>> ParseInputScript(std::string_view tex
 void TInputScript::Deliver(int64_t frame, TDisplay& display, TScriptedJoysticks* joysticks) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const TScriptedEvent& e = events_[next_];
-    if (e.joy.kind == TJoystickEvent::kNone) {
+    if (e.joy.kind == TJoystickEvent::kNone && !e.item.empty()) {
+      TDisplayEvent event = e.event;
+      TUiItemRect rect;
+      // An item that was never drawn leaves the pointer where it is.
+      TDisplayPoint at = display.CursorPosition();
+      if (FindItemRect(e.item, rect)) {
+        at = display.WindowToPicture(static_cast<int32_t>(rect.CentreX()),
+                                     static_cast<int32_t>(rect.CentreY()));
+      }
+      event.x = at.x;
+      event.y = at.y;
+      display.Inject(event);
+    } else if (e.joy.kind == TJoystickEvent::kNone) {
       display.Inject(e.event);
     } else if (joysticks != nullptr) {
       joysticks->Apply(e.joy);

@@ -11,6 +11,9 @@
 //   FRAME mouse down BUTTON X Y BUTTON: left, right or middle
 //   FRAME mouse up BUTTON X Y
 //   FRAME mouse wheel STEPS     positive: away from the user
+//   (X Y may be @NAME: the middle of the tool windows' item of that name,
+//   as NoteItem named it when it was last drawn)
+//   FRAME type TEXT             TEXT (one word) typed into the focused box
 //   FRAME activate | FRAME deactivate | FRAME close
 //   FRAME joystick N move X Y   N: 0 or 1; X Y: the stick, -32768..32767
 //   FRAME joystick N down BUTTON  BUTTON: a, b, x, y or a number 0-31
@@ -45,6 +48,7 @@ struct TScriptedEvent {
   int64_t frame = 0;
   TDisplayEvent event;  // when joy.kind is kNone
   TJoystickEvent joy;
+  std::string item;  // a position given as @NAME: the item of that name
 };
 
 class TScriptedJoysticks;

@@ -1,6 +1,7 @@
 #include "host/main_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "frontend/snippet_eval.h"
 #include "host/frame_loop.h"
@@ -82,9 +83,9 @@ void TMainWindow::PaintWhite() {
 }
 
 void TMainWindow::Paint() {
-  if (!gHost.booting && !gHost.booted) return;
-  gHost.drawingSuspended = false;
-  if (!(gHost.booted && GlobalTrue("$_seamLessLoad"))) DrawAll();
+  if (!HostState().booting && !HostState().booted) return;
+  HostState().drawingSuspended = false;
+  if (!(HostState().booted && GlobalTrue("$_seamLessLoad"))) DrawAll();
 }
 
 void TMainWindow::ApplyCaption(const std::string& kernelText) {
@@ -113,12 +114,12 @@ void TMainWindow::SetFullScreen(bool on) {
   bandPresses_ = 0;
   SetDrawMode(drawMethod_);  // the view is hidden in full screen
   if (!on) Resize(false);
-  if (gHost.booted) PublishWindowGlobals();
+  if (HostState().booted) PublishWindowGlobals();
   DrawAll();
 }
 
 void TMainWindow::Resize(bool fromEvent) {
-  if (resizing_ || (!gHost.booted && fromEvent) || display_.FullScreen()) return;
+  if (resizing_ || (!HostState().booted && fromEvent) || display_.FullScreen()) return;
   if (sizeFollowsWindow_) {
     screenWidth_ = display_.ClientSize().x;
     screenHeight_ = GameHeight();
@@ -137,7 +138,7 @@ void TMainWindow::Resize(bool fromEvent) {
     resizing_ = false;
   }
   GrowFrameSurface();
-  if (gHost.designMode && viewVisible_) DrawAll();
+  if (HostState().designMode && viewVisible_) DrawAll();
 }
 
 // The window can always be sized by hand: the game's screen follows it, or
@@ -151,14 +152,14 @@ void TMainWindow::SetSizeFollowsWindow(bool on) {
 void TMainWindow::Moved(int32_t left, int32_t top) {
   windowX_ = left;
   windowY_ = top;
-  if (gHost.booted) {
+  if (HostState().booted) {
     SetGlobalInt("$windowX", left);
     SetGlobalInt("$windowY", top);
   }
 }
 
 void TMainWindow::Timer() {
-  if (gHost.stopped) DrawAll();
+  if (HostState().stopped) DrawAll();
 }
 
 void TMainWindow::RunSnippet(const std::string& source) {
@@ -210,11 +211,11 @@ void TMainWindow::MouseDown(int32_t x, int32_t y, uint32_t pressed, uint32_t but
       RunSnippet("$_tmp_cur_select.mouseDown(" + args + ");");
     }
   }
-  if (gHost.designMode) DesignStep();
+  if (HostState().designMode) DesignStep();
 }
 
 void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
-  if (gHost.stopped || !gHost.booted) return;
+  if (HostState().stopped || !HostState().booted) return;
   ToGame(rawX, rawY);
   uint32_t now = ClockMilliseconds();
   if (now - lastMoveTime_ > 1000) {
@@ -222,7 +223,7 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
     lastY_ = rawY;
   }
   int32_t x = rawX, y = rawY;
-  if (gHost.designMode) {
+  if (HostState().designMode) {
     x &= ~7;
     y &= ~7;
     SetGlobalInt("$mouseX", x);
@@ -237,7 +238,7 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   } else {
     pressX_ = pressY_ = -10;
     if (x != lastX_ || y != lastY_) {
-      if (!gHost.designMode) {
+      if (!HostState().designMode) {
         SetGlobalInt("$mouseX", x);
         SetGlobalInt("$mouseY", y);
       }
@@ -245,7 +246,7 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
       SetGlobalInt("$mouseSY", lastY_);
       SetGlobalInt("$leftButton", leftHeld_ ? 1 : 0);
       SetGlobalInt("$rightButton", rightHeld_ ? 1 : 0);
-      if (gHost.designMode) {
+      if (HostState().designMode) {
         DesignStep();
         DesignStep();
       } else if (frameLoop_) {
@@ -259,10 +260,10 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   lastMoveTime_ = now;
 }
 
-void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint32_t /*buttons*/) {
+void TMainWindow::MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t /*buttons*/) {
   // Where the button went up does not matter: the release goes to the object
   // the press selected.
-  if (gHost.booting) return;
+  if (HostState().booting) return;
   if (released & bandPresses_) {
     bandPresses_ &= ~released;
     return;
@@ -270,11 +271,14 @@ void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint3
   if (released & kMouseLeft) leftHeld_ = false;
   if (released & kMouseRight) {
     rightHeld_ = false;
-    // The design-mode pop-up menu would open here; this player has no menus.
+    // A right click that did not wander opens the design-mode pop-up menu.
+    ToGame(x, y);
+    bool near = std::abs(x - pressX_) + std::abs(y - pressY_) <= 8;
+    if ((!rightPressed_ || near) && HostState().designMode && popupMenu_) popupMenu_(x, y);
   }
   rightPressed_ = false;
   RunSnippet("if ($_tmp_cur_select) $_tmp_cur_select.inspect();");
-  if (gHost.designMode) DesignStep();
+  if (HostState().designMode) DesignStep();
 }
 
 void TMainWindow::SetSize(int32_t width, int32_t height, bool resizable) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,10 @@ class TMainWindow {
   void MouseMove(int32_t x, int32_t y, uint32_t buttons);
   void MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t buttons);
 
+  // In design mode a right click that does not wander pops up the menu PM
+  // at the game position; the page editor shows it.
+  void SetPopupMenu(std::function<void(int32_t, int32_t)> popup) { popupMenu_ = std::move(popup); }
+
   // ---- Natives ----
   void SetSize(int32_t width, int32_t height, bool resizable);
   void SetPos(int32_t x, int32_t y);
@@ -147,6 +152,7 @@ class TMainWindow {
   uint32_t bandPresses_ = 0;    // buttons pressed in the full-screen bands
   int32_t screenWidth_ = 800, screenHeight_ = 600;  // cached $screenWidth, $screenHeight
   int32_t windowX_ = 270, windowY_ = 101;           // cached $windowX, $windowY
+  std::function<void(int32_t, int32_t)> popupMenu_;
 };
 
 // The one main window of the program (nullptr while there is none). The

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "frontend/snippet_eval.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "host/boot.h"
 #include "host/capture.h"
 #include "host/console_output.h"
+#include "host/design_host.h"
 #include "host/frame_loop.h"
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
@@ -26,7 +26,9 @@
 #include "host/ui/browser_opening.h"
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
+#include "host/ui/design_session.h"
 #include "host/ui/kernel_window.h"
+#include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
@@ -67,6 +69,7 @@ constexpr uint32_t kUiRefreshMs = 100;
 TDisplay* runDisplay = nullptr;
 TPlayerUi* runUi = nullptr;
 bool closeRequested = false;
+TPageEditorUi* runEditor = nullptr;
 uint32_t lastUiFrameMs = 0;
 int64_t lastUiShownCount = -1;
 
@@ -98,10 +101,15 @@ class TPlayerFrameHost final : public TFrameHost {
       : window_(window), sound_(sound), display_(display) {}
 
   long double Now() override { return FrameClockNow(); }
-  bool HasRootProcess() override { return gRun.rootProcess != nullptr; }
+  bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
   void RunRootProcess() override {
-    if (gRun.rootProcess) Run(gRun.rootProcess, TFrameLoop::kFrameBudget);
+    TProcess* root = RunState().rootProcess;
+    if (root) Run(root, TFrameLoop::kFrameBudget);
+    // Read at once: a page switch after the run destroys the root.
+    rootFrameOpen_ = root && RunState().rootProcess == root && root->frame && !root->halted &&
+                     !root->yieldRequested;
   }
+  bool RootFrameOpen() override { return rootFrameOpen_; }
   void SetDoDraw(int32_t value) override { SetGlobalInt("$_doDraw", value); }
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
@@ -147,6 +155,7 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  bool rootFrameOpen_ = false;
 };
 
 // Window events during the run.
@@ -161,24 +170,38 @@ class TPlayerEvents final : public TDisplayEventHandler {
     // a box, a shortcut) does not reach the game; a release still ends what
     // a press began in the game.
     if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
+    // The page editor sees the mouse first (it selects and drags), then the
+    // window handles the event as for any page.
+    TDesignSession* design = DesignSession();
     switch (e.kind) {
       case K::kMouseMove:
+        if (design) design->MouseMove(e.x, e.y, e.buttons);
         window_.MouseMove(e.x, e.y, e.buttons);
         break;
       case K::kMouseDown:
         // Boot is compiling the kernel library; a press cannot reach scripts
         // before it has finished.
-        if (!gHost.booting) window_.MouseDown(e.x, e.y, e.button, e.buttons);
+        if (HostState().booting) break;
+        if (design) {
+          design->MouseDown(e.x, e.y, e.button, display_.KeyDown(kVkControl),
+                            display_.KeyDown(kVkShift));
+        }
+        window_.MouseDown(e.x, e.y, e.button, e.buttons);
         break;
       case K::kMouseUp:
+        if (design) design->MouseUp(e.x, e.y, e.button);
         window_.MouseUp(e.x, e.y, e.button, e.buttons);
         break;
       case K::kKeyDown:
+        if (design && design->Key(e.key, display_.KeyDown(kVkControl), display_.KeyDown(kVkShift),
+                                  display_.KeyDown(kVkMenu))) {
+          break;
+        }
         if (!runUi) Shortcut(e.key);
         break;
       case K::kActivate:
       case K::kDeactivate:
-        gKeyInput.applicationActive = display_.Active();
+        KeyInput().applicationActive = display_.Active();
         break;
       case K::kMoved:
         window_.Moved(e.x, e.y);
@@ -190,6 +213,8 @@ class TPlayerEvents final : public TDisplayEventHandler {
         window_.Paint();
         break;
       case K::kClose:
+        // Unsaved edits of the page: the editor asks first.
+        if (runEditor && runEditor->AskBeforeClosing()) break;
         closeRequested = true;
         break;
       case K::kMouseWheel:
@@ -218,14 +243,8 @@ class TPlayerEvents final : public TDisplayEventHandler {
 TMainWindow* runWindow = nullptr;
 TPlayerEvents* runEvents = nullptr;
 
-// Scripts read keys through the display's latched poll: a key tapped between
-// two frames is held for one.
-bool KeyDownOnDisplay(int32_t virtualKey) {
-  return runDisplay && runDisplay->PollKey(virtualKey);
-}
-
 void PumpWhileBooting() {
-  if (!gHost.booting || !runDisplay || !runEvents) return;
+  if (!HostState().booting || !runDisplay || !runEvents) return;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
 }
@@ -235,7 +254,7 @@ bool HandleOneMessage() {
   if (!runDisplay || !runEvents) return false;
   runDisplay->DispatchEvents(*runEvents);
   RefreshUi(false);
-  if (closeRequested || gKernelSettings.exitRequested) return false;
+  if (closeRequested || KernelSettings().exitRequested) return false;
   runDisplay->WaitForEvent(10);
   return true;
 }
@@ -257,6 +276,55 @@ void BoxOnWindow(std::string_view text) {
 void WarningOnWindow(std::string_view text) {
   if (runUi) runUi->ReportWarning(text);
 }
+
+// The player's host while a run goes on: the console is the host's installed
+// before (the player's output, or a test's); besides, the sequencer keeps
+// playing through long work, the window stays responsive while booting, and
+// pages reach the host's flags and the window's cursor and loading indicator.
+class TRunHost final : public TKernelHost {
+ public:
+  TRunHost(TDisplay& display, TMainWindow& window)
+      : console_(KernelHost()), display_(display), window_(window) {}
+
+  void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
+  void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
+  void Warning(std::string_view text) override { console_.Warning(text); }
+  void MessageBox(std::string_view text) override { console_.MessageBox(text); }
+
+  void TickSequencer() override { TickKernelSequencer(); }
+  void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
+  void RefreshLoadingIndicator() override { RefreshIndicator(); }
+
+  void MoveCursor(int32_t x, int32_t y) override { window_.MoveCursor(x, y); }
+  void ShowCursor(bool show) override { window_.ShowCursor(show); }
+  bool CursorPosition(int32_t* x, int32_t* y) override {
+    window_.GameCursorPosition(x, y);
+    return true;
+  }
+
+  void LoadingIndicator(bool on) override {
+    if (on) {
+      window_.LoadingIndicator(true);
+    } else {
+      window_.HideLoadingIndicator();
+    }
+  }
+  void ScreenFollowsWindow(bool follow) override { window_.SetSizeFollowsWindow(follow); }
+  // Scripts read keys through the display's latched poll: a key tapped
+  // between two frames is held for one.
+  int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
+    return display_.KeyHold(virtualKey, everyPoll);
+  }
+  void NewKeyFrame() override { display_.NewKeyFrame(); }
+
+  void SetStopped(bool stopped) override { HostState().stopped = stopped; }
+  void PageLoaded() override { HostState().scriptError = false; }
+
+ private:
+  TKernelHost& console_;
+  TDisplay& display_;
+  TMainWindow& window_;
+};
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
   std::optional<std::string> text = ReadFileBytes(KernelPathFromHost(path));
@@ -283,17 +351,17 @@ enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
-  gHost.booting = true;
+  HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
-  gHost.stopped = true;
+  HostState().stopped = true;
   SetSoundProgramDir(run.home);
   sound.LoadToneTable(HostPathFor(ResolvePath("Kernel\\tones.wdt", home)));
   window.PaintWhite();
 
   std::string error;
   if (!BootKernel(home, error)) {
-    gHost.booting = false;
+    HostState().booting = false;
     return TStartResult::kBootFailed;
   }
   WirePlayer(window);
@@ -323,11 +391,15 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   }
   SetGlobalInt("$_emChar", 1);
   SetGlobalInt("$_editMode", 1);
-  gHost.booting = false;
-  gHost.booted = true;
+  HostState().booting = false;
+  HostState().booted = true;
   window.Resize(false);
   bool started = false;
-  if (!page.empty() && PlayerPageHooks().openPage) started = PlayerPageHooks().openPage(page);
+  if (!page.empty() && run.design) {
+    started = OpenPlayerPage(page, true);
+  } else if (!page.empty() && PlayerPageHooks().openPage) {
+    started = PlayerPageHooks().openPage(page);
+  }
 
   window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
@@ -357,15 +429,14 @@ class TRunWiring {
         window_(runWindow, &window),
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
-        keyDown_(gKeyInput.keyDown, KeyDownOnDisplay),
-        graphicsTick_(GraphicsHooks().tickSequencer, TickKernelSequencer),
         mainWindow_(SetMainWindowFor(window)),
-        consoleHooks_(SetConsoleHooksFor()),
-        windowServices_(SetWindowServicesFor(ui != nullptr)),
-        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
+        host_(display, window),
+        hostInstalled_(host_),
+        windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
         kernelWindow_(SetKernelWindowHooksFor()),
         toolWindows_(InstallToolWindowsFor(ui)) {
-    gKeyInput.applicationActive = display.Active();
+    KeyInput().applicationActive = display.Active();
   }
 
  private:
@@ -375,29 +446,17 @@ class TRunWiring {
     SetMainWindow(&window);
     return TUndo([] { SetMainWindow(nullptr); });
   }
-  static TUndo SetConsoleHooksFor() {
-    TConsoleHooks hooks = ConsoleHooks();
-    hooks.tickSequencer = TickKernelSequencer;
-    hooks.pumpMessagesWhileBooting = PumpWhileBooting;
-    hooks.refreshLoadingIndicator = RefreshIndicator;
-    SetConsoleHooks(hooks);
-    return TUndo([] {
-      TConsoleHooks hooks = ConsoleHooks();
-      hooks.tickSequencer = nullptr;
-      hooks.pumpMessagesWhileBooting = nullptr;
-      hooks.refreshLoadingIndicator = nullptr;
-      SetConsoleHooks(hooks);
-    });
-  }
   // With a window, message boxes show on it and ranking opens the browser;
   // the log takes the boxes again after.
   static TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
-    InstallConsoleOutput(BoxOnWindow, WarningOnWindow);
+    SetMessageBoxShower(BoxOnWindow);
+    SetWarningShower(WarningOnWindow);
     InstallBrowserOpening();
     return TUndo([] {
       UninstallBrowserOpening();
-      InstallConsoleOutput();
+      SetMessageBoxShower(nullptr);
+      SetWarningShower(nullptr);
     });
   }
   // With the tool windows the break loop keeps the window alive.
@@ -416,7 +475,7 @@ class TRunWiring {
   }
   static TUndo SetKernelWindowHooksFor() {
     TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return gHost.booted; };
+    hooks.startUpCompleted = [] { return HostState().booted; };
     hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
     hooks.debuggerStopped = [] { return Debugger().Stopped(); };
     SetKernelWindowHooks(hooks);
@@ -436,10 +495,9 @@ class TRunWiring {
   TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
-  TScopedValue<bool (*)(int32_t)> keyDown_;
-  TScopedValue<void (*)()> graphicsTick_;
   TUndo mainWindow_;
-  TUndo consoleHooks_;
+  TRunHost host_;
+  TKernelHostScope hostInstalled_;
   TUndo windowServices_;
   TUndo debugger_;
   TUndo kernelWindow_;
@@ -497,9 +555,9 @@ class TRunSteps {
     // Headless without a frame count and with no page running (none opened,
     // or its root process has ended): nothing can happen any more (no window,
     // no scripted input), so the run is over.
-    bool pageRunning = gRun.rootProcess && !gRun.rootProcess->halted;
+    bool pageRunning = RunState().rootProcess && !RunState().rootProcess->halted;
     if (run_.headless && !run_.frames && !pageRunning && run_.inputPath.empty()) return false;
-    int64_t periodNs = int64_t{std::max(gKernelSettings.framePeriodMs, 1)} * 1'000'000;
+    int64_t periodNs = int64_t{std::max(KernelSettings().framePeriodMs, 1)} * 1'000'000;
     if (run_.virtualClock) AdvanceVirtualClock(std::chrono::nanoseconds(periodNs));
     int64_t nowNs = ClockCounter();
     sinceFrameNs_ += nowNs - pastNs_;
@@ -510,16 +568,17 @@ class TRunSteps {
     }
     sound_.AdvanceDevice();
     WarnAboutScale();
+    if (TDesignSession* design = DesignSession()) design->Poll();
     script_.Deliver(frameNumber_, display_, extras_.joysticks);
     bool done = false;
     try {
       display_.DispatchEvents(events_);
-      if (closeRequested || gKernelSettings.exitRequested) return false;
+      if (closeRequested || KernelSettings().exitRequested) return false;
       done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
-    if (closeRequested || gKernelSettings.exitRequested) return false;
+    if (closeRequested || KernelSettings().exitRequested) return false;
     if (display_.ShownCount() != shown_) {
       shown_ = display_.ShownCount();
       // Only a recording takes the picture: asking for it costs a copy.
@@ -626,6 +685,10 @@ struct TPlayerSession {
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
   std::unique_ptr<TPlayerUi> ui;
+  // The page editor (--design): its session and its windows.
+  std::unique_ptr<TPlayerDesignHost> designHost;
+  std::unique_ptr<TDesignSession> design;
+  std::unique_ptr<TPageEditorUi> editor;
   std::optional<TRunWiring> wiring;
   // Joysticks: played by the input script headless or when it has joystick
   // lines, the host's controllers otherwise.
@@ -636,7 +699,11 @@ struct TPlayerSession {
   std::unique_ptr<TRunExtras> extras;
   TStartResult start = TStartResult::kBootFailed;
 
-  ~TPlayerSession() { SetJoystickSource(nullptr); }
+  ~TPlayerSession() {
+    SetJoystickSource(nullptr);
+    runEditor = nullptr;
+    SetDesignSession(nullptr);
+  }
 };
 
 }  // namespace
@@ -658,7 +725,20 @@ int RunPlayer(const TPlayerRun& run) {
     return 1;
   }
   s.windowRef = &s.window;
-  if (!s.run.headless) s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  // The editor's windows take scripted input headless too.
+  if (!s.run.headless || s.run.design) {
+    s.ui = std::make_unique<TPlayerUi>(*s.display, s.menuHost, UiFontFile());
+  }
+  if (s.run.design) {
+    s.designHost = std::make_unique<TPlayerDesignHost>(*s.display, s.frameLoop, s.ui.get());
+    s.design = std::make_unique<TDesignSession>(*s.designHost);
+    SetDesignSession(s.design.get());
+    TDesignSession* design = s.design.get();
+    s.window.SetPopupMenu([design](int32_t x, int32_t y) { design->RequestPopup(x, y); });
+    s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
+                                               [] { closeRequested = true; });
+    runEditor = s.editor.get();
+  }
   s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
   if (saved && s.ui) s.ui->SetStatusBarShown(saved->statusBar);
   s.frameLoop.Install();
@@ -697,7 +777,7 @@ int RunPlayer(const TPlayerRun& run) {
                  (s.start == TStartResult::kGameFailed && !s.run.headless);
   auto finish = [session] {
     TPlayerSession& s = *session;
-    gHost.closing = true;
+    HostState().closing = true;
     bool finished = FinishOutputs(s.run, *s.display, s.sound);
     if (!s.capture->StopGif()) finished = false;
     return s.start == TStartResult::kStarted && finished ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "host/ui/dialog_natives.h"
 #include "host/window_natives.h"
 #include "pages/custom_resource.h"
+#include "pages/frame_step.h"
 #include "pages/generator.h"
 #include "pages/page_construction.h"
 #include "pages/project_manager.h"
@@ -36,6 +37,7 @@ void BindKernelNatives() {
   BindNatives(ReflectionNatives());
   BindNatives(StringNatives());
   BindNatives(ProcessNatives());
+  BindNatives(FrameStepNatives());
   BindNatives(SpriteNatives());
   BindNatives(GeneratorNatives());
   BindNatives(ProjectNatives());

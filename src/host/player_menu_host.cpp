@@ -24,12 +24,12 @@
 namespace lumov {
 
 void PauseResumeNow() {
-  if (gHost.booting || gHost.designMode || ProjectSwitches().disablePause) return;
+  if (HostState().booting || HostState().designMode || ProjectSwitches().disablePause) return;
   Debugger().SetAutoRun(!Debugger().AutoRun());
 }
 
 bool TPlayerMenuHost::Booting() {
-  return gHost.booting;
+  return HostState().booting;
 }
 
 void TPlayerMenuHost::PauseResume() {

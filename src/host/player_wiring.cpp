@@ -5,7 +5,6 @@
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "host/ui/about_box.h"
-#include "pages/page_hooks.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
 #include "pages/ranking.h"
@@ -24,7 +23,7 @@ TMainWindow* window = nullptr;
 
 // The page loader's state, as the frame loop reads it.
 void SyncPageState() {
-  gHost.designMode = PageState().designMode;
+  HostState().designMode = PageState().designMode;
 }
 
 bool OpenPage(const std::string& kernelPath) {
@@ -40,6 +39,12 @@ bool PerformPending() {
 }
 
 }  // namespace
+
+bool OpenPlayerPage(const std::string& kernelPath, bool designMode) {
+  bool opened = OpenPageFile(kernelPath, designMode);
+  SyncPageState();
+  return opened;
+}
 
 void WirePlayer(TMainWindow& w) {
   window = &w;
@@ -75,18 +80,6 @@ void WirePlayer(TMainWindow& w) {
     player.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
   }
 
-  TPageHooks& pages = PageHooks();
-  pages.setStopped = [](bool stopped) { gHost.stopped = stopped; };
-  pages.pageLoaded = [] { gHost.scriptError = false; };
-  pages.loadingIndicator = [](bool on) {
-    if (on) {
-      window->LoadingIndicator(true);
-    } else {
-      window->HideLoadingIndicator();
-    }
-  };
-  pages.screenFollowsWindow = [](bool follow) { window->SetSizeFollowsWindow(follow); };
-
   TAboutSources about;
   about.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
   about.projectFingerprint = [] { return PrjManager().Fingerprint(); };
@@ -97,14 +90,6 @@ void WirePlayer(TMainWindow& w) {
   SetAboutSources(about);
 
   SetFrameSurfaceSource([] { return window->FrameSurface(); });
-  TCursorHooks cursor;
-  cursor.moveCursor = [](int32_t x, int32_t y) { window->MoveCursor(x, y); };
-  cursor.showCursor = [](bool show) { window->ShowCursor(show); };
-  cursor.cursorPosition = [](int32_t* x, int32_t* y) {
-    window->GameCursorPosition(x, y);
-    return true;
-  };
-  SetCursorHooks(cursor);
 }
 
 }  // namespace lumov

@@ -5,17 +5,15 @@
 
 namespace lumov {
 
-TKernelSettings gKernelSettings;
-
 namespace {
 
 void Exit(TValue*, int32_t, int32_t) {
-  gKernelSettings.exitRequested = true;
+  KernelSettings().exitRequested = true;
 }
 
 // The development environment is not part of this host: the window closes.
 void OpenIde(TValue*, int32_t, int32_t) {
-  gKernelSettings.exitRequested = true;
+  KernelSettings().exitRequested = true;
 }
 
 void Nothing(TValue*, int32_t, int32_t) {}
@@ -26,17 +24,17 @@ void Version(TValue* receiver, int32_t, int32_t) {
 
 void SetStackSize(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
-  gRun.stackSizeSetting = ValueToInt(*NativeArg(receiver, 1));
+  RunState().stackSizeSetting = ValueToInt(*NativeArg(receiver, 1));
 }
 
 void SetFrameRate(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   if (count >= 2) {
     int32_t cap = ValueToInt(*NativeArg(receiver, 2));
-    if (cap > 0) gKernelSettings.catchUpCap = cap;
+    if (cap > 0) KernelSettings().catchUpCap = cap;
   }
   int32_t period = ValueToInt(*NativeArg(receiver, 1));
-  if (period > 9) gKernelSettings.framePeriodMs = period;
+  if (period > 9) KernelSettings().framePeriodMs = period;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "pages/page_construction.h"
 
 #include "frontend/compile_driver.h"
+#include "frontend/compiler_fingerprint.h"
 #include "pages/generator.h"
 #include "pages/page_loader.h"
+#include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -17,7 +19,14 @@
 namespace lumov {
 namespace {
 
-std::string constructionHome;
+// The home folder pages are built below.
+struct TConstruction {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kConstructionHome;
+  std::string constructionHome;
+};
+TConstruction& Construction() {
+  return KernelPart<TConstruction>();
+}
 
 // The version number that names construction files of this kernel.
 constexpr const char* kConstructionPrefix = "i122_";
@@ -79,12 +88,23 @@ int EvaluateForGenerators(std::string_view source) {
   return Evaluate(source, true);
 }
 
+// The last line of a construction file names the compiler that wrote it.
+std::string CompilerLine() {
+  return "// compiler " + std::string(CompilerFingerprint());
+}
+
+bool WrittenByThisCompiler(const std::string& file) {
+  std::optional<std::string> text = ReadTextLines(file);
+  return text && text->ends_with(CompilerLine() + "\r\n");
+}
+
 // A construction file holds what the page was when it was written: it is out
 // of date once the page file, or any file the page is made of (linked lists,
-// class sources), has changed since. A missing file is out of date too.
+// class sources), has changed since, or when another compiler wrote it. A
+// missing file is out of date too.
 bool ConstructionOutOfDate(const std::string& file, const std::string& pageFile) {
   const int64_t built = FileModifiedNanos(file);
-  if (built < 0) return true;
+  if (built < 0 || !WrittenByThisCompiler(file)) return true;
   TPageFileEnum files;
   if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
   if (FileModifiedNanos(pageFile) > built) return true;
@@ -125,13 +145,14 @@ std::string ConstructionFileName(const std::string& pageFile, const std::string&
 }
 
 void SetConstructionHome(const std::string& home) {
-  constructionHome = home;
+  Construction().constructionHome = home;
 }
 
 void BuildPage() {
   const std::string& pageFile = PageState().currentPageFile;
   if (pageFile.empty()) return;
-  std::string home = constructionHome.empty() ? ResourceBaseDir() : constructionHome;
+  std::string home =
+      Construction().constructionHome.empty() ? ResourceBaseDir() : Construction().constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
   if (ConstructionOutOfDate(file, pageFile)) {
     ConsolePrint("Page Reconstruction");
@@ -146,7 +167,9 @@ void BuildPage() {
       iterator.SetPass(1);
       usr->ForEach(iterator);
     }
-    if (!program.SaveToFile(file)) {
+    std::vector<std::string> lines = program.Lines();
+    lines.push_back(CompilerLine());
+    if (!WriteTextLines(file, lines)) {
       ShowError(HostPathText(file) + CatalogueText(" cannot be written."), true);
       return;
     }

@@ -15,6 +15,7 @@
 #include "runtime/vm/collector.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "sound/kernel_sequencer.h"
@@ -39,11 +40,11 @@ class TAliasingOff {
 };
 
 void IndicatorOn(bool on) {
-  if (PageHooks().loadingIndicator) PageHooks().loadingIndicator(on);
+  KernelHost().LoadingIndicator(on);
 }
 
 void SetStopped(bool stopped) {
-  if (PageHooks().setStopped) PageHooks().setStopped(stopped);
+  KernelHost().SetStopped(stopped);
 }
 
 // The root process on a new object of Boot calling the method; answers
@@ -53,7 +54,7 @@ bool StartBoot(const char* method) {
   auto* boot = dynamic_cast<TRTTI*>(AtRoot("Boot"));
   if (!boot || !boot->compiled) return false;
   TfObject* object = NewInstance(boot);
-  gRun.rootProcess = CreateProcess(object, method);
+  RunState().rootProcess = CreateProcess(object, method);
   return true;
 }
 
@@ -85,11 +86,6 @@ int32_t CurrentPageHashCode() {
 
 }  // namespace
 
-TPageHooks& PageHooks() {
-  static TPageHooks hooks;
-  return hooks;
-}
-
 bool LoadPage(std::string_view fileArg) {
   IndicatorOn(true);
   std::string file = ResolvePath(fileArg, ResourceBaseDir());
@@ -100,6 +96,7 @@ bool LoadPage(std::string_view fileArg) {
   }
   TPageState& state = PageState();
   state.currentPageFile = file;
+  ++state.loads;
   std::string folder = ParentDir(file);
   SetResourceBaseDir(folder);
   state.currentDirectory = folder;
@@ -140,16 +137,16 @@ bool LoadPage(std::string_view fileArg) {
   DeclareGlobal("$screenWidth", true);
   DeclareGlobal("$screenHeight", true);
   if (state.pageCompiled) SetStopped(false);
-  if (PageHooks().showMainWindow) PageHooks().showMainWindow();
-  if (PageHooks().pageLoaded) PageHooks().pageLoaded();
+  KernelHost().ShowMainWindow();
+  KernelHost().PageLoaded();
   state.projectJustOpened = false;
   return patterns;
 }
 
 void RunPage(std::string_view file) {
-  gRun.lastReported.clear();
-  if (PageHooks().clearDebuggerStopped) PageHooks().clearDebuggerStopped();
-  if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(false);
+  RunState().lastReported.clear();
+  KernelHost().ClearDebuggerStopped();
+  KernelHost().ScreenFollowsWindow(false);
   try {
     ConsolePrint("---LoadPage--");
     LoadPage(file);
@@ -168,7 +165,7 @@ void DesignPage() {
     if (StartBoot("design")) {
       PageState().designMode = true;
       StartKernelSequencerTimer();
-      if (PageHooks().screenFollowsWindow) PageHooks().screenFollowsWindow(true);
+      KernelHost().ScreenFollowsWindow(true);
     }
   } catch (const ERuntimeError& e) {
     ShowError(e.Message(), true);
@@ -193,7 +190,7 @@ bool PerformPendingPage() {
       ShowError(e.Message(), true);
     }
     DesignPage();
-    if (PageHooks().refreshDebugger) PageHooks().refreshDebugger();
+    KernelHost().RefreshDebugger();
   } else {
     StopProgram();
     RunPage(file);
@@ -212,7 +209,7 @@ bool OpenPageFile(const std::string& kernelPath, bool designMode) {
   } else {
     RunPage(kernelPath);
   }
-  return gRun.rootProcess != nullptr;
+  return RunState().rootProcess != nullptr;
 }
 
 int32_t PageHashCode() {

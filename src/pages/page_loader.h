@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "pages/page_hooks.h"
 #include "pages/page_state.h"
 #include "pages/program_stop.h"
 

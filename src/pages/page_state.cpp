@@ -1,10 +1,11 @@
 #include "pages/page_state.h"
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 TPageState& PageState() {
-  static TPageState state;
-  return state;
+  return KernelValue<TPageState, TKernelSlot::kPageState>();
 }
 
 }  // namespace lumov

@@ -3,6 +3,7 @@
 // relative project paths resolve in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lumov {
@@ -15,6 +16,9 @@ struct TPageState {
   // Where relative project paths resolve (the folder of the page last
   // loaded; the home folder before).
   std::string currentDirectory;
+  // Counts page loads, so that those who keep something about a page notice
+  // when another one (or the same file again) has been loaded.
+  int64_t loads = 0;
 };
 TPageState& PageState();
 

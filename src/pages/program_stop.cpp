@@ -1,20 +1,20 @@
 #include "pages/program_stop.h"
 
 #include "graphics/frame_draw_list.h"
-#include "pages/page_hooks.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/collector.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/process.h"
 
 namespace lumov {
 
 void StopProgram() {
   FrameDrawList().Clear();
-  if (TProcess* root = gRun.rootProcess) {
-    gRun.rootProcess = nullptr;
+  if (TProcess* root = RunState().rootProcess) {
+    RunState().rootProcess = nullptr;
     Destroy(root);
   }
-  if (PageHooks().clearDebuggerObjects) PageHooks().clearDebuggerObjects();
+  KernelHost().ClearDebuggerObjects();
   Collect(true);
   Collect(false);
 }

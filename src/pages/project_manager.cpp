@@ -1,11 +1,11 @@
 #include "pages/project_manager.h"
 
-#include "pages/page_hooks.h"
 #include "pages/page_state.h"
 #include "pages/program_stop.h"
 #include "pages/ranking.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
+#include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -16,6 +16,7 @@
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/string_object.h"
 
 namespace lumov {
@@ -61,7 +62,7 @@ std::unique_ptr<TResource> MakePageEntry(const std::string& name, const std::str
 // A switch parameter's flag, or nullptr for any other key.
 bool* SwitchOf(std::string_view key) {
   TProjectSwitches& s = ProjectSwitches();
-  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &gKeyInput.keysOffWhenInactive;
+  if (SameIgnoringAsciiCase(key, "deactivation_disablekey")) return &KeyInput().keysOffWhenInactive;
   if (SameIgnoringAsciiCase(key, "deactivation_pause")) return &s.pauseWhenInactive;
   if (SameIgnoringAsciiCase(key, "disable_pause")) return &s.disablePause;
   return nullptr;
@@ -92,13 +93,11 @@ std::string FolderOf(std::string_view file) {
 }  // namespace
 
 TProjectSwitches& ProjectSwitches() {
-  static TProjectSwitches switches;
-  return switches;
+  return KernelValue<TProjectSwitches, TKernelSlot::kProjectSwitches>();
 }
 
 TPrjManager& PrjManager() {
-  static TPrjManager manager;
-  return manager;
+  return KernelValue<TPrjManager, TKernelSlot::kProject>();
 }
 
 const std::vector<std::string>& NewProjectFileLines() {
@@ -135,11 +134,9 @@ void TPrjManager::OpenProject(std::string_view file) {
   if (std::string problem = ResourceFileProblem(path); !problem.empty()) ShowMessage(problem);
 
   std::vector<std::string> files = ProjectFiles();
-  if (PageHooks().setDebuggerFiles) {
-    std::vector<std::string> lines{"$$$project files"};
-    lines.insert(lines.end(), files.begin(), files.end());
-    PageHooks().setDebuggerFiles(lines);
-  }
+  std::vector<std::string> lines{"$$$project files"};
+  lines.insert(lines.end(), files.begin(), files.end());
+  KernelHost().SetDebuggerFiles(lines);
   if (!AtRoot("project.params")) AttachNew("", "project.params", TAttachKind::kList);
   if (!AtRoot("project.params.commentID")) {
     SetParam("commentID", std::to_string(ClockMilliseconds()));

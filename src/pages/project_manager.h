@@ -19,7 +19,7 @@ namespace lumov {
 // switch as it was). The frame loop and the main window read them here, so a
 // script's write takes effect at once. The third switch,
 // deactivation_disablekey, is the key poller's own flag
-// (gKeyInput.keysOffWhenInactive).
+// (KeyInput().keysOffWhenInactive).
 struct TProjectSwitches {
   bool pauseWhenInactive = false;  // deactivation_pause
   bool disablePause = false;       // disable_pause

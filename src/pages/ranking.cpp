@@ -2,6 +2,7 @@
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
+#include "platform/core/kernel_context.h"
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
@@ -26,8 +27,7 @@ struct TRankingState {
 };
 
 TRankingState& State() {
-  static TRankingState state;
-  return state;
+  return KernelValue<TRankingState, TKernelSlot::kRanking>();
 }
 
 bool IsHexDigit(char c) {

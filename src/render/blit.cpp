@@ -40,8 +40,8 @@ TCopySpan ClipCopy(const TSurface& dst, int32_t dx, int32_t dy, const TSurface& 
   TCopySpan s;
   s.x0 = static_cast<int32_t>(std::clamp<int64_t>(x0, 0, dst.Width()));
   s.x1 = static_cast<int32_t>(std::clamp<int64_t>(x1, 0, dst.Width()));
-  s.y0 = static_cast<int32_t>(std::clamp<int64_t>(y0, 0, dst.Height()));
-  s.y1 = static_cast<int32_t>(std::clamp<int64_t>(y1, 0, dst.Height()));
+  s.y0 = static_cast<int32_t>(std::clamp<int64_t>(y0, dst.ClipTop(), dst.ClipBottom()));
+  s.y1 = static_cast<int32_t>(std::clamp<int64_t>(y1, dst.ClipTop(), dst.ClipBottom()));
   return s;
 }
 
@@ -114,7 +114,7 @@ struct TSourceCopy {
   const TSurface* src;
   TRect rect;
   TSourceCopy(const TSurface& dst, const TSurface& s, TRect r) : src(&s), rect(r) {
-    if (&dst != &s) return;
+    if (dst.Pixels() != s.Pixels()) return;
     TRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.Width()),
             std::min(r.bottom, s.Height())};
     if (c.right <= c.left || c.bottom <= c.top) return;
@@ -135,6 +135,11 @@ struct TSourceCopy {
 
 void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
           uint32_t flags) {
+  Blit(dst, dx, dy, source, srcRect, flags, source.ColorKey());
+}
+
+void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
+          uint32_t flags, uint32_t key) {
   TSourceCopy sc(dst, source, srcRect);
   const TSurface& src = *sc.src;
   const TRect r = sc.rect;
@@ -142,7 +147,6 @@ void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect s
   const TCopySpan span = ClipCopy(dst, dx, dy, src, r, mirror);
   if (span.empty()) return;
   const int32_t n = span.x1 - span.x0;
-  const uint32_t key = src.ColorKey();
   for (int32_t y = span.y0; y < span.y1; ++y) {
     uint32_t* d = dst.Row(y) + span.x0;
     const uint32_t* srow = src.Row(static_cast<int32_t>(int64_t{r.top} + (y - dy)));
@@ -166,9 +170,14 @@ void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect s
 
 void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
                int32_t alpha, uint32_t flags) {
+  BlitAlpha(dst, dx, dy, source, srcRect, alpha, flags, source.ColorKey());
+}
+
+void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
+               int32_t alpha, uint32_t flags, uint32_t key) {
   if (alpha <= 0) return;
   if (alpha >= 255) {
-    Blit(dst, dx, dy, source, srcRect, flags);
+    Blit(dst, dx, dy, source, srcRect, flags, key);
     return;
   }
   TSourceCopy sc(dst, source, srcRect);
@@ -179,7 +188,6 @@ void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TR
   const TCopySpan span = ClipCopy(dst, dx, dy, src, r, mirror);
   if (span.empty()) return;
   const int32_t n = span.x1 - span.x0;
-  const uint32_t key = src.ColorKey();
   const uint32_t a = static_cast<uint32_t>(alpha);
   for (int32_t y = span.y0; y < span.y1; ++y) {
     uint32_t* d = dst.Row(y) + span.x0;
@@ -210,8 +218,8 @@ void BlitStretched(TSurface& dst, TRect dstRect, const TSurface& source, TRect s
   const TRect r = sc.rect;
   const int32_t x0 = static_cast<int32_t>(std::max<int64_t>(dstRect.left, 0));
   const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(dstRect.right, dst.Width()));
-  const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(dstRect.top, 0));
-  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(dstRect.bottom, dst.Height()));
+  const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(dstRect.top, dst.ClipTop()));
+  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(dstRect.bottom, dst.ClipBottom()));
   if (x0 >= x1 || y0 >= y1) return;
   const bool mirror = flags & kBlitMirror;
   // Source column of every destination column, sampled at pixel centres; -1
@@ -254,11 +262,126 @@ const int32_t* SineTable() {
   return table;
 }
 
+// llround without the library call: rounds half away from zero, exactly as
+// it does (v - trunc(v) is exact in binary floating point).
+// The conversion truncates; the values stay far inside 2^53.
+inline int64_t RoundHalfAway(double v) {
+  int64_t r = static_cast<int64_t>(v);
+  const double rest = v - static_cast<double>(r);
+  if (rest >= 0.5) ++r;
+  if (rest <= -0.5) --r;
+  return r;
+}
+
+// The first k of 0 .. n (n when none is below it) with f0 + k * step >=
+// target, for step > 0; inv is 1.0 / step. The estimate from the reciprocal
+// is corrected on the exact integers.
+inline int64_t FirstAtLeast(int64_t f0, int64_t step, double inv, int64_t target, int64_t n) {
+  if (f0 >= target) return 0;
+  const double estimate = static_cast<double>(target - f0) * inv;
+  if (estimate >= static_cast<double>(n) + 2) return n;
+  int64_t k = static_cast<int64_t>(estimate);
+  while (f0 + k * step < target) ++k;
+  while (k > 0 && f0 + (k - 1) * step >= target) --k;
+  return std::min(k, n);
+}
+
+// The steps k in [0, n) at which f0 + k * step lies in [0, limit): [lo, hi).
+inline void StepRange(int64_t f0, int64_t step, double inv, int64_t limit, int64_t n, int64_t& lo,
+                      int64_t& hi) {
+  if (step > 0) {
+    lo = FirstAtLeast(f0, step, inv, 0, n);
+    hi = FirstAtLeast(f0, step, inv, limit, n);
+  } else if (step < 0) {
+    // In the mirrored sequence -f0 - k * step: f < limit is g >= 1 - limit,
+    // f >= 0 is g < 1.
+    lo = FirstAtLeast(-f0, -step, -inv, 1 - limit, n);
+    hi = FirstAtLeast(-f0, -step, -inv, 1, n);
+  } else {
+    lo = 0;
+    hi = f0 >= 0 && f0 < limit ? n : 0;
+  }
+}
+
+// One target row of a turned blit whose source rectangle lies inside its
+// surface: the columns whose sample falls inside the rectangle were worked
+// out beforehand, so the loop only samples. origin is the rectangle's
+// corner that sample (0, 0) reads (the far one where mirrored or flipped),
+// so a sample (ix, iy) is origin[ix * xs + iy * ys].
+struct TSampleGrid {
+  const uint32_t* origin;
+  int64_t xs;  // 1, or -1 mirrored
+  int64_t ys;  // the source's row pitch, negative flipped
+  bool small;  // sizes, pitch and steps fit the four-at-a-time path
+};
+
+template <bool kKeyed, bool kOpaque>
+void RotatedRow(uint32_t* __restrict d, int64_t n, int64_t fx, int64_t fy, int64_t stepX,
+                int64_t stepY, const TSampleGrid& g, uint32_t key, uint32_t a) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (kKeyed && kOpaque) {
+    if (g.small && n >= 4) {
+      // Four pixels at a time: both sample coordinates packed as 16-bit
+      // halves of one word, whose multiply-add with (xs, ys) is the offset.
+      const __m128i stepFx = _mm_set1_epi32(static_cast<int32_t>(4 * stepX));
+      const __m128i stepFy = _mm_set1_epi32(static_cast<int32_t>(4 * stepY));
+      __m128i vfx = _mm_setr_epi32(static_cast<int32_t>(fx), static_cast<int32_t>(fx + stepX),
+                                   static_cast<int32_t>(fx + 2 * stepX),
+                                   static_cast<int32_t>(fx + 3 * stepX));
+      __m128i vfy = _mm_setr_epi32(static_cast<int32_t>(fy), static_cast<int32_t>(fy + stepY),
+                                   static_cast<int32_t>(fy + 2 * stepY),
+                                   static_cast<int32_t>(fy + 3 * stepY));
+      const __m128i coef = _mm_set1_epi32(static_cast<int32_t>(
+          (static_cast<uint32_t>(g.ys) << 16) | (static_cast<uint32_t>(g.xs) & 0xFFFF)));
+      const __m128i high = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+      const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
+      alignas(16) int32_t o[4];
+      for (; i + 4 <= n; i += 4) {
+        const __m128i packed = _mm_or_si128(_mm_and_si128(vfy, high), _mm_srli_epi32(vfx, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), _mm_madd_epi16(packed, coef));
+        const __m128i p = _mm_setr_epi32(
+            static_cast<int32_t>(g.origin[o[0]]), static_cast<int32_t>(g.origin[o[1]]),
+            static_cast<int32_t>(g.origin[o[2]]), static_cast<int32_t>(g.origin[o[3]]));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i m = _mm_cmpeq_epi32(p, k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, p)));
+        vfx = _mm_add_epi32(vfx, stepFx);
+        vfy = _mm_add_epi32(vfy, stepFy);
+      }
+      fx += i * stepX;
+      fy += i * stepY;
+    }
+  }
+#endif
+  for (; i < n; ++i, fx += stepX, fy += stepY) {
+    const uint32_t p = g.origin[(fx >> 16) * g.xs + (fy >> 16) * g.ys];
+    if (kKeyed && p == key) continue;
+    d[i] = kOpaque ? p : BlendPixel(p, d[i], a);
+  }
+}
+
+using TRotatedRow = void (*)(uint32_t*, int64_t, int64_t, int64_t, int64_t, int64_t,
+                             const TSampleGrid&, uint32_t, uint32_t);
+
+TRotatedRow PickRotatedRow(bool keyed, bool opaque) {
+  if (keyed) return opaque ? RotatedRow<true, true> : RotatedRow<true, false>;
+  return opaque ? RotatedRow<false, true> : RotatedRow<false, false>;
+}
+
 }  // namespace
 
 void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, TRect srcRect,
                  int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
                  uint32_t flags) {
+  BlitRotated(dst, cx, cy, source, srcRect, drawWidth, drawHeight, angle, alpha, flags,
+              source.ColorKey());
+}
+
+void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, TRect srcRect,
+                 int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
+                 uint32_t flags, uint32_t key) {
   if (alpha <= 0 || drawWidth == 0 || drawHeight == 0) return;
   alpha = std::min(alpha, 255);
   const int64_t sw = int64_t{srcRect.right} - srcRect.left;
@@ -275,7 +398,7 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   if (angle == 0 && w == sw && h == sh && !flipY) {
     // Unturned and unscaled: the same pixels as the general path, faster.
     BlitAlpha(dst, static_cast<int32_t>(left), static_cast<int32_t>(top), source, srcRect, alpha,
-              flags);
+              flags, key);
     return;
   }
 
@@ -291,9 +414,10 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   const double ey = (std::abs(w * s) + std::abs(h * c)) / 2.0;
   const int32_t x0 = static_cast<int32_t>(std::clamp(std::floor(ccx - ex), 0.0, 1.0 * dst.Width()));
   const int32_t x1 = static_cast<int32_t>(std::clamp(std::ceil(ccx + ex), 0.0, 1.0 * dst.Width()));
-  const int32_t y0 =
-      static_cast<int32_t>(std::clamp(std::floor(ccy - ey), 0.0, 1.0 * dst.Height()));
-  const int32_t y1 = static_cast<int32_t>(std::clamp(std::ceil(ccy + ey), 0.0, 1.0 * dst.Height()));
+  const int32_t y0 = static_cast<int32_t>(
+      std::clamp(std::floor(ccy - ey), 1.0 * dst.ClipTop(), 1.0 * dst.ClipBottom()));
+  const int32_t y1 = static_cast<int32_t>(
+      std::clamp(std::ceil(ccy + ey), 1.0 * dst.ClipTop(), 1.0 * dst.ClipBottom()));
   if (x0 >= x1 || y0 >= y1) return;
 
   // The source position of a target pixel centre, in 16.16 fixed point, is
@@ -306,10 +430,41 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   const uint64_t limitY = static_cast<uint64_t>(sh) << 16;
   const bool mirror = flags & kBlitMirror;
   const bool keyed = flags & kBlitKeyed;
-  const uint32_t key = src.ColorKey();
   const uint32_t a = static_cast<uint32_t>(alpha);
   const int64_t srcW = src.Width();
   const int64_t srcH = src.Height();
+  const bool inside = r.left >= 0 && r.top >= 0 && r.right <= srcW && r.bottom <= srcH;
+  if (inside) {
+    // Every sample inside the rectangle is a pixel of the surface: per row
+    // only the columns whose sample lands in the rectangle are visited.
+    const TRotatedRow row = PickRotatedRow(keyed, a >= 255);
+    TSampleGrid grid;
+    grid.xs = mirror ? -1 : 1;
+    grid.ys = flipY ? -srcW : srcW;
+    grid.origin =
+        src.Pixels() + (r.top + (flipY ? sh - 1 : 0)) * srcW + r.left + (mirror ? sw - 1 : 0);
+    constexpr int64_t kShort = 32767;
+    grid.small = sw <= kShort && sh <= kShort && srcW <= kShort &&
+                 std::abs(stepX) < (int64_t{1} << 28) && std::abs(stepY) < (int64_t{1} << 28);
+    const int64_t n = x1 - x0;
+    const double invX = stepX != 0 ? 1.0 / static_cast<double>(stepX) : 0;
+    const double invY = stepY != 0 ? 1.0 / static_cast<double>(stepY) : 0;
+    for (int32_t py = y0; py < y1; ++py) {
+      const double dy = py + 0.5 - ccy;
+      const double dx = x0 + 0.5 - ccx;
+      const int64_t fx = RoundHalfAway(((dx * c + dy * s) + w / 2.0) * kx * 65536.0);
+      const int64_t fy = RoundHalfAway(((-dx * s + dy * c) + h / 2.0) * ky * 65536.0);
+      int64_t loX, hiX, loY, hiY;
+      StepRange(fx, stepX, invX, static_cast<int64_t>(limitX), n, loX, hiX);
+      StepRange(fy, stepY, invY, static_cast<int64_t>(limitY), n, loY, hiY);
+      const int64_t lo = std::max(loX, loY);
+      const int64_t hi = std::min(hiX, hiY);
+      if (lo >= hi) continue;
+      row(dst.Row(py) + x0 + lo, hi - lo, fx + lo * stepX, fy + lo * stepY, stepX, stepY, grid, key,
+          a);
+    }
+    return;
+  }
   for (int32_t py = y0; py < y1; ++py) {
     const double dy = py + 0.5 - ccy;
     const double dx = x0 + 0.5 - ccx;

@@ -1,31 +1,39 @@
 #include "sound/kernel_sequencer.h"
 
+#include "platform/core/kernel_context.h"
 #include "sound/varonel.h"
 
 namespace lumov {
 namespace {
 
-TVaronel* kernelSequencer = nullptr;
-bool timerRunning = false;
+// The sequencer the host made for the kernel (not owned), and whether its timer runs.
+struct TKernelSequencer {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kSequencer;
+  TVaronel* kernelSequencer = nullptr;
+  bool timerRunning = false;
+};
+TKernelSequencer& Sequencer() {
+  return KernelPart<TKernelSequencer>();
+}
 
 }  // namespace
 
 TVaronel* KernelSequencer() {
-  return kernelSequencer;
+  return Sequencer().kernelSequencer;
 }
 void SetKernelSequencer(TVaronel* sequencer) {
-  kernelSequencer = sequencer;
+  Sequencer().kernelSequencer = sequencer;
 }
 
 void TickKernelSequencer() {
-  if (kernelSequencer) kernelSequencer->Tick();
+  if (Sequencer().kernelSequencer) Sequencer().kernelSequencer->Tick();
 }
 
 void StartKernelSequencerTimer() {
-  timerRunning = true;
+  Sequencer().timerRunning = true;
 }
 bool KernelSequencerTimerRunning() {
-  return timerRunning;
+  return Sequencer().timerRunning;
 }
 
 }  // namespace lumov

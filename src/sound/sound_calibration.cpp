@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/kernel_context.h"
 #include "sound/kernel_sequencer.h"
 #include "sound/varonel.h"
 
@@ -31,8 +32,7 @@ void TSoundCalibration::IdleStep() {
 }
 
 TSoundCalibration& SoundCalibration() {
-  static TSoundCalibration window;
-  return window;
+  return KernelValue<TSoundCalibration, TKernelSlot::kSoundCalibration>();
 }
 
 }  // namespace lumov

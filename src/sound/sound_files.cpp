@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -13,14 +14,20 @@ std::optional<std::string> ReadHostFileDirectly(const std::string& name) {
   return ReadHostFile(path);
 }
 
+// How this kernel reads sound files (its natives, once bound, confine them to
+// the game's folders) and the folder they are found in.
+struct TSoundFiles {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kSoundFiles;
+  TSoundFileReader reader = ReadHostFileDirectly;
+  std::string programDir;
+};
+
 TSoundFileReader& Reader() {
-  static TSoundFileReader reader = ReadHostFileDirectly;
-  return reader;
+  return KernelPart<TSoundFiles>().reader;
 }
 
 std::string& ProgramDir() {
-  static std::string dir;
-  return dir;
+  return KernelPart<TSoundFiles>().programDir;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/files/game_media_file.h"
 #include "resources/tree/resource.h"
@@ -37,8 +38,7 @@ struct TSoundManager {
 };
 
 TSoundManager& Manager() {
-  static TSoundManager manager;
-  return manager;
+  return KernelValue<TSoundManager, TKernelSlot::kSoundManager>();
 }
 
 // The sequencer, with the sound bookkeeping moved over to it when the host

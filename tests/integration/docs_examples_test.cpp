@@ -70,17 +70,22 @@ TEST(DocsExamples, TheLanguageExamplesPrintWhatTheirCommentsSay) {
     EXPECT_EQ(r.exitCode, 0) << c.classes[0] << "\n" << r.err;
     EXPECT_EQ(r.out, c.out) << c.classes[0];
   }
-  // The character example plays on a page: it moves two pixels a frame.
+  // The character example plays on a page: it moves two pixels a frame. A
+  // second character, placed after it, prints where it stands each frame.
+  WriteFile(dir + "/Watcher.lumov", "extends Char;\nfunction action() {\n  print($m.x);\n}\n");
   WriteFile(dir + "/mover.cmml",
             "<resourcelist name=\"m\">\n <resourcelist name=\"classes\">\n"
-            "  <class name=\"Mover\" src=\"Mover.lumov\"/>\n </resourcelist>\n"
+            "  <class name=\"Mover\" src=\"Mover.lumov\"/>\n"
+            "  <class name=\"Watcher\" src=\"Watcher.lumov\"/>\n </resourcelist>\n"
             " <resourcelist name=\"gen\">\n"
             "<generator className=\"Mover\" name=\"$m\" inst_x=\"100\" inst_y=\"100\"/>\n"
+            "<generator className=\"Watcher\" name=\"$w\"/>\n"
             " </resourcelist>\n</resourcelist>\n");
   fs::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel");
   auto page = RunLumovDev({"page", dir + "/mover.cmml", "--frames", "5", "--home", dir});
   EXPECT_EQ(page.exitCode, 0) << page.err;
   EXPECT_EQ(page.err.find("[message box]"), std::string::npos) << page.err;
+  EXPECT_EQ(page.out, "102\n104\n106\n108\n110\n") << page.err;
 }
 
 TEST(DocsExamples, ACommandShownWithItsOutputPrintsThatOutput) {

@@ -113,6 +113,31 @@ TEST(PageCli, TheConstructionProgramIsAssembledOnceAndReused) {
   EXPECT_EQ(second.out, first.out);
 }
 
+// The construction program's last line names the compiler that wrote it; a
+// program another compiler wrote is assembled anew although the page is
+// unchanged.
+TEST(PageCli, AConstructionProgramOfAnotherCompilerIsAssembledAgain) {
+  std::string home = MakePageHome("page-other-compiler");
+  auto first = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string file = home + "/Temp/i122_gametitlecmml.lumov";
+  const std::string program = ReadFile(file);
+  const size_t last = program.rfind("// compiler ");
+  ASSERT_NE(last, std::string::npos) << program;
+  ASSERT_EQ(program.size() - last, std::string("// compiler ").size() + 16 + 2) << program;
+
+  // Another compiler's program: the same lines, another fingerprint, and a
+  // statement this compiler would not write.
+  std::string other = program.substr(0, last) + "print(\"stale program\");\r\n" +
+                      "// compiler 0123456789abcdef\r\n";
+  WriteFile(file, other);
+  auto second = RunPage(home, "game/title.cmml", 1);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Count(second.err, "Page Reconstruction"), 1u);
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(ReadFile(file), program);
+}
+
 TEST(PageCli, EditingThePageBetweenRunsRebuildsTheConstructionProgram) {
   std::string home = MakePageHome("page-edited");
   auto first = RunPage(home, "game/title.cmml", 1);

@@ -157,12 +157,16 @@ TEST(PlayerCli, HeadlessWithoutAPageOrAFrameCountEndsAfterBoot) {
 
 TEST(PlayerCli, AClickOnACharacterWithoutMouseHandlersRaisesNothing) {
   // A page with one character that draws a box and defines no mouse handlers.
+  // The click selects it (the player names the object a press reached in
+  // $_tmp_cur_select before it calls its mouseDown): the box says so once.
   std::string home = MakeScratchDir("plain-click");
   std::filesystem::create_directory_symlink(std::string(LUMOV_BUILD_DIR) + "/Kernel",
                                             home + "/Kernel");
   WriteFile(home + "/game/Box.lumov",
             "extends Char;\n"
-            "function draw() {\n  fillRect(x, y, x + 20, y + 20, 255);\n}\n");
+            "function draw() {\n  fillRect(x, y, x + 20, y + 20, 255);\n"
+            "  if ($_tmp_cur_select == this && !told) { told = 1; print(\"the click reached the "
+            "box\"); }\n}\n");
   WriteFile(home + "/game/box.cmml",
             "<resourcelist name=\"box\">\n"
             " <resourcelist name=\"classes\">\n"
@@ -179,6 +183,7 @@ TEST(PlayerCli, AClickOnACharacterWithoutMouseHandlersRaisesNothing) {
                      "--input", home + "/clicks.txt", home + "/game/box.cmml"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Page Reconstruction"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the click reached the box\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
 }

@@ -32,9 +32,9 @@ TEST(SoundNativesCli, AHeadlessScriptUsesEverySoundClass) {
   }
   WriteFile(dir + "/UsesSound.lumov", script);
   auto r = RunLumovDev({"run", dir + "/UsesSound.lumov"});
-  if (r.err.find("native Method is not implemented.") != std::string::npos) {
-    GTEST_SKIP() << "the sound natives are not bound in this build";
-  }
+  // Every sound native is bound: one the kernel library names but the build
+  // does not bind is a failure, not a reason to skip.
+  EXPECT_EQ(r.err.find("native Method is not implemented."), std::string::npos) << r.err;
   auto expected = ReadScriptExpectations(script);
   ASSERT_TRUE(expected);
   EXPECT_EQ(r.exitCode, expected->exitCode) << r.err;

@@ -31,6 +31,15 @@ int PaddleCentre(const TSurface& s, int row) {
   return first < 0 ? -1 : (first + last) / 2;
 }
 
+// The game's 800 x 600 pixels on the screen, row after row.
+std::vector<uint32_t> GamePixels(const TSurface& s, int left, int top) {
+  std::vector<uint32_t> pixels;
+  for (int y = top; y < top + 600 && y < s.Height(); ++y) {
+    for (int x = left; x < left + 800 && x < s.Width(); ++x) pixels.push_back(s.GetPixel(x, y));
+  }
+  return pixels;
+}
+
 TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
   TDisplayTurn turn;
@@ -89,8 +98,19 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   ASSERT_TRUE(steered);
   EXPECT_NEAR(PaddleCentre(*steered, paddleRow), left + 740, 2);
 
-  // And the left arrow, tapped: nine pixels to the left.
-  WaitMs(300);
+  // And the left arrow, tapped: nine pixels to the left. The game first runs
+  // frames with no key held (else the tap would join the hold): the ball
+  // moves on twice after the key went up.
+  for (int frames = 0; frames < 2; ++frames) {
+    const std::unique_ptr<TSurface> before = Screenshot(dir + "/released");
+    ASSERT_TRUE(before);
+    auto later = WaitForScreen(dir + "/released", id, [&](const TSurface& s) {
+      return GamePixels(s, left, gameTop) != GamePixels(*before, left, gameTop);
+    });
+    ASSERT_TRUE(later);
+    ASSERT_NE(GamePixels(*later, left, gameTop), GamePixels(*before, left, gameTop))
+        << "the game stands still";
+  }
   Xdotool("key Left");
   auto tapped = WaitForScreen(dir + "/tap", id, paddleAt(left + 731));
   ASSERT_TRUE(tapped);

@@ -10,29 +10,28 @@
 #include "app/dev/dev_command.h"
 #include "graphics/pattern.h"
 #include "platform/core/text_codec.h"
-#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 
 namespace {
 
-std::vector<std::string>& ConsoleLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void KeepConsoleLine(std::string_view text) {
-  ConsoleLines().emplace_back(text);
-}
+// Console lines (what cutting reports) are kept and listed after the patterns.
+class TKeepingHost final : public TKernelHost {
+ public:
+  void ConsoleLine(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
 
 int RunCut(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: lumov-dev cut IMAGE...\n");
     return 2;
   }
-  SetConsoleHandler(KeepConsoleLine);
+  TKeepingHost host;
   int status = 0;
   for (int i = 1; i < argc; ++i) {
+    TKernelHostScope useHost(host);
     try {
       PatternList().AddImage(PatternCache(), argv[i]);
     } catch (const EImageLoadError& e) {
@@ -41,7 +40,6 @@ int RunCut(int argc, char** argv) {
       break;
     }
   }
-  SetConsoleHandler(nullptr);
   if (status != 0) return status;
   int32_t number = 0;
   for (size_t entry = 0; entry < PatternList().Entries(); ++entry) {
@@ -50,7 +48,7 @@ int RunCut(int argc, char** argv) {
                   e.transparentColor & 0xFFFFFF);
     }
   }
-  for (const std::string& line : ConsoleLines()) std::printf("%s\n", Cp932ToUtf8(line).c_str());
+  for (const std::string& line : host.lines) std::printf("%s\n", Cp932ToUtf8(line).c_str());
   return 0;
 }
 

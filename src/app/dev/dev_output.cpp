@@ -3,12 +3,23 @@
 #include <string>
 
 #include "platform/core/text_codec.h"
-#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 namespace {
 
-void DropLine(std::string_view) {}
+// lumov-dev's kernel host: the routing above.
+class TDevHost final : public TKernelHost {
+ public:
+  void ConsoleLine(std::string_view text) override {
+    if (verbose) LineToStderr(text);
+  }
+  void ScriptPrint(std::string_view text) override { PrintToStdout(text); }
+  void Warning(std::string_view text) override { LineToStderr(text); }
+  void MessageBox(std::string_view text) override { LineToStderr(text); }
+
+  bool verbose = false;
+};
 
 }  // namespace
 
@@ -27,12 +38,9 @@ void LineToStderr(std::string_view text) {
 }
 
 void SplitConsoleOutput(bool verbose) {
-  SetConsoleHandler(verbose ? LineToStderr : DropLine);
-  SetPrintHandler(PrintToStdout);
-  SetWarningHandler(LineToStderr);
-  TConsoleHooks hooks = ConsoleHooks();
-  hooks.messageBox = LineToStderr;
-  SetConsoleHooks(hooks);
+  static TDevHost host;
+  host.verbose = verbose;
+  SetKernelHost(&host);
 }
 
 }  // namespace lumov

@@ -76,16 +76,16 @@ int RunPageCommand(int argc, char** argv) {
     std::fprintf(stderr, "the page did not start\n");
     return 1;
   }
-  for (long frame = 0; frame < frames && gRun.rootProcess; ++frame) {
+  for (long frame = 0; frame < frames && RunState().rootProcess; ++frame) {
     SetGlobalInt("$_doDraw", 1);
-    gRun.preempted = false;
-    if (!gRun.rootProcess->halted) Run(gRun.rootProcess, kUnlimitedSteps);
+    RunState().preempted = false;
+    if (!RunState().rootProcess->halted) Run(RunState().rootProcess, kUnlimitedSteps);
     PerformPendingPage();
   }
-  int32_t before = gCounters.liveObjects;
+  int32_t before = Counters().liveObjects;
   StopProgram();
   WriteKernelLine(stderr, "live objects: " + std::to_string(before) + " before the stop, " +
-                              std::to_string(gCounters.liveObjects) + " after");
+                              std::to_string(Counters().liveObjects) + " after");
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "frontend/compiled_info.h"
 #include "frontend/lexer.h"
 #include "frontend/result_list.h"
+#include "platform/core/kernel_context.h"
 #include "resources/classes/class_alias.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
@@ -60,27 +61,26 @@ void ReportCheckLine(const std::string& line) {
 }  // namespace
 
 TDebugger& Debugger() {
-  static TDebugger debugger;
-  return debugger;
+  return KernelValue<TDebugger, TKernelSlot::kDebugger>();
 }
 
 void TDebugger::Break() {
   stopped_ = true;
   ShowWindow();
   Refresh(true);
-  gRun.debuggerAllowance = 0;
+  RunState().debuggerAllowance = 0;
   caption_ = CatalogueText("Stopping");
-  while (gRun.debuggerAllowance <= 0) {
+  while (RunState().debuggerAllowance <= 0) {
     if (!hooks_.handleMessage) {
       // Nobody can press a button: go on as though Run had been pressed.
-      gRun.debuggerAllowance = kUnlimitedSteps;
+      RunState().debuggerAllowance = kUnlimitedSteps;
       break;
     }
     if (!hooks_.handleMessage()) {
       // The application is closing: the process is not continued.
       closing_ = true;
-      if (gRun.current) Halt(gRun.current);
-      gRun.debuggerAllowance = kUnlimitedSteps;
+      if (RunState().current) Halt(RunState().current);
+      RunState().debuggerAllowance = kUnlimitedSteps;
       break;
     }
   }
@@ -92,7 +92,7 @@ void TDebugger::Refresh(bool forced) {
   funcList.clear();
   funcList.push_back("- Main -");
   listing.clear();
-  TProcess* p = gRun.current;
+  TProcess* p = RunState().current;
   if (!forced && p) return;
   if (!p) return;
   if (const TCodeBlock* block = BlockOf(p)) ListFrom(block, p->pc, listing);
@@ -105,20 +105,20 @@ void TDebugger::Refresh(bool forced) {
 }
 
 void TDebugger::RunCurrent() {
-  TProcess* p = gRun.current;
+  TProcess* p = RunState().current;
   if (Stopped() || !p || p->running) return;
   lumov::Run(p, kRunBudget);
 }
 
 void TDebugger::Step() {
   breakAddress_ = 0;
-  gRun.debuggerAllowance = 1;
+  RunState().debuggerAllowance = 1;
   RunCurrent();
 }
 
 void TDebugger::Run() {
   breakAddress_ = 0;
-  gRun.debuggerAllowance = kUnlimitedSteps;
+  RunState().debuggerAllowance = kUnlimitedSteps;
   RunCurrent();
 }
 
@@ -128,12 +128,12 @@ void TDebugger::RunTo() {
 }
 
 void TDebugger::Stop() {
-  if (gRun.current) Halt(gRun.current);
-  gRun.debuggerAllowance = 1;
+  if (RunState().current) Halt(RunState().current);
+  RunState().debuggerAllowance = 1;
 }
 
 void TDebugger::Collect() {
-  if (!gRun.rootProcess) return;
+  if (!RunState().rootProcess) return;
   objects.clear();
   lumov::Collect(true);
   lumov::Collect(false);
@@ -200,13 +200,13 @@ int64_t ParseBreakAddress(std::string_view text) {
 
 void InstallDebugger(const TDebuggerCaptionSource* loop) {
   Debugger().SetFrameLoop(loop);
-  gRun.stopInDebugger = [] { Debugger().Break(); };
+  RunState().stopInDebugger = [] { Debugger().Break(); };
   SetCheckReportHook(ReportCheckLine);
 }
 
 void UninstallDebugger() {
   SetCheckReportHook(nullptr);
-  gRun.stopInDebugger = nullptr;
+  RunState().stopInDebugger = nullptr;
   Debugger().SetFrameLoop(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/kernel_context.h"
 #include "platform/core/text_codec.h"
 #include "platform/shell/button_box.h"
 #include "runtime/vm/string_object.h"
@@ -45,84 +46,93 @@ class TMessageBoxDialogs : public TDialogBackend {
 THeadlessDialogs headless;
 TDialogBackend* backend = &headless;
 
-TInputBox inputBox;
-TSelectBox selectBox;
-TTextEditor textEditor;
+// What the script dialogs show and answer.
+struct TScriptDialogs {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kDialogs;
+  TInputBox inputBox;
+  TSelectBox selectBox;
+  TTextEditor textEditor;
+};
+TScriptDialogs& Dialogs() {
+  return KernelPart<TScriptDialogs>();
+}
 
 bool Given(TValue* receiver, int32_t count, int32_t i) {
   return i <= count && NativeArg(receiver, i)->tag != tvNull;
 }
 
 void OpenInputBox(TValue* receiver, int32_t count, int32_t) {
-  if (Given(receiver, count, 1)) inputBox.caption = ValueToText(*NativeArg(receiver, 1));
-  if (Given(receiver, count, 2)) inputBox.label = ValueToText(*NativeArg(receiver, 2));
-  if (Given(receiver, count, 3)) inputBox.text = ValueToText(*NativeArg(receiver, 3));
-  inputBox.status = 0;
-  backend->ShowInputBox(inputBox);
+  if (Given(receiver, count, 1)) Dialogs().inputBox.caption = ValueToText(*NativeArg(receiver, 1));
+  if (Given(receiver, count, 2)) Dialogs().inputBox.label = ValueToText(*NativeArg(receiver, 2));
+  if (Given(receiver, count, 3)) Dialogs().inputBox.text = ValueToText(*NativeArg(receiver, 3));
+  Dialogs().inputBox.status = 0;
+  backend->ShowInputBox(Dialogs().inputBox);
 }
 
 void InputBoxStatus(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, inputBox.status);
+  SetInt(*receiver, Dialogs().inputBox.status);
 }
 
 void InputBoxText(TValue* receiver, int32_t, int32_t) {
-  SetObject(*receiver, NewString(inputBox.text));
+  SetObject(*receiver, NewString(Dialogs().inputBox.text));
 }
 
 void OpenSelectBox(TValue* receiver, int32_t count, int32_t) {
   if (count < 6) return;
-  selectBox.message = ValueToText(*NativeArg(receiver, 1));
-  selectBox.caption = ValueToText(*NativeArg(receiver, 2));
-  for (int i = 0; i < 4; ++i) selectBox.buttons[i] = ValueToText(*NativeArg(receiver, 3 + i));
+  Dialogs().selectBox.message = ValueToText(*NativeArg(receiver, 1));
+  Dialogs().selectBox.caption = ValueToText(*NativeArg(receiver, 2));
+  for (int i = 0; i < 4; ++i)
+    Dialogs().selectBox.buttons[i] = ValueToText(*NativeArg(receiver, 3 + i));
   // Buttons 3 and 4 show only when given a text (a null argument reads "null").
-  selectBox.shown[2] = selectBox.buttons[2] != "null";
-  selectBox.shown[3] = selectBox.buttons[3] != "null";
-  selectBox.status = 0;
-  backend->ShowSelectBox(selectBox);
+  Dialogs().selectBox.shown[2] = Dialogs().selectBox.buttons[2] != "null";
+  Dialogs().selectBox.shown[3] = Dialogs().selectBox.buttons[3] != "null";
+  Dialogs().selectBox.status = 0;
+  backend->ShowSelectBox(Dialogs().selectBox);
 }
 
 void SelectBoxStatus(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, selectBox.status);
+  SetInt(*receiver, Dialogs().selectBox.status);
 }
 
 void EditText(TValue* receiver, int32_t count, int32_t) {
   if (count < 7) return;
-  textEditor.x = ValueToInt(*NativeArg(receiver, 1));
-  textEditor.y = ValueToInt(*NativeArg(receiver, 2));
-  textEditor.width = ValueToInt(*NativeArg(receiver, 3));
-  textEditor.height = ValueToInt(*NativeArg(receiver, 4));
-  textEditor.fontName = ValueToText(*NativeArg(receiver, 5));
-  textEditor.fontSize = ValueToInt(*NativeArg(receiver, 6));
-  textEditor.singleLine = ValueToInt(*NativeArg(receiver, 7)) == 1;
-  textEditor.shown = true;
-  backend->ShowTextEditor(textEditor);
+  Dialogs().textEditor.x = ValueToInt(*NativeArg(receiver, 1));
+  Dialogs().textEditor.y = ValueToInt(*NativeArg(receiver, 2));
+  Dialogs().textEditor.width = ValueToInt(*NativeArg(receiver, 3));
+  Dialogs().textEditor.height = ValueToInt(*NativeArg(receiver, 4));
+  Dialogs().textEditor.fontName = ValueToText(*NativeArg(receiver, 5));
+  Dialogs().textEditor.fontSize = ValueToInt(*NativeArg(receiver, 6));
+  Dialogs().textEditor.singleLine = ValueToInt(*NativeArg(receiver, 7)) == 1;
+  Dialogs().textEditor.shown = true;
+  backend->ShowTextEditor(Dialogs().textEditor);
 }
 
 void IsEditing(TValue* receiver, int32_t, int32_t) {
-  SetInt(*receiver, textEditor.shown && backend->TextEditorActive(textEditor) ? 1 : 0);
+  SetInt(*receiver,
+         Dialogs().textEditor.shown && backend->TextEditorActive(Dialogs().textEditor) ? 1 : 0);
 }
 
 void EditorText(TValue* receiver, int32_t, int32_t) {
-  SetObject(*receiver, NewString(textEditor.VisibleText()));
+  SetObject(*receiver, NewString(Dialogs().textEditor.VisibleText()));
 }
 
 void SetEditorText(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   std::string text = ValueToText(*NativeArg(receiver, 1));
-  textEditor.multiLineText = text;
-  textEditor.singleLineText = std::move(text);
+  Dialogs().textEditor.multiLineText = text;
+  Dialogs().textEditor.singleLineText = std::move(text);
 }
 
 }  // namespace
 
 TInputBox& InputBoxWindow() {
-  return inputBox;
+  return Dialogs().inputBox;
 }
 TSelectBox& SelectBoxWindow() {
-  return selectBox;
+  return Dialogs().selectBox;
 }
 TTextEditor& TextEditorWindow() {
-  return textEditor;
+  return Dialogs().textEditor;
 }
 
 void SetDialogBackend(TDialogBackend* b) {
@@ -135,9 +145,9 @@ TDialogBackend& MessageBoxDialogs() {
 }
 
 void ResetDialogs() {
-  inputBox = TInputBox{};
-  selectBox = TSelectBox{};
-  textEditor = TTextEditor{};
+  Dialogs().inputBox = TInputBox{};
+  Dialogs().selectBox = TSelectBox{};
+  Dialogs().textEditor = TTextEditor{};
 }
 
 const TNativeGroup& InputBoxNatives() {

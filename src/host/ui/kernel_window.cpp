@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
@@ -26,8 +27,7 @@ struct TKernelWindow {
 };
 
 TKernelWindow& Window() {
-  static TKernelWindow window;
-  return window;
+  return KernelValue<TKernelWindow, TKernelSlot::kKernelWindow>();
 }
 
 }  // namespace

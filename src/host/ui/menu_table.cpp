@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "host/ui/design_session.h"
+#include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
 #include "host/ui/player_ui_host.h"
+#include "pages/project_manager.h"
 #include "platform/display/virtual_keys.h"
 #include "runtime/vm/catalogue.h"
 #include "sound/sound_manager.h"
@@ -68,6 +71,64 @@ TMenuRow Hidden(const char* id, const char* parent, const char* key, TMenuKey sh
   return {.id = id, .parent = parent, .key = key, .flags = kMenuHidden, .shortcut = shortcut};
 }
 
+// Rows of the page editor: hidden at run time, shown while the player hosts
+// the editor (lumov --design). Without the editor their actions do nothing.
+bool Designing(TMenuContext&) {
+  TDesignSession* s = DesignSession();
+  return s && s->Active();
+}
+
+TMenuRow Design(const char* id, const char* parent, const char* key, TMenuAction action,
+                TMenuKey shortcut = {}, TMenuTest enabled = Designing) {
+  return {.id = id,
+          .parent = parent,
+          .key = key,
+          .flags = kMenuHidden | kMenuDesign,
+          .shortcut = shortcut,
+          .enabled = enabled,
+          .action = action};
+}
+
+TMenuRow DesignMenu(const char* id, const char* key) {
+  return {.id = id, .parent = "", .key = key, .flags = kMenuHidden | kMenuDesign};
+}
+
+template <void (TDesignSession::*kEdit)()>
+void Edit(TMenuContext&) {
+  if (TDesignSession* s = DesignSession(); s && s->Active()) (s->*kEdit)();
+}
+
+template <void (TPageEditorUi::*kShow)()>
+void Show(TMenuContext&) {
+  if (TPageEditorUi* editor = PageEditorUi()) (editor->*kShow)();
+}
+
+void StopToDesign(TMenuContext&) {
+  if (TDesignSession* s = DesignSession()) s->StopToDesign();
+}
+
+bool CanPaste(TMenuContext& c) {
+  return Designing(c) && DesignSession()->CanPaste();
+}
+bool CanUndo(TMenuContext& c) {
+  return Designing(c) && DesignSession()->CanUndo();
+}
+bool CanRedo(TMenuContext& c) {
+  return Designing(c) && DesignSession()->CanRedo();
+}
+bool Running(TMenuContext&) {
+  return DesignSession() && DesignSession()->Running();
+}
+bool HasProject(TMenuContext&) {
+  return DesignSession() && !PrjManager().ProjectFile().empty();
+}
+bool Always(TMenuContext&) {
+  return true;
+}
+void Save(TMenuContext&) {
+  if (TDesignSession* s = DesignSession(); s && s->Active()) s->Save();
+}
+
 TMenuRow Separator(const char* id, const char* parent, uint32_t flags = 0) {
   return {.id = id, .parent = parent, .key = "-", .flags = kMenuSeparator | flags};
 }
@@ -79,22 +140,26 @@ TMenuRow Separator(const char* id, const char* parent, uint32_t flags = 0) {
 // do nothing).
 const std::vector<TMenuRow>& Rows() {
   static const std::vector<TMenuRow> rows = {
-      // The hidden File menu of the development environment.
-      Hidden("F1", "", "&File"),
+      // The File menu of the development environment (shown by the page
+      // editor).
+      DesignMenu("F1", "&File"),
       Hidden("M2", "F1", "Main Menu"),
-      Hidden("N2", "F1", "&New Project"),
-      Hidden("P3", "F1", "Add new page to the project"),
-      Hidden("Open1", "F1", "&Open Page/Project"),
-      Hidden("S4", "F1", "&Save Page"),
-      Hidden("A1", "F1", "Save &as.."),
-      Hidden("R2", "F1", "Deploy(&R)"),
+      Design("N2", "F1", "&New Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
+      Design("P3", "F1", "Add new page to the project", Show<&TPageEditorUi::ShowNewPage>, {},
+             HasProject),
+      Design("EditPage", "F1", "&Edit Page", StopToDesign, {}, Running),
+      Design("RunPage", "F1", "&Run", Edit<&TDesignSession::RunFromStart>),
+      Design("Open1", "F1", "&Open Page/Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
+      Design("S4", "F1", "&Save Page", Save, Ctrl('S')),
+      Design("A1", "F1", "Save &as..", Show<&TPageEditorUi::ShowChooser>),
+      Design("R2", "F1", "Deploy(&R)", Show<&TPageEditorUi::Deploy>, {}, HasProject),
       {.id = "Exit2",
        .parent = "F1",
        .key = "E&xit",
-       .flags = kMenuHidden,
+       .flags = kMenuHidden | kMenuDesign,
        .action = [](TMenuContext& c) { c.host.Exit(); }},
 
-      {.id = "F2", .parent = "", .key = "&File"},
+      {.id = "F2", .parent = "", .key = "&File", .flags = kMenuNotInDesign},
       {.id = "Exit1",
        .parent = "F2",
        .key = "E&xit",
@@ -102,43 +167,48 @@ const std::vector<TMenuRow>& Rows() {
        .action = [](TMenuContext& c) { c.host.Exit(); }},
 
       // The hidden Object menu and the design-mode pop-up menu.
-      Hidden("O2", "", "&Object"),
-      Hidden("N4", "O2", "&New"),
-      Hidden("Cut1", "O2", "Cut(&X)"),
-      Hidden("C2", "O2", "&Copy"),
-      Hidden("Paste1", "O2", "&Paste"),
-      Hidden("Rename1", "O2", "&Rename"),
-      Hidden("Delete1", "O2", "&Delete"),
+      DesignMenu("O2", "&Object"),
+      Design("N4", "O2", "&New", Show<&TPageEditorUi::ShowPaletteHere>),
+      Design("Cut1", "O2", "Cut(&X)", Edit<&TDesignSession::Cut>, Ctrl('X')),
+      Design("C2", "O2", "&Copy", Edit<&TDesignSession::Copy>, Ctrl('C')),
+      Design("Paste1", "O2", "&Paste", Edit<&TDesignSession::Paste>, Ctrl('V'), CanPaste),
+      Design("Rename1", "O2", "&Rename", Show<&TPageEditorUi::ShowRename>),
+      Design("Delete1", "O2", "&Delete", Edit<&TDesignSession::DeleteSelection>,
+             {kVkDelete, false, false, false}),
+      Design("Undo1", "O2", "&Undo", Edit<&TDesignSession::Undo>, Ctrl('Z'), CanUndo),
+      Design("Redo1", "O2", "Re&do", Edit<&TDesignSession::Redo>, Ctrl('Y'), CanRedo),
       {.id = "PM", .parent = "", .key = "PM", .flags = kMenuPopup | kMenuFixedCaption},
-      {.id = "N5", .parent = "PM", .key = "&New"},
-      {.id = "Cut2", .parent = "PM", .key = "Cut(&X)"},
-      {.id = "C3", .parent = "PM", .key = "&Copy"},
-      {.id = "Paste2", .parent = "PM", .key = "&Paste"},
-      {.id = "Rename2", .parent = "PM", .key = "&Rename"},
-      {.id = "Delete2", .parent = "PM", .key = "&Delete"},
+      Design("N5", "PM", "&New", Show<&TPageEditorUi::ShowPaletteHere>),
+      Design("Cut2", "PM", "Cut(&X)", Edit<&TDesignSession::Cut>),
+      Design("C3", "PM", "&Copy", Edit<&TDesignSession::Copy>),
+      Design("Paste2", "PM", "&Paste", Edit<&TDesignSession::Paste>, {}, CanPaste),
+      Design("Rename2", "PM", "&Rename", Show<&TPageEditorUi::ShowRename>),
+      Design("Delete2", "PM", "&Delete", Edit<&TDesignSession::DeleteSelection>),
 
       // The hidden Run and Window menus.
-      Hidden("R1", "", "&Run"),
-      Hidden("S1", "R1", "&Run", F(9)),
+      DesignMenu("R1", "&Run"),
+      Design("S1", "R1", "&Run", Edit<&TDesignSession::RunFromStart>, F(9)),
       {.id = "P1",
        .parent = "R1",
        .key = "&Pause/Resume",
        .flags = kMenuHidden,
        .shortcut = F(3),
        .action = [](TMenuContext& c) { c.host.PauseResume(); }},
-      Hidden("S2", "R1", "&Stop", F(2)),
+      Design("S2", "R1", "&Stop", StopToDesign, F(2), Running),
       Hidden("D1", "R1", "&Debug"),
-      Hidden("W1", "", "&Window"),
+      DesignMenu("W1", "&Window"),
+      Design("projectPages", "W1", "&Pages of the project", Show<&TPageEditorUi::ShowPages>, {},
+             HasProject),
       Hidden("P2", "W1", "Frame Manager"),
       Hidden("classl1", "W1", "&Class"),
-      Hidden("insp1", "W1", "Object &Inspector"),
+      Design("insp1", "W1", "Object &Inspector", Show<&TPageEditorUi::ShowInspector>, {}, Always),
       Hidden("E1", "W1", "&Editor"),
       Hidden("T2", "W1", "&Templates"),
       Hidden("C1", "W1", "Glyph(&P)"),
       Hidden("M1", "W1", "Create a new &Map"),
       Hidden("S3", "W1", "&Satellite"),
       Hidden("BGMB1", "W1", "&BGM/SE"),
-      Hidden("glocbl1", "W1", "&Global Variable"),
+      Design("glocbl1", "W1", "&Global Variable", Show<&TPageEditorUi::ShowGlobals>, {}, Always),
       Hidden("T1", "W1", "Debug(&X)"),
       Hidden("F3", "W1", "Load Average"),
       Hidden("O1", "W1", "C&onsole", Ctrl(kVkF1 + 10)),
@@ -273,6 +343,9 @@ const TMenuRow* FindMenuRow(std::string_view id) {
 }
 
 bool MenuRowShown(const TMenuRow& row) {
+  const bool editor = DesignSession() != nullptr;
+  if ((row.flags & kMenuNotInDesign) && editor) return false;
+  if ((row.flags & kMenuDesign) && editor) return true;
   if (row.flags & kMenuHidden) return false;
   if (kInBrowser && (row.flags & kMenuDesktopOnly)) return false;
   return true;

@@ -47,6 +47,11 @@ enum TMenuFlag : uint32_t {
   kMenuFixedCaption = 1u << 3,
   // A menu that pops up where it is asked for, not on the bar.
   kMenuPopup = 1u << 4,
+  // Shown, though hidden at run time, while the player hosts the page
+  // editor (lumov --design).
+  kMenuDesign = 1u << 5,
+  // Not shown while the player hosts the page editor.
+  kMenuNotInDesign = 1u << 6,
 };
 
 struct TMenuRow {

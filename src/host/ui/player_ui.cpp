@@ -72,9 +72,10 @@ bool TPlayerUi::ReportError(std::string_view kernelText) {
 }
 
 void TPlayerUi::NoteEndedProcess() {
-  if (gRun.lastEnded.count == endedSeen_) return;
-  endedSeen_ = gRun.lastEnded.count;
-  errors_.NoteEnded(gRun.lastEnded.message, gRun.lastEnded.className, gRun.lastEnded.methodName);
+  if (RunState().lastEnded.count == endedSeen_) return;
+  endedSeen_ = RunState().lastEnded.count;
+  errors_.NoteEnded(RunState().lastEnded.message, RunState().lastEnded.className,
+                    RunState().lastEnded.methodName);
   changed_ = true;
 }
 
@@ -246,6 +247,7 @@ void TPlayerUi::Frame(double seconds) {
   }
   if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
   DrawCalibrationWindow();
+  if (editorWindows_) editorWindows_();
   dialogs_.Draw(display_.TopBand());
   NoteEndedProcess();
   if (errors_.Shown()) {

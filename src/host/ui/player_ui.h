@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class TPlayerUi {
   bool Changed() const { return changed_; }
 
   TMainMenu& Menu() { return menu_; }
+  // More windows drawn in every frame (the page editor's), under the
+  // dialogs and the error panel.
+  void SetEditorWindows(std::function<void()> draw) { editorWindows_ = std::move(draw); }
   TErrorPanel& Errors() { return errors_; }
   TImGuiDialogs& Dialogs() { return dialogs_; }
   TUiContext& Context() { return context_; }
@@ -141,6 +145,7 @@ class TPlayerUi {
   double rateSeconds_ = -1;
   int64_t rateFrame_ = 0;
   std::string statusMessage_;
+  std::function<void()> editorWindows_;
 };
 
 }  // namespace lumov

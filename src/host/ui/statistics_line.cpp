@@ -19,7 +19,7 @@ std::string StatisticsLine(const TRuntimeCounters& c, int64_t liveTokens, int64_
 }
 
 std::string StatisticsLine() {
-  return StatisticsLine(gCounters, LiveTokenCount(), LiveResultListCount());
+  return StatisticsLine(Counters(), LiveTokenCount(), LiveResultListCount());
 }
 
 }  // namespace lumov

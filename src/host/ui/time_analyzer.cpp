@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/clock.h"
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/time_slots.h"
 
@@ -101,8 +102,7 @@ std::vector<std::array<std::string, TTimeAnalyzer::kColumns>> TTimeAnalyzer::Lis
 }
 
 TTimeAnalyzer& TimeAnalyzer() {
-  static TTimeAnalyzer analyzer;
-  return analyzer;
+  return KernelValue<TTimeAnalyzer, TKernelSlot::kTimeAnalyzer>();
 }
 
 void InstallTimeAnalyzer() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/core/kernel_context.h"
 #include "platform/display/virtual_keys.h"
 #include "platform/fonts/font_match.h"
 
@@ -51,8 +52,7 @@ bool IsModifier(int32_t vk, int32_t a, int32_t l, int32_t r) {
 }
 
 std::map<std::string, TUiItemRect>& ItemRects() {
-  static std::map<std::string, TUiItemRect> rects;
-  return rects;
+  return KernelValue<std::map<std::string, TUiItemRect>, TKernelSlot::kUiItemRects>();
 }
 
 }  // namespace

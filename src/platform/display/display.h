@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/key_hold_counters.h"
 #include "platform/core/pixel_buffer.h"
 #include "platform/display/screen_fit.h"
 
@@ -241,6 +242,13 @@ class TDisplay {
   // counts as held once even when it is up again (a quick tap between two
   // frames is not lost). The poll takes the latch.
   bool PollKey(int32_t virtualKey);
+  // The hold counter getkey reads: how many frames in a row the key's poll
+  // (PollKey) found it down, counted once per frame unless everyPoll.
+  int32_t KeyHold(int32_t virtualKey, bool everyPoll) {
+    return holds_.Poll(virtualKey, everyPoll, [this](int32_t k) { return PollKey(k); });
+  }
+  // The scripts' next frame of key polls begins.
+  void NewKeyFrame() { holds_.NewFrame(); }
   uint32_t MouseButtons() const { return buttons_; }
   bool Active() const { return active_; }
 
@@ -279,6 +287,7 @@ class TDisplay {
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
   std::array<bool, 256> pressedSincePoll_{};
+  TKeyHoldCounters holds_;
   // The picture; while a picture given to ShowPicture is held, its pixels
   // are those of held_ and picture_ is brought up to date on demand.
   mutable TPixelBuffer picture_;

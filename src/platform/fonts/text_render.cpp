@@ -53,6 +53,29 @@ std::unordered_map<TRenderKey, TRendered, TRenderKeyHash>& RenderCache() {
   return cache;
 }
 
+// The coverage of a text as asked for: face (kernel text), pixel size, style
+// bits and the text's own bytes. A text drawn again in the next frame finds
+// its coverage here without converting the text, matching the face or
+// asking the font for its glyphs again. Emptied with the open fonts.
+struct TRequestKey {
+  std::string face;
+  int pixels = 0;
+  int style = 0;
+  std::string text;
+  friend bool operator==(const TRequestKey&, const TRequestKey&) = default;
+};
+struct TRequestKeyHash {
+  size_t operator()(const TRequestKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    h ^= std::hash<std::string>()(k.face) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h ^ (static_cast<size_t>(k.pixels) << 8) ^ static_cast<size_t>(k.style);
+  }
+};
+std::unordered_map<TRequestKey, TRendered, TRequestKeyHash>& RequestCache() {
+  static std::unordered_map<TRequestKey, TRendered, TRequestKeyHash> cache;
+  return cache;
+}
+
 // Open fonts by file, index, pixel size and style. Kept small: a game uses a
 // handful of faces and sizes.
 using TOpenFonts = std::map<std::tuple<std::string, int, int, int>, TTF_Font*>;
@@ -67,6 +90,7 @@ void CloseOpenFonts() {
   }
   OpenFonts().clear();
   RenderCache().clear();
+  RequestCache().clear();
 }
 
 TTF_Font* OpenFont(const TFontFace& face, int pixels, int style) {
@@ -182,12 +206,23 @@ bool MeasureText(const TFontRequest& request, std::string_view text, int32_t& wi
 
 TTextCoverage RenderTextCoverage(const TFontRequest& request, std::string_view text) {
   if (text.empty()) return {};
-  const std::string utf8 = Cp932ToUtf8(text);
-  TTF_Font* font = FontFor(request, utf8);
-  if (font == nullptr) return {};
-  const TRendered* r = Render(font, utf8);
-  if (r == nullptr || r->width == 0) return {};
-  return {r->width, r->height, r->coverage.data()};
+  TRequestKey key{std::string(request.face), PixelSize(request.points),
+                  (request.bold ? 1 : 0) | (request.italic ? 2 : 0) | (request.underline ? 4 : 0),
+                  std::string(text)};
+  auto& known = RequestCache();
+  auto it = known.find(key);
+  if (it == known.end()) {
+    const std::string utf8 = Cp932ToUtf8(text);
+    TTF_Font* font = FontFor(request, utf8);
+    if (font == nullptr) return {};
+    const TRendered* r = Render(font, utf8);
+    if (r == nullptr) return {};
+    if (known.size() >= 512) known.clear();
+    it = known.emplace(std::move(key), *r).first;
+  }
+  const TRendered& r = it->second;
+  if (r.width == 0) return {};
+  return {r.width, r.height, r.coverage.data()};
 }
 
 void CloseFonts() {

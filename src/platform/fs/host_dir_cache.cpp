@@ -8,6 +8,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov::fs_detail {
 namespace {
 
@@ -36,8 +38,7 @@ struct TListing {
 };
 
 std::unordered_map<std::string, TListing>& Cache() {
-  static std::unordered_map<std::string, TListing> cache;
-  return cache;
+  return KernelValue<std::unordered_map<std::string, TListing>, TKernelSlot::kHostDirCache>();
 }
 
 bool SameStamp(const TListing& l, const struct stat& st) {

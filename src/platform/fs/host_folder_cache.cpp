@@ -5,6 +5,8 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov::fs_detail {
 namespace {
 
@@ -19,8 +21,7 @@ struct TKnownFolder {
 };
 
 std::unordered_map<std::string, TKnownFolder>& Folders() {
-  static auto* folders = new std::unordered_map<std::string, TKnownFolder>();
-  return *folders;
+  return KernelValue<std::unordered_map<std::string, TKnownFolder>, TKernelSlot::kHostFolders>();
 }
 
 bool Holds(const TFolderStamp& stamp) {

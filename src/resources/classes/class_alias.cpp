@@ -4,15 +4,14 @@
 #include <string>
 
 #include "platform/core/ascii_case.h"
+#include "platform/core/kernel_context.h"
 #include "resources/classes/class_resource.h"
 
 namespace lumov {
 namespace {
 
 std::map<std::string, TRTTI*>& Table() {
-  // Never destroyed: classes leave it as they die, even at program exit.
-  static auto* table = new std::map<std::string, TRTTI*>();
-  return *table;
+  return KernelValue<std::map<std::string, TRTTI*>, TKernelSlot::kClassAliases>();
 }
 
 bool registration = true;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/tree/resource_paths.h"
 
@@ -9,8 +10,7 @@ namespace lumov {
 namespace {
 
 std::string& PageFolderSetting() {
-  static std::string folder;
-  return folder;
+  return KernelValue<std::string, TKernelSlot::kPageFolder>();
 }
 
 bool IsLead(unsigned char c) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/kernel_context.h"
 #include "platform/fs/confined_file.h"
 #include "platform/fs/host_fs.h"
 #include "resources/files/file_sandbox.h"
@@ -16,8 +17,7 @@ namespace lumov {
 namespace {
 
 std::string& ProjectFolderSetting() {
-  static std::string folder;
-  return folder;
+  return KernelValue<std::string, TKernelSlot::kProjectFolder>();
 }
 
 std::string WithoutTrailingSeparator(std::string folder) {

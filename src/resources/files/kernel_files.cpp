@@ -1,5 +1,6 @@
 #include "resources/files/kernel_files.h"
 
+#include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
 #include "resources/tree/resource_paths.h"
 
@@ -7,8 +8,7 @@ namespace lumov {
 namespace {
 
 std::vector<std::string>& Store() {
-  static std::vector<std::string> lines;
-  return lines;
+  return KernelValue<std::vector<std::string>, TKernelSlot::kKernelFiles>();
 }
 
 bool IsNameChar(char c) {

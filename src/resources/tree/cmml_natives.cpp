@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/core/kernel_context.h"
 #include "resources/markup/markup.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
@@ -42,9 +43,9 @@ class TMarkupDocument {
   std::unordered_map<const TSGML*, std::unique_ptr<TMarkupNode>> nodes_;
 };
 
-std::unordered_map<TMarkupDocument*, std::unique_ptr<TMarkupDocument>>& Documents() {
-  static std::unordered_map<TMarkupDocument*, std::unique_ptr<TMarkupDocument>> documents;
-  return documents;
+using TDocuments = std::unordered_map<TMarkupDocument*, std::unique_ptr<TMarkupDocument>>;
+TDocuments& Documents() {
+  return KernelValue<TDocuments, TKernelSlot::kMarkupDocuments>();
 }
 
 TMarkupNode* NodeOf(const TValue& v) {

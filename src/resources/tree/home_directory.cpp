@@ -1,11 +1,12 @@
 #include "resources/tree/home_directory.h"
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 namespace {
 
 std::string& Home() {
-  static auto* home = new std::string();
-  return *home;
+  return KernelValue<std::string, TKernelSlot::kHomeDirectory>();
 }
 
 }  // namespace

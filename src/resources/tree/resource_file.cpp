@@ -2,6 +2,7 @@
 // base directory.
 #include <algorithm>
 
+#include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/markup/markup.h"
@@ -12,18 +13,23 @@
 namespace lumov {
 namespace {
 
-TResource* rootResource = nullptr;
+// The root of the kernel's resource tree (owned by whoever read it).
+struct TRootResource {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kResourceTree;
+  TResource* rootResource = nullptr;
+};
+TRootResource& Root() {
+  return KernelPart<TRootResource>();
+}
 
 std::string& BaseDir() {
-  static std::string dir;
-  return dir;
+  return KernelValue<std::string, TKernelSlot::kResourceBaseDir>();
 }
 
 // Files being read right now, outermost first: a link back to one of them
 // would never end.
 std::vector<std::string>& FilesBeingRead() {
-  static std::vector<std::string> files;
-  return files;
+  return KernelValue<std::vector<std::string>, TKernelSlot::kFilesBeingRead>();
 }
 
 // Nesting of linked files beyond this is refused as well.
@@ -32,10 +38,10 @@ constexpr size_t kMaxLinkDepth = 16;
 }  // namespace
 
 TResource* RootResource() {
-  return rootResource;
+  return Root().rootResource;
 }
 void SetRootResource(TResource* root) {
-  rootResource = root;
+  Root().rootResource = root;
 }
 
 const std::string& ResourceBaseDir() {

@@ -1,38 +1,22 @@
 #include "runtime/lib/key_state.h"
 
-#include <array>
 #include <cmath>
+
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 
-TKeyInput gKeyInput;
-
-namespace {
-
-struct TKeySlot {
-  int32_t hold = 0;
-  bool polled = false;
-};
-std::array<TKeySlot, 256> keys;
-
-}  // namespace
-
 int32_t PollKey(double key) {
-  if (!gKeyInput.applicationActive && gKeyInput.keysOffWhenInactive) return 0;
+  TKeyInput& input = KeyInput();
+  if (!input.applicationActive && input.keysOffWhenInactive) return 0;
   double t = std::trunc(key);
   int32_t k = (t < 0 || t > 255 || std::isnan(t)) ? 0 : static_cast<int32_t>(t);
-  TKeySlot& slot = keys[static_cast<size_t>(k)];
-  if (gKeyInput.designMode || !slot.polled) {
-    bool down = gKeyInput.keyDown && gKeyInput.keyDown(k);
-    slot.hold = down ? slot.hold + 1 : 0;
-    slot.polled = true;
-  }
-  return slot.hold;
+  return KernelHost().KeyHold(k, input.designMode);
 }
 
 void NewKeyFrame() {
-  for (TKeySlot& slot : keys) slot.polled = false;
-  if (gKeyInput.clearJoystickLatches) gKeyInput.clearJoystickLatches();
+  KernelHost().NewKeyFrame();
+  if (KeyInput().clearJoystickLatches) KeyInput().clearJoystickLatches();
 }
 
 }  // namespace lumov

@@ -1,25 +1,30 @@
-// Keyboard state as scripts read it with getkey: per virtual-key code a hold
-// counter and a polled-this-frame flag. The platform's asynchronous key query
-// and the application state are set by the host.
+// Keyboard state as scripts read it with getkey. The host's display latches
+// presses and keeps the per-frame hold counters (TKernelHost::KeyHold); the
+// kernel keeps whether keys read at all: the application state and the
+// project's switch, and design mode, in which every poll counts.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 struct TKeyInput {
-  bool (*keyDown)(int32_t virtualKey) = nullptr;  // unset: every key is up
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kKeyInput;
   void (*clearJoystickLatches)() = nullptr;
   bool applicationActive = true;
   bool keysOffWhenInactive = true;  // until a project sets deactivation_disablekey
   bool designMode = false;
 };
-extern TKeyInput gKeyInput;
+inline TKeyInput& KeyInput() {
+  return KernelPart<TKeyInput>();
+}
 
 // The hold counter of key k after polling it (once per frame unless in design
 // mode); 0 while the application is inactive and keys are off then.
 int32_t PollKey(double key);
-// Clears the polled flags (and the joysticks' per-frame latches).
+// Starts the next frame of polls (and clears the joysticks' latches).
 void NewKeyFrame();
 
 }  // namespace lumov

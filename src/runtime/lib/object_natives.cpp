@@ -3,6 +3,7 @@
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/script_class.h"
@@ -54,12 +55,12 @@ void RefCount(TValue* receiver, int32_t count, int32_t) {
 }
 
 void BreakExec(TValue*, int32_t, int32_t) {
-  gRun.debuggerAllowance = 0;
-  if (gRun.current) gRun.current->stepsLeft = 0;
+  RunState().debuggerAllowance = 0;
+  if (RunState().current) RunState().current->stepsLeft = 0;
 }
 
 void CurrentFunc(TValue* receiver, int32_t, int32_t) {
-  TProcess* p = gRun.current;
+  TProcess* p = RunState().current;
   if (!p || !p->frame) return;
   if (TFunction* f = FunctionFromHandle(p->frame->method)) {
     SetObject(*receiver, NewString(f->GetName()));
@@ -67,7 +68,7 @@ void CurrentFunc(TValue* receiver, int32_t, int32_t) {
 }
 
 void Refresh(TValue*, int32_t, int32_t) {
-  if (ConsoleHooks().tickSequencer) ConsoleHooks().tickSequencer();
+  KernelHost().TickSequencer();
 }
 
 void ErrorValueNative(TValue* receiver, int32_t, int32_t) {
@@ -91,7 +92,7 @@ void GetKey(TValue* receiver, int32_t count, int32_t) {
 void Print(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   std::string text = ValueToText(*NativeArg(receiver, 1));
-  TTraceList trace = gRun.current ? StackTrace(gRun.current) : TTraceList{};
+  TTraceList trace = RunState().current ? StackTrace(RunState().current) : TTraceList{};
   ConsoleScriptPrint(text, trace);
 }
 

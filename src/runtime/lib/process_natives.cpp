@@ -17,11 +17,11 @@ TProcess* ProcessArg(TValue* receiver, int32_t count) {
 }
 
 void Suspend(TValue*, int32_t, int32_t) {
-  if (gRun.current) Yield(gRun.current);
+  if (RunState().current) Yield(RunState().current);
 }
 
 void CurrentProcess(TValue* receiver, int32_t, int32_t) {
-  if (gRun.current) SetNative(*receiver, gRun.current->Handle());
+  if (RunState().current) SetNative(*receiver, RunState().current->Handle());
 }
 
 void ProcessInit(TValue* receiver, int32_t count, int32_t) {

@@ -35,8 +35,7 @@ float TRandomGenerator::Unit() {
 }
 
 TRandomGenerator& SharedRandom() {
-  static TRandomGenerator generator;
-  return generator;
+  return KernelPart<TRandomGenerator>();
 }
 
 }  // namespace lumov

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 // The generator's fixed constants. The start value is also the seeding
@@ -20,6 +22,7 @@ inline constexpr uint32_t kRandomRange = 0x40000000;  // 2^30: draws lie below i
 
 class TRandomGenerator {
  public:
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kRandom;
   uint32_t State() const { return state_; }
   void SetState(uint32_t state) { state_ = state; }
 

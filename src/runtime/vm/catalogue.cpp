@@ -7,6 +7,7 @@
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/host_file_read.h"
+#include "platform/core/kernel_context.h"
 
 namespace lumov {
 namespace {
@@ -22,6 +23,7 @@ std::optional<TLanguage> EnvironmentLanguage() {
 }
 
 struct TCatalogue {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCatalogue;
   std::string home;
   bool loaded = false;
   TLanguage language = EnvironmentLanguage().value_or(TLanguage::kEnglish);
@@ -62,8 +64,7 @@ struct TCatalogue {
 };
 
 TCatalogue& Catalogue() {
-  static TCatalogue catalogue;
-  return catalogue;
+  return KernelPart<TCatalogue>();
 }
 
 }  // namespace

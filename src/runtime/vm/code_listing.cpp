@@ -91,7 +91,7 @@ void ListCode(const uint32_t* block, size_t byteLength, std::vector<std::string>
     const uint32_t* p = block + i;
     uint32_t op = *p;
     if (op >= kOpcodeCount) RaiseRuntimeError(KernelText("異常な命令が入っています"));
-    if (op == Op_Halt) return;
+    if (OpcodeFlow(op) == TFlow::Stop) return;
     size_t length =
         op == Op_PushString ? 8 + size_t{i + 1 < words ? p[1] : 0} : FixedInstructionLength(op);
     if (i + length / 4 > words) RaiseRuntimeError(KernelText("異常な命令が入っています"));

@@ -18,13 +18,6 @@ enum TWordKind : uint8_t {
   kAbsorbed = 2,  // an Op_Deref kept inside a fused instruction (a jump may land on it)
 };
 
-// Words an instruction takes from the stack at least, and how the depth
-// changes when it falls through.
-struct TStackUse {
-  int64_t need = 0;
-  int64_t delta = 0;
-};
-
 // Calls find the receiver count cells above the top; a count this large is
 // never written by the compiler and would only overflow the arithmetic.
 constexpr uint32_t kMaxCallCount = 1u << 16;
@@ -34,66 +27,6 @@ std::string At(size_t word, const char* what) {
   char offset[16];
   std::snprintf(offset, sizeof offset, "%08X", static_cast<unsigned>(word * 4));
   return std::string(offset) + ": " + what;
-}
-
-bool IsJump(uint32_t op) {
-  return op == Op_Jump || op == Op_JumpZero || op == Op_Jump_And || op == Op_Jump_Or ||
-         op == Op_DoForIn;
-}
-
-bool IsCall(uint32_t op) {
-  return op == Op_DCall || op == Op_SCall || op == Op_SuperCall || op == Op_NativeCall ||
-         op == Op_Constructor;
-}
-
-TStackUse StackUse(const uint32_t* p) {
-  switch (*p) {
-    case Op_Pop:
-      return {1, -1};
-    case Op_Push:
-    case Op_PushString:
-    case Op_PushThis:
-    case Op_LocalValPtr:
-    case Op_ArgValPtr:
-    case Op_PushThis_SMemberValPtr:
-    case Op_PushThis_SMemberValPtr_Deref:
-    case Op_LocalValPtr_Deref:
-    case Op_ArgValPtr_Deref:
-    case Op_Push_Deref:
-      return {0, 1};
-    case Op_DMemberValPtr:
-    case Op_DMemberValPtr_Deref:
-    case Op_Is:
-    case Op_Not:
-    case Op_Neg:
-    case Op_Deref:
-      return {1, 0};
-    case Op_DCall:
-    case Op_SCall:
-    case Op_SuperCall:
-    case Op_NativeCall:
-    case Op_Constructor:
-      return {static_cast<int64_t>(p[1]) + 1, -static_cast<int64_t>(p[1])};
-    case Op_Jump:
-    case Op_Point:
-      return {0, 0};
-    case Op_JumpZero:
-    case Op_Jump_And:
-    case Op_Jump_Or:
-      return {1, -1};
-    case Op_InitForIn:
-      return {2, 2};
-    case Op_DoForIn:
-      return {4, 0};
-    case Op_ClearForIn:
-      return {4, -4};
-    case Op_Ret:
-      return {1, 0};
-    case Op_Halt:
-      return {0, 0};
-    default:  // the binary operators and the assignments
-      return {2, -1};
-  }
 }
 
 }  // namespace
@@ -165,13 +98,13 @@ std::string VerifyCodeBlock(const uint32_t* code, size_t byteLength, const TCode
       default:
         break;
     }
-    if (IsCall(op) && p[1] > kMaxCallCount) return At(w, "too many arguments");
+    if (OpcodeFlow(op) == TFlow::Call && p[1] > kMaxCallCount) return At(w, "too many arguments");
     // The absorbed Op_Deref is the last word of a fused read.
     if (op == Op_PushThis_SMemberValPtr_Deref || op == Op_DMemberValPtr_Deref ||
         op == Op_LocalValPtr_Deref || op == Op_ArgValPtr_Deref || op == Op_Push_Deref) {
       if (p[length - 1] == Op_Deref) kind[w + length - 1] = kAbsorbed;
     }
-    if (op == Op_Halt) {
+    if (OpcodeFlow(op) == TFlow::Stop) {
       end = w + 1;
       break;
     }
@@ -206,22 +139,22 @@ std::string VerifyCodeBlock(const uint32_t* code, size_t byteLength, const TCode
     }
     const uint32_t* p = code + at;
     const uint32_t op = *p;
-    const TStackUse use = StackUse(p);
+    const TStackEffect use = StackEffect(p);
+    const TFlow flow = OpcodeFlow(op);
     if (d < use.need) return At(at, "the stack runs empty");
-    if (op == Op_Ret || op == Op_Halt) continue;
+    if (flow == TFlow::Return || flow == TFlow::Stop) continue;
     size_t length = op == Op_PushString ? 2 + p[1] / 4 : FixedInstructionLength(op) / 4;
-    if (IsJump(op)) {
+    if (IsJumpOpcode(op)) {
       const int32_t offset = static_cast<int32_t>(p[1]);
       if (offset % 4 != 0) return At(at, "a jump between words");
       const int64_t target = static_cast<int64_t>(at) + offset / 4;
       if (target < 0 || target >= static_cast<int64_t>(end))
         return At(at, "a jump out of the block");
       // A conditional jump that keeps its value keeps it on the jump only.
-      int64_t jumpDepth = d + use.delta;
-      if (op == Op_Jump_And || op == Op_Jump_Or) jumpDepth = d;
+      const int64_t jumpDepth = flow == TFlow::BranchKeeping ? d : d + use.delta;
       fault = reach(static_cast<size_t>(target), jumpDepth);
       if (!fault.empty()) return fault;
-      if (op == Op_Jump) continue;
+      if (flow == TFlow::Jump) continue;
     }
     fault = reach(at + length, d + use.delta);
     if (!fault.empty()) return fault;

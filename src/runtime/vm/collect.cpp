@@ -17,13 +17,22 @@ namespace {
 void (*extraRootMarker)() = nullptr;
 
 TCollectRoots collectRoots;
-bool collecting = false;
 
-// Objects whose destructors ran ahead of the sweep; the sweep destroys them
-// without running them again.
+// A collection under way, and the objects whose destructors ran ahead of the
+// sweep; the sweep destroys them without running them again.
+struct TCollection {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCollection;
+  bool collecting = false;
+
+  std::unordered_set<TfObject*> destructed;
+};
+
+TCollection& Collection() {
+  return KernelPart<TCollection>();
+}
+
 std::unordered_set<TfObject*>& Destructed() {
-  static std::unordered_set<TfObject*> set;
-  return set;
+  return Collection().destructed;
 }
 
 void SkipDestructedRunner(TfObject* object, TFunction* destructor) {
@@ -93,7 +102,7 @@ void RunDestructorsAhead(const std::vector<TScriptClass*>& classes) {
     if (TFunction* destructor = o->Class()->Destructor()) RunDestructorInProcess(o, destructor);
   }
   for (TfObject* o : garbage) {
-    if (o->refcount > 0) --o->refcount;
+    if (o->refcount > 0 && --o->refcount == 0) NoteBlockUnreferenced(o->Handle());
   }
 }
 
@@ -102,7 +111,7 @@ void EndCollection() {
     Destructed().clear();
     SetDestructorRunner(nullptr);
   }
-  collecting = false;
+  Collection().collecting = false;
 }
 
 }  // namespace
@@ -114,13 +123,13 @@ void SetCollectRoots(const TCollectRoots& roots) {
 void Collect(bool checkMode) {
   // A destructor run by the sweep may reach code that asks for another
   // collection; the marks of the one in progress must not be disturbed.
-  if (collecting) return;
-  collecting = true;
+  if (Collection().collecting) return;
+  Collection().collecting = true;
   SetCollectorCheckMode(checkMode);
   TScopeGuard end([] { EndCollection(); });
   if (collectRoots.markTree) collectRoots.markTree();
   if (extraRootMarker) extraRootMarker();
-  if (gRun.rootProcess) MarkStack(gRun.rootProcess, MarkValue);
+  if (RunState().rootProcess) MarkStack(RunState().rootProcess, MarkValue);
   if (!checkMode && collectRoots.treeClasses && collectRoots.sweepTree) {
     RunDestructorsAhead(collectRoots.treeClasses());
   }

@@ -17,21 +17,23 @@ namespace {
 // never exhaust the native stack; each object's gc_mark runs before its
 // fields are marked, field 0 first, as a recursive walk would do.
 struct TMarkWork {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kMarkWork;
   std::vector<TfObject*> pending;
   bool active = false;
+  // A checking collection reports what it finds.
+  bool checkMode = false;
 };
 
 TMarkWork& Work() {
-  static TMarkWork work;
-  return work;
+  return KernelPart<TMarkWork>();
 }
 
 void RunGcMark(TfObject* o, TFunction* method) {
-  int32_t allowance = gRun.debuggerAllowance;
+  int32_t allowance = RunState().debuggerAllowance;
   TProcess* p = CreateProcessFor(o, method);
   Run(p, kUnlimitedSteps);
   RecycleProcess(p);
-  gRun.debuggerAllowance = allowance;
+  RunState().debuggerAllowance = allowance;
 }
 
 void Visit(TfObject* o) {
@@ -81,22 +83,21 @@ void MarkValue(const TValue& cell) {
 }
 
 namespace {
-bool checkMode = false;
 void (*checkReportHook)(const std::string& line) = nullptr;
 }  // namespace
 
 bool CollectorCheckMode() {
-  return checkMode;
+  return Work().checkMode;
 }
 void SetCollectorCheckMode(bool on) {
-  checkMode = on;
+  Work().checkMode = on;
 }
 void SetCheckReportHook(void (*hook)(const std::string& line)) {
   checkReportHook = hook;
 }
 
 void SweepObject(TfObject* o) {
-  if (checkMode) {
+  if (Work().checkMode) {
     if (o->refcount < o->marks - 1) {
       TScriptClass* cls = o->Class();
       std::string line = (cls ? cls->ClassText() : std::string("?")) +

@@ -1,65 +1,32 @@
 #include "runtime/vm/console_port.h"
 
-#include <cstdio>
 #include <string>
 
-#include "platform/core/text_codec.h"
+#include "runtime/vm/kernel_host.h"
 
 namespace lumov {
 namespace {
 
-void PrintToStandardError(std::string_view text) {
-  std::string line = Cp932ToUtf8(text);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-TConsoleHandler consoleHandler = PrintToStandardError;
-TConsoleHandler printHandler = nullptr;
-TConsoleHandler warningHandler = nullptr;
 TErrorReportFormatter reportFormatter = nullptr;
-TConsoleHooks consoleHooks;
-
-}  // namespace
-
-void SetConsoleHandler(TConsoleHandler handler) {
-  consoleHandler = handler ? handler : PrintToStandardError;
-}
-
-void SetConsoleHooks(const TConsoleHooks& hooks) {
-  consoleHooks = hooks;
-}
-const TConsoleHooks& ConsoleHooks() {
-  return consoleHooks;
-}
-
-namespace {
 
 void KeepResponsive() {
-  if (consoleHooks.tickSequencer) consoleHooks.tickSequencer();
-  if (consoleHooks.pumpMessagesWhileBooting) consoleHooks.pumpMessagesWhileBooting();
-  if (consoleHooks.refreshLoadingIndicator) consoleHooks.refreshLoadingIndicator();
-  if (consoleHooks.advanceProgressBar) consoleHooks.advanceProgressBar();
+  TKernelHost& host = KernelHost();
+  host.TickSequencer();
+  host.PumpMessagesWhileBooting();
+  host.RefreshLoadingIndicator();
+  host.AdvanceProgressBar();
 }
 
 }  // namespace
-
-void SetPrintHandler(TConsoleHandler handler) {
-  printHandler = handler;
-}
 
 void ConsoleScriptPrint(std::string_view text, const TTraceList& /*trace*/) {
   KeepResponsive();
-  (printHandler ? printHandler : consoleHandler)(text);
-}
-
-void SetWarningHandler(TConsoleHandler handler) {
-  warningHandler = handler;
+  KernelHost().ScriptPrint(text);
 }
 
 void ConsoleWarning(std::string_view text) {
   KeepResponsive();
-  (warningHandler ? warningHandler : consoleHandler)(text);
+  KernelHost().Warning(text);
 }
 
 void SetErrorReportFormatter(TErrorReportFormatter formatter) {
@@ -74,13 +41,12 @@ std::string ErrorReportText(std::string_view text, const TTraceList* trace) {
 void ConsoleError(std::string_view text, const TTraceList* trace, bool show) {
   KeepResponsive();
   // A shown text goes to the message box (which logs it as such); other
-  // lines go to the line handler.
+  // lines are console lines.
   if (!show) {
-    consoleHandler(text);
+    KernelHost().ConsoleLine(text);
     return;
   }
-  std::string report = ErrorReportText(text, trace);
-  (consoleHooks.messageBox ? consoleHooks.messageBox : consoleHandler)(report);
+  KernelHost().MessageBox(ErrorReportText(text, trace));
 }
 
 void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,

@@ -1,8 +1,9 @@
-// The console service. It keeps no text: a line is handed to the installed
-// line handler (the host's log), and every call keeps the system responsive
-// through hooks the host installs (sequencer tick, message pump while booting,
-// loading indicator, kernel-window progress bar). An error call with show set
-// shows its text in a message box. Texts are kernel text (CP932 bytes).
+// The console service. It keeps no text: a line is handed to the kernel's
+// host (TKernelHost: the player's log, lumov-dev's standard error), and every
+// call keeps the system responsive through the host (sequencer tick, message
+// pump while booting, loading indicator, kernel-window progress bar). An
+// error call with show set shows its text in the host's message box. Texts
+// are kernel text (CP932 bytes).
 #pragma once
 
 #include <cstdint>
@@ -25,25 +26,9 @@ struct TTracePoint {
 };
 using TTraceList = std::vector<TTracePoint>;
 
-using TConsoleHandler = void (*)(std::string_view text);
 // Turns an error text and its trace into the text a person reads (the
 // position, the source line, the call stack); installed by the front end.
 using TErrorReportFormatter = std::string (*)(std::string_view text, const TTraceList& trace);
-
-struct TConsoleHooks {
-  void (*tickSequencer)() = nullptr;
-  void (*pumpMessagesWhileBooting)() = nullptr;
-  void (*refreshLoadingIndicator)() = nullptr;
-  void (*advanceProgressBar)() = nullptr;
-  // Shows text in a modal message box (headless: logs it and returns).
-  void (*messageBox)(std::string_view text) = nullptr;
-};
-
-// Installs the line handler; nullptr restores the default, which writes the
-// line to standard error as UTF-8.
-void SetConsoleHandler(TConsoleHandler handler);
-void SetConsoleHooks(const TConsoleHooks& hooks);
-const TConsoleHooks& ConsoleHooks();
 
 // An error call with show set hands the text, made into an error report by
 // the installed formatter when it has a trace, to the message box.
@@ -63,14 +48,10 @@ inline void ShowError(std::string_view text, bool show) {
 void CompileErrorAt(std::string_view text, const std::string& sourceFile, int32_t offset,
                     bool show);
 // A script's print: the side effects of a console line, then the text goes to
-// the print handler when one is installed (lumov-dev run writes prints to
-// standard output), else to the line handler like any console line.
+// the host's ScriptPrint (lumov-dev run writes prints to standard output).
 void ConsoleScriptPrint(std::string_view text, const TTraceList& trace);
-void SetPrintHandler(TConsoleHandler handler);
-// A warning (a missing sound or music file): one line, to the warning
-// handler when one is installed, else to the line handler.
+// A warning (a missing sound or music file): one line, to the host's Warning.
 void ConsoleWarning(std::string_view text);
-void SetWarningHandler(TConsoleHandler handler);
 // Start-up and loading report their stage here; it has no effect.
 inline void StatusText(std::string_view) {}
 

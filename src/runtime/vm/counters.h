@@ -1,11 +1,14 @@
-// Process-wide counters shown by the statistics line.
+// The kernel's counters shown by the statistics line.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 
 struct TRuntimeCounters {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kCounters;
   int32_t liveObjects = 0;       // script objects alive
   int32_t zeroBlocks = 0;        // zero-filled blocks: pool blocks, stacks, field entries
   int32_t liveElementCells = 0;  // array element cells alive
@@ -16,6 +19,8 @@ struct TRuntimeCounters {
   int32_t liveProcesses = 0;
 };
 
-extern TRuntimeCounters gCounters;
+inline TRuntimeCounters& Counters() {
+  return KernelPart<TRuntimeCounters>();
+}
 
 }  // namespace lumov

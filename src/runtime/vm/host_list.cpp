@@ -7,15 +7,15 @@ namespace lumov {
 
 THeapAddr NewElementCell() {
   THeapAddr cell = HeapAlloc(sizeof(TValue));
-  ++gCounters.liveElementCells;
-  ++gCounters.elementCellsAllocated;
+  ++Counters().liveElementCells;
+  ++Counters().elementCellsAllocated;
   return cell;
 }
 
 void FreeElementCell(THeapAddr cell) {
   HeapFree(cell, sizeof(TValue));
-  --gCounters.liveElementCells;
-  --gCounters.elementCellsAllocated;
+  --Counters().liveElementCells;
+  --Counters().elementCellsAllocated;
 }
 
 void RaiseListIndexError(int64_t index) {

@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/core/kernel_context.h"
+
 namespace lumov {
 namespace {
 
@@ -11,7 +13,24 @@ constexpr uint32_t kMaxSlots = 1u << 24;
 
 using host_detail::TSlot;
 
+// The kernel's table; the lookups read it through host_detail's view, which
+// the table keeps current and takes back when the kernel ends.
 struct TSlotTable {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kHostObjects;
+  TSlotTable() { Publish(); }
+  TSlotTable(const TSlotTable&) = delete;
+  TSlotTable& operator=(const TSlotTable&) = delete;
+  // What the kernel's scripts still held when it ended goes with it.
+  ~TSlotTable() {
+    for (size_t i = 1; i < slots.size(); ++i) delete slots[i].object;
+    host_detail::slots = nullptr;
+    host_detail::slotCount = 0;
+  }
+  void Publish() const {
+    host_detail::slots = slots.data();
+    host_detail::slotCount = static_cast<uint32_t>(slots.size());
+  }
+
   std::vector<TSlot> slots{1};  // slot 0 is never used: handle 0 means none
   // Freed slots are reused oldest first, so a stale handle stays detectable
   // for as long as possible before its slot's generation comes round again.
@@ -20,9 +39,7 @@ struct TSlotTable {
 };
 
 TSlotTable& Table() {
-  // Never destroyed: host objects may outlive static destruction order.
-  static auto* table = new TSlotTable();
-  return *table;
+  return KernelPart<TSlotTable>();
 }
 
 THostHandle MakeHandle(uint32_t index, uint8_t generation) {
@@ -46,8 +63,7 @@ THostObject::THostObject(THostKind kind) : kind_(kind) {
     if (t.slots.size() >= kMaxSlots) throw std::bad_alloc();
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
-    host_detail::slots = t.slots.data();
-    host_detail::slotCount = static_cast<uint32_t>(t.slots.size());
+    t.Publish();
   }
   TSlot& slot = t.slots[index];
   slot.object = this;
@@ -68,6 +84,8 @@ void THostObject::ReissueHandle() {
 THostObject::~THostObject() {
   TSlotTable& t = Table();
   uint32_t index = handle_ >> 8;
+  // An object an ended kernel left behind has no slot in this one.
+  if (index >= t.slots.size() || t.slots[index].object != this) return;
   TSlot& slot = t.slots[index];
   slot.object = nullptr;
   // A new generation makes every handle to the old object stale; generation 0

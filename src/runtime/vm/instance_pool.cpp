@@ -4,6 +4,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/kernel_text.h"
+#include "runtime/vm/pool_free_set.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
@@ -25,11 +26,15 @@ bool DefaultDestructorRunner() {
 }
 
 TfObject* NextFreeBlock(TScriptClass* cls) {
-  for (THeapAddr block : cls->pool) {
-    TfObject* candidate = ObjectAtAddr(block);
+  // The first candidate in pool order; one whose count rose again since it
+  // was marked is dropped from the set and the search goes on.
+  for (;;) {
+    int64_t index = cls->freeSet.First();
+    if (index < 0) return nullptr;
+    TfObject* candidate = ObjectAtAddr(cls->pool[static_cast<size_t>(index)]);
     if (candidate->refcount <= 0) return candidate;
+    cls->freeSet.Unmark(static_cast<uint32_t>(index));
   }
-  return nullptr;
 }
 
 void RenewInstance(TScriptClass* cls, TfObject* o) {
@@ -49,15 +54,17 @@ TfObject* NewInstance(TScriptClass* cls) {
   if (cls->instanceSize < 0) {
     cls->instanceSize = static_cast<int32_t>(TfObject::kHeaderSize + 8 * cls->fields.size());
     cls->pool.clear();
+    cls->freeSet.Clear();
   }
   ++cls->instancesCreated;
 
   TfObject* o = NextFreeBlock(cls);
   if (!o) {
     THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
-    ++gCounters.zeroBlocks;
+    ++Counters().zeroBlocks;
     IndexPoolBlock(block);
     cls->pool.push_back(block);
+    cls->freeSet.Append(block, static_cast<uint32_t>(cls->pool.size() - 1));
     o = ObjectAtAddr(block);
     o->classId = cls->Id();
     o->refcount = -1;
@@ -71,7 +78,7 @@ TfObject* NewInstance(TScriptClass* cls) {
   uint32_t n = static_cast<uint32_t>(cls->fields.size());
   TValue* fields = o->Fields();
   for (uint32_t i = 0; i < n; ++i) fields[i] = UndefinedValue(cls->fields[i].symbol);
-  ++gCounters.liveObjects;
+  ++Counters().liveObjects;
   return o;
 }
 
@@ -94,7 +101,8 @@ void DestroyInstance(TfObject* o) {
     }
   }
   o->refcount = -1;
-  --gCounters.liveObjects;
+  NoteBlockUnreferenced(o->Handle());
+  --Counters().liveObjects;
 }
 
 }  // namespace lumov

@@ -78,7 +78,7 @@ inline TValue* CellAt(THeapAddr a) {
 void SelectBlock(TProcess* p, TCodeBlock* block, const uint32_t* pc, intptr_t& delta,
                  uint32_t& limit) {
   p->block = block;
-  if (block && gRun.usePreparedCode && block->Holds(pc)) {
+  if (block && RunState().usePreparedCode && block->Holds(pc)) {
     delta = block->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -108,6 +108,46 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
 // current frame in fp and its receiver in thisCell; the process's own notes
 // of them (p->frame, p->thisCell) are brought up to date when the pass hands
 // over to anything else (SAVE, a report, an error, the pass's end).
+// A call of a kForwardArgs method without a frame of its own, when the
+// native's try form succeeds: the cells its PushThis, field and argument
+// pushes would make go below the call's stack (scratch) and the native runs
+// on them; the answer takes the receiver cell and the call's cells are
+// released, as the block's Ret would. False (nothing changed) when the try
+// fails: the method then runs as written.
+bool ForwardWithoutFrame(TCodeBlock& code, TValue* receiver, uint32_t count, TValue* scratch) {
+  TNativeTry attempt = ForwardedTry(code);
+  if (!attempt) return false;
+  const TForwardCall& call = code.forward;
+  auto argument = [&](uint32_t i) {
+    return i < count ? receiver[-1 - static_cast<int32_t>(i)] : NullValue();
+  };
+  TValue* cells = scratch - 1;
+  cells[0] = *receiver;
+  cells[-1] = ObjectAtAddr(receiver->payload)->Field(call.field);
+  for (uint32_t i = 0; i < call.argCount; ++i) {
+    cells[-2 - static_cast<int32_t>(i)] = argument(call.args[i]);
+  }
+  auto n = static_cast<int32_t>(call.argCount + 1);
+  for (int32_t i = 0; i <= n; ++i) AddRef(cells[-i]);
+  if (!attempt(cells, n)) {
+    for (int32_t i = 0; i <= n; ++i) Release(cells[-i]);
+    return false;
+  }
+  for (int32_t i = 1; i <= n; ++i) Release(cells[-i]);
+  TValue answer;
+  if (call.answer == TForwardCall::kNativeAnswer) {
+    answer = cells[0];
+  } else {
+    answer = call.answer == TForwardCall::kArgument ? argument(call.answerArg) : *receiver;
+    AddRef(answer);
+    Release(cells[0]);
+  }
+  Release(*receiver);
+  for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+  *receiver = answer;
+  return true;
+}
+
 inline TFrameRecord* FrameOf(TValue* fp) {
   return reinterpret_cast<TFrameRecord*>(fp + 1);
 }
@@ -157,7 +197,7 @@ inline void NoteCallerBlock(TProcess* p, const TCodeBlock* callee) {
     p->callerBlocks.pop_back();
   }
   p->block = caller;
-  if (caller && gRun.usePreparedCode && caller->Holds(pc)) {
+  if (caller && RunState().usePreparedCode && caller->Holds(pc)) {
     delta = caller->PreparedDelta();
     limit = kPreparedCount;
   } else {
@@ -465,10 +505,10 @@ void ExecutePass(TProcess* p) {
   intptr_t delta = x.delta;
   uint32_t limit = x.limit;
   // The setting stays as it is for the whole pass.
-  const bool usePrepared = gRun.usePreparedCode;
+  const bool usePrepared = RunState().usePreparedCode;
 
   static constexpr const void* kLabels[kPreparedCount] = {
-#define LUMOV_OPCODE(name, words, listing, ...) &&op_##name,
+#define LUMOV_OPCODE(name, words, need, delta, flow, listing, ...) &&op_##name,
 #include "runtime/vm/opcodes.def"
 #undef LUMOV_OPCODE
 #define LUMOV_COMPARE_JUMP(X, Y, CMP) &&cj_##X##_##Y##_##CMP,
@@ -480,14 +520,6 @@ void ExecutePass(TProcess* p) {
 #define LUMOV_STEP_TEST(Y, CMP) &&st_##Y##_##CMP,
 #define LUMOV_THIS_ARITH(X, Y, OP) &&ta_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
       &&op_invalid,
   };
 
@@ -571,6 +603,13 @@ void ExecutePass(TProcess* p) {
       LOAD();                                                                                    \
       break;                                                                                     \
     }                                                                                            \
+    if (code_->ReadyShape() == TCodeShape::kForwardArgs && steps >= code_->forward.steps &&      \
+        receiver_->tag == tvObject && ForwardWithoutFrame(*code_, receiver_, count_, newSp_)) {  \
+      steps -= code_->forward.steps;                                                             \
+      sp = receiver_;                                                                            \
+      pc = next_;                                                                                \
+      break;                                                                                     \
+    }                                                                                            \
     if (code_->ReadyShape() == TCodeShape::kForward && steps >= 3) {                             \
       if (TNativeFunction* leaf_ = ForwardedLeafNative(*code_)) {                                \
         /* PushThis; NativeCall 0; Ret without the frame: the receiver's copy */                 \
@@ -617,10 +656,10 @@ void ExecutePass(TProcess* p) {
   op_PushString : {
     uint32_t length = pc[1];
     const char* text = reinterpret_cast<const char*>(pc + 2);
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* s = NewString(std::string_view(text, strnlen(text, length)));
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     PUSH((TValue{tvObject, {0, 0, 0}, s->Handle()}));
     AddRef(*sp);
     pc += OpcodeWords(Op_PushString) + length / 4;
@@ -768,10 +807,10 @@ void ExecutePass(TProcess* p) {
     uint32_t count = pc[1];
     TScriptClass* cls = ClassById(pc[2]);
     if (!cls) RaiseRuntimeError(CatalogueText("Invalid Instruction") + "18");
-    int32_t allowance = gRun.debuggerAllowance;
+    int32_t allowance = RunState().debuggerAllowance;
     SAVE();
     TfObject* o = NewInstance(cls);
-    gRun.debuggerAllowance = allowance;
+    RunState().debuggerAllowance = allowance;
     SetObject(sp[count], o);
     if (TFunction* ctor = cls->Constructor()) {
       if (!x.Invoke(ctor, count, pc + OpcodeWords(Op_Constructor))) return;
@@ -1089,14 +1128,6 @@ void ExecutePass(TProcess* p) {
     NEXT();                                                                                      \
   }
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
 
   fx_SubstPop : {
     // Subst then Pop: the value moves into the variable; the copy the
@@ -1217,8 +1248,9 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
+  TRunState& run = RunState();
   bool justReported =
-      message == gRun.lastReported && gRun.lastReportedProcess == p && gRun.lastReportedPc == p->pc;
+      message == run.lastReported && run.lastReportedProcess == p && run.lastReportedPc == p->pc;
   TTraceList trace = StackTrace(p);
   // Noted before the report is shown, so that whoever shows it can say
   // which process the error ended.
@@ -1226,8 +1258,8 @@ void EndWithError(TProcess* p, const std::string& message) {
                             [](const TTracePoint& t) { return !t.className.empty(); });
   std::string className = frame == trace.end() ? std::string() : frame->className;
   className = className.substr(className.rfind('.') + 1);
-  gRun.lastEnded = {message, className, frame == trace.end() ? std::string() : frame->methodName,
-                    gRun.lastEnded.count + 1};
+  run.lastEnded = {message, className, frame == trace.end() ? std::string() : frame->methodName,
+                   run.lastEnded.count + 1};
   if (!justReported) ConsoleError(message, &trace, true);
   p->status = 2;
   Kill(p);
@@ -1237,45 +1269,46 @@ void EndWithError(TProcess* p, const std::string& message) {
 // own); a bound keeps a script that nests without end from exhausting the
 // host's stack.
 constexpr int kMaxNestedRuns = 200;
-int nestedRuns = 0;
 
 }  // namespace
 
 bool NestedRunAllowed() {
-  return nestedRuns < kMaxNestedRuns;
+  return RunState().nestedRuns < kMaxNestedRuns;
 }
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
-  if (nestedRuns >= kMaxNestedRuns) RaiseRuntimeError(CatalogueText("Too many nested runs."));
-  ++nestedRuns;
-  TProcess* saved = gRun.current;
-  gRun.current = p;
+  if (RunState().nestedRuns >= kMaxNestedRuns)
+    RaiseRuntimeError(CatalogueText("Too many nested runs."));
+  ++RunState().nestedRuns;
+  TProcess* saved = RunState().current;
+  RunState().current = p;
   p->running = true;
   p->yieldRequested = false;
   int32_t d = budget <= 0 ? kUnlimitedSteps : budget;
   try {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
-      p->stepsLeft = std::min(d, gRun.debuggerAllowance);
+      p->stepsLeft = std::min(d, RunState().debuggerAllowance);
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
-      if (gRun.debuggerAllowance < kUnlimitedSteps) gRun.debuggerAllowance -= p->stepsOfPass;
+      if (RunState().debuggerAllowance < kUnlimitedSteps)
+        RunState().debuggerAllowance -= p->stepsOfPass;
       d -= p->stepsOfPass;
-      if (gRun.debuggerAllowance <= 0) {
-        if (gRun.stopInDebugger) {
-          gRun.stopInDebugger();
+      if (RunState().debuggerAllowance <= 0) {
+        if (RunState().stopInDebugger) {
+          RunState().stopInDebugger();
         } else {
-          gRun.debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
+          RunState().debuggerAllowance = kUnlimitedSteps;  // no debugger: go on
         }
-        if (gRun.debuggerAllowance < kUnlimitedSteps) d = gRun.debuggerAllowance;
+        if (RunState().debuggerAllowance < kUnlimitedSteps) d = RunState().debuggerAllowance;
       }
     }
-    if (d < 1 && !p->halted && !p->yieldRequested && gRun.reportPreemption) {
-      gRun.preempted = true;
+    if (d < 1 && !p->halted && !p->yieldRequested && RunState().reportPreemption) {
+      RunState().preempted = true;
       TfObject* o = p->thisCell ? ObjectOf(*p->thisCell) : nullptr;
-      if (o && o->Class()) gRun.preemptedClassName = o->Class()->ClassName();
+      if (o && o->Class()) RunState().preemptedClassName = o->Class()->ClassName();
     }
   } catch (const ERuntimeError& e) {
     EndWithError(p, e.Message());
@@ -1285,12 +1318,12 @@ void Run(TProcess* p, int32_t budget) {
     EndWithError(p, e.what());
   }
   p->running = false;
-  gRun.current = saved;
-  --nestedRuns;
+  RunState().current = saved;
+  --RunState().nestedRuns;
 }
 
 void RunToEnd(TProcess* p, int32_t slice) {
-  TScopedValue keepPreempted(gRun.preempted, gRun.preempted);
+  TScopedValue keepPreempted(RunState().preempted, RunState().preempted);
   while (p->frame && !p->halted) Run(p, slice);
 }
 

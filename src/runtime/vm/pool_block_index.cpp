@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/core/kernel_context.h"
 #include "platform/core/virtual_memory.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/script_class.h"
@@ -12,6 +13,7 @@
 namespace lumov {
 namespace {
 
+// Reserved once for the process, beside the heap's region.
 uint64_t* Bitmap() {
   static uint64_t* bits = [] {
     HeapBase();  // the heap's size decides the bitmap's
@@ -22,9 +24,23 @@ uint64_t* Bitmap() {
   return bits;
 }
 
+// The kernel's marks in the bitmap: ending the kernel clears them, as its heap
+// is given back.
+struct TPoolIndexMarks {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kPoolIndex;
+  TPoolIndexMarks() = default;
+  TPoolIndexMarks(const TPoolIndexMarks&) = delete;
+  TPoolIndexMarks& operator=(const TPoolIndexMarks&) = delete;
+  ~TPoolIndexMarks() {
+    const size_t page = PageSize();
+    DiscardPages(Bitmap(), (ScriptHeapSize() / 8 / 8 + page - 1) / page * page);
+  }
+};
+
 }  // namespace
 
 void IndexPoolBlock(THeapAddr block) {
+  KernelPart<TPoolIndexMarks>();
   uint32_t granule = block >> 3;
   Bitmap()[granule >> 6] |= uint64_t{1} << (granule & 63);
 }

@@ -31,7 +31,8 @@ struct TWalker {
                        : OpcodeWords(code[i]);
     return i + words <= count ? words : 0;
   }
-  // The opcode at i; Op_Halt when no whole instruction starts there.
+  // The opcode at i; Op_Halt (the one that stops) when no whole instruction
+  // starts there.
   uint32_t Op(size_t i) const { return Words(i) ? code[i] : uint32_t{Op_Halt}; }
   size_t Next(size_t i) const { return Words(i) ? i + Words(i) : count; }
   TFetch Fetch(size_t i) const {
@@ -189,13 +190,44 @@ TCodeShape ShapeOfCode(const uint32_t* code, size_t count) {
   return TCodeShape::kPlain;
 }
 
+bool ReadForwardCall(const uint32_t* code, size_t count, TForwardCall& call) {
+  auto at = [&](size_t i) { return i < count ? code[i] : uint32_t{Op_Halt}; };
+  if (at(0) != Op_PushThis || at(1) != Op_PushThis_SMemberValPtr_Deref) return false;
+  TForwardCall c;
+  c.field = at(3);
+  size_t i = 5;
+  while (at(i) == Op_ArgValPtr_Deref && c.argCount < 2) {
+    c.args[c.argCount++] = at(i + 1);
+    i += 3;
+  }
+  if (at(i) != Op_NativeCall || at(i + 1) != c.argCount + 1) return false;
+  c.native = at(i + 2);
+  i += 3;
+  c.steps = static_cast<int32_t>(3 + c.argCount);
+  if (at(i) == Op_Ret) {
+    c.answer = TForwardCall::kNativeAnswer;
+    c.steps += 1;
+  } else if (at(i) == Op_Pop && at(i + 1) == Op_ArgValPtr_Deref && at(i + 4) == Op_Ret) {
+    c.answer = TForwardCall::kArgument;
+    c.answerArg = at(i + 2);
+    c.steps += 3;
+  } else if (at(i) == Op_Pop && at(i + 1) == Op_PushThis && at(i + 2) == Op_Ret) {
+    c.answer = TForwardCall::kReceiver;
+    c.steps += 3;
+  } else {
+    return false;
+  }
+  call = c;
+  return true;
+}
+
 std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count) {
   std::vector<uint32_t> prepared(count);
   for (size_t i = 0; i < count; ++i) {
     prepared[i] = code[i] < kOpcodeCount ? code[i] : uint32_t{kPreparedInvalid};
   }
   TWalker w{code, count};
-  for (size_t i = 0; w.Op(i) != Op_Halt; i = w.Next(i)) {
+  for (size_t i = 0; OpcodeFlow(w.Op(i)) != TFlow::Stop; i = w.Next(i)) {
     if (uint32_t super = Match(w, i)) prepared[i] = super;
   }
   return prepared;

@@ -25,14 +25,6 @@ enum TPreparedOp : uint32_t {
 #define LUMOV_STEP_TEST(Y, CMP) kStepTest_##Y##_##CMP,
 #define LUMOV_THIS_ARITH(X, Y, OP) kThisArith_##X##_##Y##_##OP,
 #include "runtime/vm/superinstructions.def"
-#undef LUMOV_COMPARE_JUMP
-#undef LUMOV_ARITH
-#undef LUMOV_ARITH_WITH
-#undef LUMOV_COMPARE_JUMP_TOP
-#undef LUMOV_FIXED
-#undef LUMOV_ASSIGN_ARITH
-#undef LUMOV_STEP_TEST
-#undef LUMOV_THIS_ARITH
   // Any word that is no opcode: the interpreter reports it from the block.
   kPreparedInvalid,
   kPreparedCount

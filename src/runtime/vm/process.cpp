@@ -16,14 +16,30 @@
 
 namespace lumov {
 
-TRunState gRun;
-
 namespace {
 
 constexpr uint32_t kHaltOnly[1] = {Op_Halt};
 
-TScriptClass* objectClass = nullptr;
-TScriptClass* arrayClass = nullptr;
+// What the kernel keeps for its processes: the core classes named at boot,
+// the cell behind references to nothing, and processes kept for reuse.
+struct TProcessParts {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kProcesses;
+  TProcessParts() = default;
+  TProcessParts(const TProcessParts&) = delete;
+  TProcessParts& operator=(const TProcessParts&) = delete;
+  ~TProcessParts() {
+    for (TProcess* p : spares) delete p;
+  }
+
+  TScriptClass* objectClass = nullptr;
+  TScriptClass* arrayClass = nullptr;
+  TValue* scratchCell = nullptr;
+  std::vector<TProcess*> spares;
+};
+
+TProcessParts& Parts() {
+  return KernelPart<TProcessParts>();
+}
 
 TValue* CellAt(THeapAddr a) {
   return HeapPtr<TValue>(a);
@@ -50,34 +66,37 @@ void WalkStack(TProcess* p, F fn) {
 }  // namespace
 
 TValue& ScratchCell() {
-  static TValue* cell = HeapPtr<TValue>(HeapAlloc(sizeof(TValue)));
-  return *cell;
+  TProcessParts& parts = Parts();
+  if (parts.scratchCell == nullptr) {
+    parts.scratchCell = HeapPtr<TValue>(HeapAlloc(sizeof(TValue)));
+  }
+  return *parts.scratchCell;
 }
 
 void SetObjectClass(TScriptClass* cls) {
-  objectClass = cls;
+  Parts().objectClass = cls;
 }
 void SetArrayClass(TScriptClass* cls) {
-  arrayClass = cls;
+  Parts().arrayClass = cls;
 }
 TScriptClass* ObjectClass() {
-  return objectClass;
+  return Parts().objectClass;
 }
 TScriptClass* ArrayClass() {
-  return arrayClass;
+  return Parts().arrayClass;
 }
 
 TProcess::TProcess() : THostObject(THostKind::kProcess) {
-  ++gCounters.liveProcesses;
+  ++Counters().liveProcesses;
 }
 
 TProcess::~TProcess() {
   if (stackBlock) {
     HeapFree(stackBlock, static_cast<size_t>(stackSize));
-    --gCounters.liveStacks;
-    --gCounters.zeroBlocks;
+    --Counters().liveStacks;
+    --Counters().zeroBlocks;
   }
-  --gCounters.liveProcesses;
+  --Counters().liveProcesses;
 }
 
 TProcess* CreateProcess(TfObject* object, const char* methodName, const TValue* args,
@@ -112,8 +131,7 @@ namespace {
 // an object's reuse runs its destructor, so these come and go in great numbers.
 constexpr size_t kMaxSpareProcesses = 8;
 std::vector<TProcess*>& SpareProcesses() {
-  static auto* spares = new std::vector<TProcess*>();
-  return *spares;
+  return Parts().spares;
 }
 
 TProcess* NewProcess(int32_t size) {
@@ -122,15 +140,15 @@ TProcess* NewProcess(int32_t size) {
     TProcess* p = spares[i];
     if (p->stackSize != size) continue;
     spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
-    ++gCounters.liveProcesses;
-    ++gCounters.liveStacks;
+    ++Counters().liveProcesses;
+    ++Counters().liveStacks;
     return p;
   }
   auto* p = new TProcess();
   p->stackSize = size;
   p->stackBlock = HeapAlloc(static_cast<size_t>(size));
-  ++gCounters.liveStacks;
-  ++gCounters.zeroBlocks;
+  ++Counters().liveStacks;
+  ++Counters().zeroBlocks;
   return p;
 }
 
@@ -145,7 +163,7 @@ TProcess* CreateProcessFor(TfObject* object, TFunction* method, const TValue* ar
   }
   int32_t localCount = normal ? static_cast<int32_t>(normal->locals.size()) : 0;
   // Stacks hold 8-byte cells: an odd size is rounded up to the next cell.
-  const int64_t wanted = (int64_t{std::max(gRun.stackSizeSetting, 64)} + 7) & ~int64_t{7};
+  const int64_t wanted = (int64_t{std::max(RunState().stackSizeSetting, 64)} + 7) & ~int64_t{7};
   const int32_t size = static_cast<int32_t>(std::min<int64_t>(wanted, 0x7FFFFFF8));
   int64_t needed = 8 * (1 + int64_t{argCount} + localCount) + 32 + 100;
   if (argCount < 0 || needed > size) RaiseRuntimeError(CatalogueText("Stack Overflow."));
@@ -197,8 +215,8 @@ void RecycleProcess(TProcess* p) {
   p->sp = p->thisCell = p->resultCell = nullptr;
   p->pc = nullptr;
   p->pointClass = p->pointOffset = p->pointSpare = 0;
-  --gCounters.liveProcesses;
-  --gCounters.liveStacks;
+  --Counters().liveProcesses;
+  --Counters().liveStacks;
   spares.push_back(p);
 }
 
@@ -257,12 +275,12 @@ TTraceList StackTrace(TProcess* p) {
     } else if (TfObject* o = ObjectOf(*CellAt(f->receiverCell)); o && o->Class()) {
       code = o->Class()->mainCode.get();
     }
-    if (code && gRun.classSourcePath) {
+    if (code && RunState().classSourcePath) {
       std::string position = code->SourcePosition(pc);
       size_t comma = position.find(',');
       if (comma != std::string::npos) {
         std::string className = position.substr(0, comma);
-        std::string path = gRun.classSourcePath(className);
+        std::string path = RunState().classSourcePath(className);
         if (!path.empty()) {
           trace.push_back({path, std::atoi(position.c_str() + comma + 1), className, methodName});
         }
@@ -294,10 +312,10 @@ void StackDump(TProcess* p, std::vector<std::string>& lines) {
 }
 
 void ReportError(TProcess* p, const std::string& text) {
-  if (text == gRun.lastReported) return;
-  gRun.lastReported = text;
-  gRun.lastReportedProcess = p;
-  gRun.lastReportedPc = p ? p->pc : nullptr;
+  if (text == RunState().lastReported) return;
+  RunState().lastReported = text;
+  RunState().lastReportedProcess = p;
+  RunState().lastReportedPc = p ? p->pc : nullptr;
   TTraceList trace = p ? StackTrace(p) : TTraceList{};
   ConsoleError(text, &trace, true);
 }
@@ -317,7 +335,7 @@ bool RunForwardingDestructor(TfObject* object, TFunction* destructor) {
   // The process run stands in for a nested run: it counts against the
   // nesting bound, and a debugger stepping through code would stop in it.
   if (!leaf || !cls || field >= cls->fields.size() || !NestedRunAllowed() ||
-      gRun.debuggerAllowance < kUnlimitedSteps) {
+      RunState().debuggerAllowance < kUnlimitedSteps) {
     return false;
   }
   TValue cells[2];
@@ -335,7 +353,7 @@ bool RunForwardingDestructor(TfObject* object, TFunction* destructor) {
 // handling would otherwise make every forwarding destructor's run pay for
 // a larger frame.
 [[gnu::noinline]] void RunDestructorProcess(TfObject* object, TFunction* destructor) {
-  int32_t allowance = gRun.debuggerAllowance;
+  int32_t allowance = RunState().debuggerAllowance;
   TProcess* p = nullptr;
   try {
     p = CreateProcessFor(object, destructor);
@@ -345,7 +363,7 @@ bool RunForwardingDestructor(TfObject* object, TFunction* destructor) {
   }
   Run(p, kUnlimitedSteps);
   RecycleProcess(p);
-  gRun.debuggerAllowance = allowance;
+  RunState().debuggerAllowance = allowance;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/host_objects.h"
 #include "runtime/vm/value.h"
@@ -98,14 +99,16 @@ void StackDump(TProcess* p, std::vector<std::string>& lines);
 // A non-fatal report: shown once per distinct consecutive message.
 void ReportError(TProcess* p, const std::string& text);
 
-// The process-wide run state.
+// The kernel's run state.
 struct TRunState {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kRunState;
   TProcess* current = nullptr;
   // The page's root process (a Boot object running execute or design): made
   // by the page loader, run by the frame loop once per due frame, marked by the
   // collector, destroyed when the page stops. None between pages.
   TProcess* rootProcess = nullptr;
   int32_t debuggerAllowance = kUnlimitedSteps;
+  int nestedRuns = 0;  // runs under way, one inside another
   bool preempted = false;
   std::string preemptedClassName;
   bool reportPreemption = true;
@@ -137,7 +140,9 @@ struct TRunState {
   // dotted name (the resource tree answers); unset: traces carry no paths.
   std::string (*classSourcePath)(const std::string& dottedName) = nullptr;
 };
-extern TRunState gRun;
+inline TRunState& RunState() {
+  return KernelPart<TRunState>();
+}
 
 // Runs a destructor on an object in a process of its own, one slice.
 void RunDestructorInProcess(TfObject* object, TFunction* destructor);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/core/kernel_context.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/object.h"
@@ -9,15 +10,27 @@
 namespace lumov {
 namespace {
 
+// The kernel's class table; ClassById reads it through class_table_detail's
+// view, which the table keeps current and takes back when the kernel ends.
 struct TClassTable {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kClasses;
+  TClassTable() = default;
+  TClassTable(const TClassTable&) = delete;
+  TClassTable& operator=(const TClassTable&) = delete;
+  ~TClassTable() {
+    delete ghost;
+    class_table_detail::slots = nullptr;
+    class_table_detail::count = 0;
+  }
+
   std::vector<TScriptClass*> classes{nullptr};  // id 0 is never used
   std::deque<uint32_t> freeIds;
+  // The class of objects that outlive their own class (made when first needed).
+  TScriptClass* ghost = nullptr;
 };
 
 TClassTable& Classes() {
-  // Never destroyed: classes may be freed during static destruction.
-  static auto* table = new TClassTable();
-  return *table;
+  return KernelPart<TClassTable>();
 }
 
 void PublishSlots(const TClassTable& t) {
@@ -48,6 +61,8 @@ TScriptClass::TScriptClass(std::string name) : className_(std::move(name)) {
 TScriptClass::~TScriptClass() {
   FreePool();
   TClassTable& t = Classes();
+  // A class an ended kernel left behind has no entry in this one.
+  if (id_ >= t.classes.size() || t.classes[id_] != this) return;
   t.classes[id_] = nullptr;
   t.freeIds.push_back(id_);
 }
@@ -129,8 +144,9 @@ namespace {
 // block is kept (a leak, not a dangling reference); reading its fields
 // reports and gives error 0, calling its methods reports.
 TScriptClass& GhostClass() {
-  static auto* ghost = new TScriptClass("");
-  return *ghost;
+  TClassTable& t = Classes();
+  if (t.ghost == nullptr) t.ghost = new TScriptClass("");
+  return *t.ghost;
 }
 
 }  // namespace
@@ -144,12 +160,13 @@ void TScriptClass::FreePool() {
         o->classId = GhostClass().Id();
         continue;
       }
-      if (o->refcount >= 0) --gCounters.liveObjects;
+      if (o->refcount >= 0) --Counters().liveObjects;
       HeapFree(block, static_cast<size_t>(instanceSize));
-      --gCounters.zeroBlocks;
+      --Counters().zeroBlocks;
     }
   }
   pool.clear();
+  freeSet.Clear();
   instanceSize = -1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/vm/code_block.h"
 #include "runtime/vm/host_objects.h"
+#include "runtime/vm/pool_free_set.h"
 #include "runtime/vm/script_heap.h"
 
 namespace lumov {
@@ -68,6 +69,8 @@ class TScriptClass {
   TScriptClass* superclass = nullptr;
   int32_t instanceSize = -1;
   std::vector<THeapAddr> pool;
+  // Which pool blocks the next allocation may take (kept beside pool).
+  TPoolFreeSet freeSet;
   std::unique_ptr<TCodeBlock> mainCode;
   bool compiled = false;
   bool failed = false;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/core/kernel_context.h"
 #include "platform/core/virtual_memory.h"
 
 namespace lumov {
@@ -23,7 +24,19 @@ constexpr uint64_t kSmallestRegion = uint64_t{1} << 26;
 constexpr size_t kSmallLimit = 4096;
 constexpr size_t kSmallClasses = kSmallLimit / 8 + 1;
 
+// The kernel's use of the region. Ending the kernel gives the pages it
+// touched back, so that the next kernel finds them zero-filled again.
 struct THeapState {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kHeap;
+  THeapState() = default;
+  THeapState(const THeapState&) = delete;
+  THeapState& operator=(const THeapState&) = delete;
+  ~THeapState() {
+    if (heap_detail::base == nullptr) return;
+    const uint64_t page = PageSize();
+    DiscardPages(heap_detail::base, static_cast<size_t>((bump + page - 1) / page * page));
+  }
+
   uint64_t bump = 16;  // offset 0 means "none"; keep the first cells unused
   size_t inUse = 0;
   // Free blocks of a size class form a list threaded through their first word.
@@ -32,8 +45,7 @@ struct THeapState {
 };
 
 THeapState& State() {
-  static THeapState state;
-  return state;
+  return KernelPart<THeapState>();
 }
 
 size_t RoundUp(size_t size) {

@@ -14,17 +14,39 @@
 namespace lumov {
 namespace {
 
-TScriptClass* stringClass = nullptr;
-uint32_t bodySlotHint = 0;  // remembered slot of _body in the string class
+// The kernel's string class, and freed bodies kept for reuse: strings are
+// made and dropped in great numbers, and a reused body keeps its slot and its
+// text's storage. A body holds a handle of its kernel's host table, so the
+// spares go with the kernel.
+constexpr size_t kMaxSpareBodies = 32;
+struct TStringParts {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kStrings;
+  TStringParts() = default;
+  TStringParts(const TStringParts&) = delete;
+  TStringParts& operator=(const TStringParts&) = delete;
+  ~TStringParts() {
+    for (size_t i = 0; i < spareCount; ++i) delete spareBodies[i];
+    string_detail::classId = 0;
+  }
+
+  TScriptClass* stringClass = nullptr;
+  uint32_t bodySlotHint = 0;  // remembered slot of _body in the string class
+  TfString* spareBodies[kMaxSpareBodies] = {};
+  size_t spareCount = 0;
+};
+
+TStringParts& Parts() {
+  return KernelPart<TStringParts>();
+}
 
 }  // namespace
 
 TfString::TfString(std::string t) : THostObject(THostKind::kString), text(std::move(t)) {
-  ++gCounters.liveStrings;
+  ++Counters().liveStrings;
 }
 
 TfString::~TfString() {
-  --gCounters.liveStrings;
+  --Counters().liveStrings;
 }
 
 namespace string_detail {
@@ -32,13 +54,14 @@ uint32_t classId = 0;
 }  // namespace string_detail
 
 void SetStringClass(TScriptClass* cls) {
-  stringClass = cls;
+  TStringParts& parts = Parts();
+  parts.stringClass = cls;
   string_detail::classId = cls ? cls->Id() : 0;
-  bodySlotHint = 0;
+  parts.bodySlotHint = 0;
 }
 
 TScriptClass* StringClass() {
-  return stringClass;
+  return Parts().stringClass;
 }
 
 TfString* StringBodyOf(TfObject* o) {
@@ -46,7 +69,7 @@ TfString* StringBodyOf(TfObject* o) {
   if (!cls) return nullptr;
   // The string class's slot of _body first, checked in place; any other
   // class (or a string class whose fields moved) asks the field list.
-  uint32_t slot = bodySlotHint;
+  uint32_t slot = Parts().bodySlotHint;
   int32_t index = slot < cls->fields.size() && cls->fields[slot].symbol == sym::kBody
                       ? static_cast<int32_t>(slot)
                       : cls->LookupField(sym::kBody, slot);
@@ -62,19 +85,12 @@ std::string_view StringObjectText(TfObject* o) {
 
 namespace {
 
-// Freed bodies kept for reuse: strings are made and dropped in great numbers,
-// and a reused body keeps its slot and its text's storage.
-// A plain array: set up before any code runs and never torn down, so the
-// hot paths need no first-use guard.
-constexpr size_t kMaxSpareBodies = 32;
-TfString* spareBodies[kMaxSpareBodies];
-size_t spareCount = 0;
-
 TfString* SpareBody() {
-  if (spareCount == 0) return nullptr;
+  TStringParts& parts = Parts();
+  if (parts.spareCount == 0) return nullptr;
   // Its handle was renewed when it was freed.
-  TfString* body = spareBodies[--spareCount];
-  ++gCounters.liveStrings;
+  TfString* body = parts.spareBodies[--parts.spareCount];
+  ++Counters().liveStrings;
   return body;
 }
 
@@ -105,7 +121,7 @@ void SetBodyText(std::string& body, std::string&& text) {
 // run without a process wherever this answers non-null). nullptr when the
 // next string takes the ordinary path.
 TfObject* DeadStringToRenew(TfString*& body) {
-  TScriptClass* cls = stringClass;
+  TScriptClass* cls = Parts().stringClass;
   if (cls->instanceSize < 0 || cls->fields.size() != 1 || cls->fields[0].symbol != sym::kBody ||
       !cls->compiled) {
     return nullptr;
@@ -122,7 +138,7 @@ TfObject* DeadStringToRenew(TfString*& body) {
     return nullptr;
   }
   if (!DefaultDestructorRunner() || !NestedRunAllowed() ||
-      gRun.debuggerAllowance < kUnlimitedSteps) {
+      RunState().debuggerAllowance < kUnlimitedSteps) {
     return nullptr;
   }
   body = static_cast<TfString*>(LookupHost(NativeOf(o->Field(0)), THostKind::kString));
@@ -132,7 +148,7 @@ TfObject* DeadStringToRenew(TfString*& body) {
 
 template <class Text>
 TfObject* NewStringOf(Text&& text) {
-  if (!stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
+  if (!Parts().stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
   // Destroying the dead string and making the new one would free its body
   // and take it back at once: the body stays, with a new handle as a freed
   // body gets, so that handles to its old use are stale.
@@ -140,12 +156,13 @@ TfObject* NewStringOf(Text&& text) {
   if (TfObject* o = DeadStringToRenew(reused)) {
     reused->ReissueHandle();
     SetBodyText(reused->text, std::forward<Text>(text));
-    RenewInstance(stringClass, o);
+    RenewInstance(Parts().stringClass, o);
     o->Field(0) = NativeValue(reused->Handle());
     return o;
   }
-  int32_t index = stringClass->LookupField(sym::kBody, bodySlotHint);
-  TfObject* o = NewInstance(stringClass);
+  TStringParts& parts = Parts();
+  int32_t index = parts.stringClass->LookupField(sym::kBody, parts.bodySlotHint);
+  TfObject* o = NewInstance(parts.stringClass);
   if (index >= 0) {
     TfString* body = NewStringBody(std::forward<Text>(text));
     o->Field(static_cast<uint32_t>(index)) = NativeValue(body->Handle());
@@ -173,15 +190,16 @@ TfString* NewStringBody(std::string&& text) {
 
 void FreeStringBody(TfString* body) {
   if (!body) return;
-  if (spareCount >= kMaxSpareBodies || body->text.capacity() > kLargestSpareText) {
+  TStringParts& parts = Parts();
+  if (parts.spareCount >= kMaxSpareBodies || body->text.capacity() > kLargestSpareText) {
     delete body;
     return;
   }
   // Stale at once: no handle to the freed body finds it while it waits.
   body->ReissueHandle();
   body->text.clear();
-  --gCounters.liveStrings;
-  spareBodies[spareCount++] = body;
+  --Counters().liveStrings;
+  parts.spareBodies[parts.spareCount++] = body;
 }
 
 void FreeStringBodyNative(TValue* receiver, int32_t count, int32_t) {

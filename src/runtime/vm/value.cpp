@@ -7,6 +7,7 @@
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/object.h"
+#include "runtime/vm/pool_free_set.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
 #include "runtime/vm/string_object.h"
@@ -18,7 +19,19 @@ void ReleaseBelowZero(const TValue& cell) {
   // Leave the record a live, unreferenced object: a count of -1 would mark the
   // block free while holders may still reach it.
   ObjectAtAddr(cell.payload)->refcount = 0;
+  NoteBlockUnreferenced(cell.payload);
   RaiseRuntimeError(ValueToText(cell) + CatalogueText(":negative reference count "));
+}
+
+void ReleaseReachedZero(const TValue& cell) {
+  int32_t count = ObjectAtAddr(cell.payload)->refcount;
+  if (count == 0) {
+    NoteBlockUnreferenced(cell.payload);
+  } else if (count == -1) {
+    ReleaseBelowZero(cell);
+  }
+  // Below -1: a block freed before (a destroyed ring member) released again;
+  // it is free already and stays so.
 }
 
 void SetFloat(TValue& cell, double f) {

@@ -84,8 +84,11 @@ inline void AddRef(const TValue& cell) {
 }
 // Raises the negative-count error for a count just driven to -1.
 [[noreturn]] void ReleaseBelowZero(const TValue& cell);
+// A count just driven to 0 (the block becomes a candidate for the next
+// allocation of its class) or to -1 (the negative-count error).
+void ReleaseReachedZero(const TValue& cell);
 inline void Release(const TValue& cell) {
-  if (cell.tag == tvObject && --*HeapPtr<int32_t>(cell.payload) == -1) ReleaseBelowZero(cell);
+  if (cell.tag == tvObject && --*HeapPtr<int32_t>(cell.payload) <= 0) ReleaseReachedZero(cell);
 }
 
 // Setters release the old content of the cell first.

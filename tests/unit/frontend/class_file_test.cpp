@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/class_file_trailer.h"
+#include "frontend/compiler_fingerprint.h"
 #include "platform/fs/host_fs.h"
 #include "resources/tree/home_directory.h"
+#include "resources/tree/resource_paths.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/frontend/compiler_fixture.h"
@@ -197,6 +200,71 @@ count = each(null);
   // Most changes hit texts and numbers that still make a sound class.
   EXPECT_GT(loaded, 0);
   WriteFileBytes(file, *original);
+}
+
+// The class's records without the trailer the compiler wrote after them.
+std::string RecordsOf(const std::string& bytes) {
+  uint32_t body = 0;
+  std::memcpy(&body, bytes.data() + bytes.size() - 8, 4);
+  return bytes.substr(0, bytes.size() - 8 - body);
+}
+
+// The trailer of a kernel from before compilers were named: the source path,
+// its length and the mark.
+std::string PreFingerprintTrailer(const std::string& source) {
+  std::string out = source;
+  const auto length = static_cast<uint32_t>(source.size());
+  out.append(reinterpret_cast<const char*>(&length), 4);
+  return out + "LSRC";
+}
+
+TEST_F(ClassFileTest, AFileOfAnotherCompilerIsRefusedAndWrittenAnew) {
+  TRTTI* cls = CompileFile("Other", "$o = 7;");
+  const std::string file = ClassFileName(*cls);
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  ASSERT_TRUE(bytes);
+  const std::optional<TClassFileTrailer> own = ReadClassFileTrailer(*bytes);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->compiler, CompilerFingerprint());
+  EXPECT_TRUE(SamePath(own->source, cls->Src()));
+
+  std::string otherCompiler(CompilerFingerprint());
+  otherCompiler[0] = otherCompiler[0] == '0' ? '1' : '0';
+  const std::string records = RecordsOf(*bytes);
+  struct TCase {
+    const char* name;
+    std::string trailer;
+  };
+  std::string another;
+  AppendClassFileTrailer(another, {cls->Src(), otherCompiler});
+  std::string none;
+  AppendClassFileTrailer(none, {cls->Src(), ""});
+  for (const TCase& c :
+       {TCase{"another compiler", another}, TCase{"no compiler named", none},
+        TCase{"a kernel before compilers were named", PreFingerprintTrailer(cls->Src())}}) {
+    WriteFileBytes(file, records + c.trailer);
+    fs::last_write_time(HostPathFor(file), fs::file_time_type::clock::now());
+    EXPECT_FALSE(ReadClassFile(*cls, file)) << c.name;
+    // The driver compiles the source and replaces the file with its own.
+    cls->compiled = false;
+    ASSERT_EQ(CompileClass(*cls, sources_.back(), true), 0) << c.name;
+    EXPECT_EQ(ReadFileBytes(file), bytes) << c.name;
+  }
+}
+
+// The time stamp of a class file and its source have a grain: a source saved
+// within it may have been edited after the file was written, so equal times
+// count as edited and the source is compiled.
+TEST_F(ClassFileTest, EqualSourceAndFileTimesCountAsEdited) {
+  TRTTI* cls = CompileFile("Equal", "$q = 1;");
+  const std::string file = ClassFileName(*cls);
+  const fs::path hostFile = HostPathFor(file);
+  const fs::path hostSource = HostPathFor(cls->Src());
+  ASSERT_TRUE(ReadClassFile(*cls, file));
+  fs::last_write_time(hostFile, fs::last_write_time(hostSource));
+  EXPECT_FALSE(ReadClassFile(*cls, file));
+  fs::last_write_time(hostFile, fs::last_write_time(hostSource) + std::chrono::nanoseconds(1));
+  EXPECT_TRUE(ReadClassFile(*cls, file));
 }
 
 }  // namespace

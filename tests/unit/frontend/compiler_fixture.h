@@ -16,6 +16,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/opcodes.h"
 #include "support/booted_kernel_test.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 
@@ -33,10 +34,8 @@ class CompilerTest : public BootedKernelTest {
     InstallClassCompiler();
     InstallSnippetHooks();
     boxes().clear();
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { boxes().emplace_back(t); };
-    SetConsoleHooks(hooks);
-    SetConsoleHandler([](std::string_view) {});
+    UseTestHost().onBox = [](std::string_view t) { boxes().emplace_back(t); };
+    UseTestHost().onLine = [](std::string_view) {};
     TRTTI* str = Compile("String", "_body;");
     SetStringClass(str);
   }
@@ -44,8 +43,7 @@ class CompilerTest : public BootedKernelTest {
     SetStringClass(nullptr);
     SetRootResource(nullptr);
     root_.reset();
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
   }
 
   static std::vector<std::string>& boxes() {

@@ -46,4 +46,22 @@ class TMessageCapture {
   }
 };
 
+// A test case's name made from its description, as GoogleTest allows it:
+// the words' letters and digits, each word capitalised ("a tab ends a line
+// comment" gives "ATabEndsALineComment").
+inline std::string CaseName(std::string_view description) {
+  std::string name;
+  bool wordStart = true;
+  for (char c : description) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    wordStart = false;
+  }
+  return name;
+}
+
 }  // namespace lumov::testing

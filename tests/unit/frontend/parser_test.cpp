@@ -23,9 +23,14 @@ TEST(Parser, AssignmentStatementGivesTheDocumentedTree) {
 }
 
 struct TSyntaxCase {
+  const char* name;
   const char* source;
   bool accepted;
 };
+
+void PrintTo(const TSyntaxCase& c, std::ostream* out) {
+  *out << c.name << ": " << c.source;
+}
 
 class SyntaxCases : public ::testing::TestWithParam<TSyntaxCase> {};
 
@@ -36,51 +41,54 @@ TEST_P(SyntaxCases, AcceptOrReject) {
 }
 
 const TSyntaxCase kSyntaxCases[] = {
-    {"", true},
-    {"// only a comment\n/* and another */", true},
-    {"extends classes.lang.Object; x;", true},
-    {"x = (y = 1);", true},
-    {"x += 1; y -= 2;", true},
-    {"a.b(c, d).e = f(1).g(2);", true},
-    {"x = f(1)(2);", false},  // one argument list per name
-    {"constructor(1, 2);", true},
-    {"x = -(-y); z = x - -1; w = !x;", true},
-    {"x++; y--;", true},
-    {"x = a is b.c;", true},
-    {"x = new a.B(1);", true},
-    {"x = null; y = \"s\"; z = 1.5;", true},
-    {"if (a) b; else { c; }", true},
-    {"while (a) { break; }", true},
-    {"return; return x;", true},
-    {"native f; function f(a, b) { var i, j; var k; i = a; return i; }", true},
-    {"constructor make() { } destructor gone() { }", true},
+    {"Empty", "", true},
+    {"OnlyComments", "// only a comment\n/* and another */", true},
+    {"ExtendsADottedPath", "extends classes.lang.Object; x;", true},
+    {"AssignmentInParentheses", "x = (y = 1);", true},
+    {"CompoundAssignments", "x += 1; y -= 2;", true},
+    {"CallChainsOnBothSides", "a.b(c, d).e = f(1).g(2);", true},
+    {"TwoArgumentListsOnOneName", "x = f(1)(2);", false},  // one argument list per name
+    {"ConstructorCall", "constructor(1, 2);", true},
+    {"UnaryOperators", "x = -(-y); z = x - -1; w = !x;", true},
+    {"PostfixSteps", "x++; y--;", true},
+    {"IsWithADottedClass", "x = a is b.c;", true},
+    {"NewWithADottedClass", "x = new a.B(1);", true},
+    {"Constants", "x = null; y = \"s\"; z = 1.5;", true},
+    {"IfElse", "if (a) b; else { c; }", true},
+    {"WhileBreak", "while (a) { break; }", true},
+    {"Returns", "return; return x;", true},
+    {"NativeAndFunction", "native f; function f(a, b) { var i, j; var k; i = a; return i; }", true},
+    {"ConstructorAndDestructor", "constructor make() { } destructor gone() { }", true},
     // chained assignment
-    {"x = y = 1;", false},
-    {"x = y += 1;", false},
+    {"ChainedAssignment", "x = y = 1;", false},
+    {"ChainedCompoundAssignment", "x = y += 1;", false},
     // doubled and prefix unary operators
-    {"x = - - y;", false},
-    {"x = !!y;", false},
-    {"++x;", false},
+    {"DoubledMinus", "x = - - y;", false},
+    {"DoubledNot", "x = !!y;", false},
+    {"PrefixIncrement", "++x;", false},
     // the for header needs its three parts
-    {"for (;;) x;", false},
-    {"for (i = 0; i < 3) x;", false},
+    {"ForWithoutItsParts", "for (;;) x;", false},
+    {"ForWithoutItsStep", "for (i = 0; i < 3) x;", false},
     // variables only at the head of a method body
-    {"{ var x; }", false},
-    {"function f() { x; var y; }", false},
-    {"var x;", false},
+    {"VarInABlock", "{ var x; }", false},
+    {"VarAfterAStatement", "function f() { x; var y; }", false},
+    {"VarInTheMainProgram", "var x;", false},
     // new needs its parentheses
-    {"x = new B;", false},
+    {"NewWithoutParentheses", "x = new B;", false},
     // tokens the syntax never accepts
-    {"fork;", false},
-    {"x *= 2;", false},
-    {"x = a | b;", false},
+    {"Fork", "fork;", false},
+    {"MultiplyAssignment", "x *= 2;", false},
+    {"SingleBar", "x = a | b;", false},
     // every token must be consumed
-    {"x; }", false},
-    {"x", false},
-    {"extends a", false},
+    {"AStrayBrace", "x; }", false},
+    {"NoSemicolon", "x", false},
+    {"ExtendsWithoutSemicolon", "extends a", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, SyntaxCases, ::testing::ValuesIn(kSyntaxCases));
+INSTANTIATE_TEST_SUITE_P(Parser, SyntaxCases, ::testing::ValuesIn(kSyntaxCases),
+                         [](const ::testing::TestParamInfo<TSyntaxCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Parser, ForIsTriedBeforeForin) {
   const std::string loop = StatementTree("for (i = 0; i < 3; i++) s();");

@@ -13,14 +13,14 @@ namespace {
 class PreparedCodeTest : public CompilerTest {
  protected:
   void TearDown() override {
-    gRun.usePreparedCode = true;
+    RunState().usePreparedCode = true;
     CompilerTest::TearDown();
   }
 
   // Runs the main program to its end with prepared code on or off; answers
   // $r's text.
   std::string RunWith(TRTTI* cls, bool prepared) {
-    gRun.usePreparedCode = prepared;
+    RunState().usePreparedCode = prepared;
     EXPECT_EQ(RunMain(cls), 0);
     return Global("$r");
   }
@@ -96,7 +96,7 @@ TEST_F(PreparedCodeTest, EveryBudgetStopsAtTheSameInstruction) {
   for (int32_t budget = 1; budget <= 120; ++budget) {
     std::vector<std::pair<const uint32_t*, int32_t>> stops[2];
     for (int mode = 0; mode < 2; ++mode) {
-      gRun.usePreparedCode = mode == 1;
+      RunState().usePreparedCode = mode == 1;
       TValue self = NullValue();
       SetObject(self, NewInstance(cls));
       TProcess* p = CreateProcess(ObjectOf(self), nullptr);

@@ -14,6 +14,10 @@ struct TLexCase {
   Lines tokens;
 };
 
+void PrintTo(const TLexCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class TokenizerCases : public ::testing::TestWithParam<TLexCase> {};
 
 TEST_P(TokenizerCases, GivesTheExpectedTokens) {
@@ -56,7 +60,12 @@ const TLexCase kLexCases[] = {
     {"the source ends at its first NUL", std::string("a\0b", 3), {"SYMBOL a"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lexer, TokenizerCases, ::testing::ValuesIn(kLexCases));
+// Each case is named after its description: "block comment" runs as
+// Lexer/TokenizerCases.GivesTheExpectedTokens/BlockComment.
+INSTANTIATE_TEST_SUITE_P(Lexer, TokenizerCases, ::testing::ValuesIn(kLexCases),
+                         [](const ::testing::TestParamInfo<TLexCase>& info) {
+                           return CaseName(info.param.what);
+                         });
 
 TEST(Tokenizer, TokensPointIntoTheSourceWithTheirOffsets) {
   const std::string source = "if (x) y;";

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern.h"
 #include "graphics/pattern_resource.h"
@@ -15,6 +14,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "support/test_host.h"
 #include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
@@ -50,20 +50,17 @@ class CPatternTest : public ::testing::Test {
     gBoxes.clear();
     gLines.clear();
     gCuts = 0;
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { gBoxes.emplace_back(t); };
-    SetConsoleHooks(hooks);
-    SetConsoleHandler([](std::string_view t) { gLines.emplace_back(t); });
-    GraphicsHooks().statusText = [](std::string_view) { ++gCuts; };
+    UseTestHost().onBox = [](std::string_view t) { gBoxes.emplace_back(t); };
+    UseTestHost().onLine = [](std::string_view t) { gLines.emplace_back(t); };
+    UseTestHost().onStatus = [](std::string_view) { ++gCuts; };
     SetPatternHomeDir(SourceHome());
   }
   void TearDown() override {
     SetRootResource(nullptr);
     root_.reset();
     PatternList().Truncate(0);
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
-    GraphicsHooks().statusText = nullptr;
+    ResetTestHost();
+    ResetTestHost();
     SetPatternHomeDir("");
     SetResourceBaseDir("");
   }

@@ -9,7 +9,6 @@
 
 #include "graphics/drawing_state.h"
 #include "graphics/frame_draw_list.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern.h"
 #include "platform/fs/host_fs.h"
@@ -17,6 +16,7 @@
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
+#include "support/test_host.h"
 #include "unit/render/render_test_support.h"
 #include "unit/runtime/vm/test_classes.h"
 
@@ -34,7 +34,7 @@ TEST(ForgedHandleNatives, NoNativeCrashesOnForgedOrExtremeArguments) {
   SetResourceBaseDir(KernelPathFromHost(ScratchDir("forged-natives")));
   InstallGraphicsKernelHooks();
   SetDrawingFrame(true);
-  GraphicsHooks().messageBox = [](std::string_view) {};  // "SetText..." boxes
+  UseTestHost().onLine = [](std::string_view) {};  // "SetText..." lines
   auto map = TSurface::Create(16, 16);
   DrawingState().mapSurface = map.get();
   // One real pattern, so pattern numbers 0 and up reach real pictures too.
@@ -132,7 +132,7 @@ TEST(ForgedHandleNatives, NoNativeCrashesOnForgedOrExtremeArguments) {
   DrawingState() = TDrawingState{};
   PatternList().Truncate(0);
   SetDrawingFrame(false);
-  GraphicsHooks().messageBox = nullptr;
+  ResetTestHost();
   SetRootResource(nullptr);
   SetResourceBaseDir("");
   SetNull(self);

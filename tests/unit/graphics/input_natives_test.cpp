@@ -6,10 +6,10 @@
 #include <deque>
 
 #include "graphics/graphics_natives.h"
-#include "platform/input/virtual_keys.h"
 #include "resources/tree/resource.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/native_invoke.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 namespace {
@@ -140,10 +140,6 @@ TEST(SdlInput, QueriesOutsideWhatTheHostHasAreRefusedQuietly) {
     EXPECT_LE(r.x, 65535u);
     EXPECT_LE(r.y, 65535u);
   }
-  // Before the host starts SDL's video, every key reads as up.
-  for (int32_t vk : {-1, 0, 1, 0x25, 0x41, 0xA0, 255, 256, 100000}) {
-    EXPECT_FALSE(SdlVirtualKeyDown(vk)) << vk;
-  }
 }
 
 struct TCursorLog {
@@ -166,17 +162,16 @@ TEST(MouseManagerNatives, CursorCallsGoToTheHostWindow) {
   root.Add(std::make_unique<TResourceList>())->SetName("usrglobal");
   SetRootResource(&root);
   gCursor = {};
-  TCursorHooks hooks;
-  hooks.moveCursor = [](int32_t x, int32_t y) {
+  TTestHost& host = UseTestHost();
+  host.onMoveCursor = [](int32_t x, int32_t y) {
     gCursor.calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
   };
-  hooks.showCursor = [](bool show) { gCursor.calls.push_back(show ? "show" : "hide"); };
-  hooks.cursorPosition = [](int32_t* x, int32_t* y) {
+  host.onShowCursor = [](bool show) { gCursor.calls.push_back(show ? "show" : "hide"); };
+  host.onCursorPosition = [](int32_t* x, int32_t* y) {
     *x = gCursor.x;
     *y = gCursor.y;
     return gCursor.readable;
   };
-  SetCursorHooks(hooks);
   call("_n_moveCursor", {IntValue(0), IntValue(10), IntValue(20)});
   call("_n_moveCursor", {IntValue(0), IntValue(10)});  // too few
   call("_n_showCursor", {IntValue(0), IntValue(0)});
@@ -192,7 +187,7 @@ TEST(MouseManagerNatives, CursorCallsGoToTheHostWindow) {
   gCursor.x = 1;
   call("_n_refreshXY", {IntValue(0)});
   EXPECT_EQ(ValueToInt(*root.Lookup("$mouseX")->ValueRef()), 33);
-  SetCursorHooks({});
+  ResetTestHost();
   SetRootResource(nullptr);
 }
 

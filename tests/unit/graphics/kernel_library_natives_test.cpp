@@ -21,6 +21,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/string_object.h"
 #include "support/booted_kernel_test.h"
+#include "support/test_host.h"
 #include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
@@ -44,9 +45,8 @@ class KernelLibraryTest : public BootedKernelTest {
   // these scripts use bound.
   static void SetUpTestSuite() {
     InstallGraphicsKernelHooks();
-    SetConsoleHandler([](std::string_view t) { gConsole.emplace_back(t); });
-    SetConsoleHooks({});
-    SetPrintHandler([](std::string_view t) { gPrints.emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { gConsole.emplace_back(t); };
+    UseTestHost().onPrint = [](std::string_view t) { gPrints.emplace_back(t); };
     const std::string home = KernelPathFromHost(
         std::filesystem::weakly_canonical(std::string(LUMOV_TEST_DATA) + "/..").string());
     SetPatternHomeDir(home);
@@ -60,8 +60,7 @@ class KernelLibraryTest : public BootedKernelTest {
     SetStringClass(nullptr);
     SetArrayClass(nullptr);
     SetObjectClass(nullptr);
-    SetPrintHandler(nullptr);
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     SetResourceBaseDir("");
     SetPatternHomeDir("");
     // The tree is left to the end of the process: instances of its classes

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "graphics/graphics_hooks.h"
 #include "graphics/sprite.h"
 #include "render/canvas.h"
 #include "render/image_codec.h"
 #include "runtime/vm/console_port.h"
+#include "support/test_host.h"
 #include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
@@ -19,23 +19,19 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 std::vector<std::string> gConsole;
-std::vector<std::string> gMessages;
 int gStatusCalls = 0;
 
 class PatternTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gConsole.clear();
-    gMessages.clear();
     gStatusCalls = 0;
-    SetConsoleHandler([](std::string_view t) { gConsole.emplace_back(t); });
-    GraphicsHooks().messageBox = [](std::string_view t) { gMessages.emplace_back(t); };
-    GraphicsHooks().statusText = [](std::string_view) { ++gStatusCalls; };
+    UseTestHost().onLine = [](std::string_view t) { gConsole.emplace_back(t); };
+    UseTestHost().onStatus = [](std::string_view) { ++gStatusCalls; };
     PatternList().Truncate(0);
   }
   void TearDown() override {
-    SetConsoleHandler(nullptr);
-    GraphicsHooks() = {};
+    ResetTestHost();
     PatternList().Truncate(0);
   }
 };
@@ -227,7 +223,7 @@ TEST_F(PatternTest, NumberingLocateSizeAndTruncate) {
   PatternList().Truncate(7);
   EXPECT_EQ(PatternList().Entries(), 1u);
   EXPECT_EQ(PatternList().Count(), kernelCount);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(gConsole.empty());
 }
 
 TEST_F(PatternTest, TruncatingTakesPatternlessPicturesAtTheCutAlong) {
@@ -253,9 +249,9 @@ TEST_F(PatternTest, TruncatingTakesPatternlessPicturesAtTheCutAlong) {
 TEST_F(PatternTest, LocatingInAnEntryAbove200ShowsItsIndex) {
   for (int i = 0; i < 202; ++i) PatternList().Add(Entry(1));
   EXPECT_EQ(PatternList().Locate(200).entry, 200);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(gConsole.empty());
   EXPECT_EQ(PatternList().Locate(201).entry, 201);
-  EXPECT_EQ(gMessages, (std::vector<std::string>{"201??"}));
+  EXPECT_EQ(gConsole, (std::vector<std::string>{"201??"}));
 }
 
 void WritePicture(const std::string& path, const TSurface& s) {

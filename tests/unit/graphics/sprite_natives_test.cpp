@@ -7,13 +7,13 @@
 
 #include "graphics/drawing_state.h"
 #include "graphics/frame_draw_list.h"
-#include "graphics/graphics_hooks.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern.h"
 #include "render/canvas.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
+#include "support/test_host.h"
 #include "unit/render/render_test_support.h"
 #include "unit/runtime/vm/test_classes.h"
 
@@ -43,7 +43,8 @@ class SpriteNativesTest : public ::testing::Test {
     SetDrawingFrame(true);
     InstallSpriteOwnerCounting();
     gBoxes.clear();
-    GraphicsHooks().messageBox = [](std::string_view t) { gBoxes.emplace_back(t); };
+    // The drawing natives' complaints ("SetText...") are console lines.
+    UseTestHost().onLine = [](std::string_view t) { gBoxes.emplace_back(t); };
     auto rects = std::make_shared<TPatRects>();
     rects->surface = TSurface::Create(40, 8);
     TSurface& s = *rects->surface;
@@ -64,7 +65,7 @@ class SpriteNativesTest : public ::testing::Test {
     DrawingState() = TDrawingState{};
     SetDrawingFrame(false);
     SetFrameSurfaceSource(nullptr);
-    GraphicsHooks().messageBox = nullptr;
+    ResetTestHost();
   }
 
   // Calls a native of classes.scr.Sprite (or of Object) on the receiver.

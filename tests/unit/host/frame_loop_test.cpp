@@ -38,8 +38,8 @@ class TFakeFrameHost : public TFrameHost {
   long double Now() override { return now; }
   bool HasRootProcess() override { return root; }
   void RunRootProcess() override {
-    runs.push_back({doDraw, gHost.drawingFrame});
-    if (preemptRuns) gRun.preempted = true;
+    runs.push_back({doDraw, HostState().drawingFrame});
+    if (preemptRuns) RunState().preempted = true;
     if (throwInRun) throw ERuntimeError("bad thing");
     if (invalidOperationInRun) throw EInvalidOperation("no surface");
   }
@@ -71,14 +71,14 @@ constexpr const char* kResume = "if($frameManager) $frameManager.doPauseEnd();";
 class FrameLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    gHost = THostState{};
-    gKernelSettings = TKernelSettings{};
-    gRun.preempted = false;
+    HostState() = THostState{};
+    KernelSettings() = TKernelSettings{};
+    RunState().preempted = false;
     loop.Install();
   }
   void TearDown() override {
-    gHost = THostState{};
-    gKernelSettings = TKernelSettings{};
+    HostState() = THostState{};
+    KernelSettings() = TKernelSettings{};
     // The debugger is process-wide: a test that stops automatic running must
     // not leave the later tests stopped.
     Debugger().SetAutoRun(true);
@@ -108,8 +108,8 @@ TEST_F(FrameLoop, DueFramesRunUpToTheCapAndTheClockKeepsEveryDuePeriod) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.elapsed << " ms, period " << c.period << ", cap " << c.cap);
-    gKernelSettings.framePeriodMs = c.period;
-    gKernelSettings.catchUpCap = c.cap;
+    KernelSettings().framePeriodMs = c.period;
+    KernelSettings().catchUpCap = c.cap;
     host.runs.clear();
     host.now = 1000;
     loop.Install();
@@ -136,7 +136,7 @@ TEST_F(FrameLoop, OnlyTheLastDueFrameDrawsAfterClearingTheDrawList) {
 TEST_F(FrameLoop, ACallBeforeTheNextBoundaryRunsNothingButStillTicks) {
   IdleAfter(10);
   EXPECT_TRUE(host.runs.empty());
-  EXPECT_FALSE(gHost.drawingFrame);
+  EXPECT_FALSE(HostState().drawingFrame);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"tick", "sleep 0"}));
   EXPECT_EQ(loop.History(), "0000000000");
 }
@@ -152,14 +152,14 @@ TEST_F(FrameLoop, HistoryWrapsAfterTenCallsAndTheCaptionShowsIt) {
 TEST_F(FrameLoop, ErrorsSuspendTheSequencerUntilThePageClearsTheFlag) {
   host.throwInRun = true;
   EXPECT_FALSE(IdleAfter(17));
-  EXPECT_TRUE(gHost.scriptError);
+  EXPECT_TRUE(HostState().scriptError);
   EXPECT_FALSE(loop.InFrame());
   EXPECT_EQ(host.boxes, (std::vector<std::string>{"Runtim Error:bad thing"}));
   host.throwInRun = false;
   host.calls.clear();
   IdleAfter(17);
   EXPECT_EQ(host.Count("tick"), 0);
-  gHost.scriptError = false;  // a page load
+  HostState().scriptError = false;  // a page load
   IdleAfter(17);
   EXPECT_EQ(host.Count("tick"), 1);
 }
@@ -167,7 +167,7 @@ TEST_F(FrameLoop, ErrorsSuspendTheSequencerUntilThePageClearsTheFlag) {
 TEST_F(FrameLoop, AnInvalidOperationSuspendsDrawingAndOnlyPrints) {
   host.invalidOperationInRun = true;
   IdleAfter(17);
-  EXPECT_TRUE(gHost.drawingSuspended);
+  EXPECT_TRUE(HostState().drawingSuspended);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.console, (std::vector<std::string>{"Runtim Error:no surface"}));
   host.invalidOperationInRun = false;
@@ -211,7 +211,7 @@ TEST_F(FrameLoop, NothingRunsWithoutARootProcessOrWhileInactiveWithPauseWhenInac
 }
 
 TEST_F(FrameLoop, DesignModeNeverPausesThroughTheFrameManager) {
-  gHost.designMode = true;
+  HostState().designMode = true;
   Debugger().SetAutoRun(false);
   IdleAfter(17);
   EXPECT_EQ(host.Count(kPause), 0);

@@ -144,3 +144,26 @@ TEST(InputScript, JoystickLinesPlayTheScriptedPadsAndNotTheDisplay) {
 
 }  // namespace
 }  // namespace lumov
+
+namespace lumov {
+namespace {
+
+TEST(InputScript, PositionsMayNameAnItemAndTypeLinesTypeAWord) {
+  std::string error;
+  auto events = ParseInputScript(
+      "1 mouse move @inspector:x\n2 mouse down left @PM:N5\n3 type 90\n4 mouse up left 5 6\n",
+      error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 4u);
+  EXPECT_EQ((*events)[0].item, "inspector:x");
+  EXPECT_EQ((*events)[1].item, "PM:N5");
+  EXPECT_EQ((*events)[1].event.button, kMouseLeft);
+  EXPECT_EQ((*events)[2].event.kind, TDisplayEventKind::kTextInput);
+  EXPECT_STREQ((*events)[2].event.text, "90");
+  EXPECT_TRUE((*events)[3].item.empty());
+  EXPECT_FALSE(ParseInputScript("1 type a b", error));
+  EXPECT_FALSE(ParseInputScript("1 mouse move @", error));
+}
+
+}  // namespace
+}  // namespace lumov

@@ -52,7 +52,7 @@ class MainWindow : public ::testing::Test {
     window->DrawList().Clear();
     window.reset();
     SetRootResource(nullptr);
-    gHost = THostState{};
+    HostState() = THostState{};
   }
 
   // Full screen on a display of width x height, with a 640 x 480 game on a
@@ -69,9 +69,9 @@ class MainWindow : public ::testing::Test {
   }
   void Start(TDisplayOptions options) {
     window.reset();
-    gHost = THostState{};
-    gHost.booted = true;
-    gHost.stopped = false;
+    HostState() = THostState{};
+    HostState().booted = true;
+    HostState().stopped = false;
     root = ParseResource(
         "<resourcelist name=\"root\"><resourcelist name=\"usrglobal\"></resourcelist>"
         "</resourcelist>");
@@ -127,11 +127,11 @@ TEST_F(MainWindow, DrawAllFillsWithTheBackgroundAndDrawsTheListFarthestFirst) {
 
 TEST_F(MainWindow, TheScreenIsWhiteWhileStoppedOrBeforeBoot) {
   SetGlobalInt("$bgcolor", kBlue);
-  gHost.stopped = true;
+  HostState().stopped = true;
   window->DrawAll();
   EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
-  gHost.stopped = false;
-  gHost.booted = false;
+  HostState().stopped = false;
+  HostState().booted = false;
   window->DrawAll();
   EXPECT_EQ(Shown(5, 5), 0xFFFFFFu);
 }
@@ -222,10 +222,26 @@ TEST_F(MainWindow, LeavingFullScreenGivesTheWindowBackWithTheGamesSize) {
 }
 
 TEST_F(MainWindow, DesignModeSnapsMovesToEightPixels) {
-  gHost.designMode = true;
+  HostState().designMode = true;
   window->MouseMove(13, 22, 0);
   EXPECT_EQ(GlobalInt("$mouseX"), 8);
   EXPECT_EQ(GlobalInt("$mouseY"), 16);
+}
+
+TEST_F(MainWindow, ARightClickThatStaysWithinEightPixelsPopsUpTheDesignMenu) {
+  struct TCase {
+    int32_t dx, dy;
+    bool design;
+    bool pops;
+  } cases[] = {{5, 3, true, true}, {6, 3, true, false}, {0, 0, true, true}, {0, 0, false, false}};
+  for (const TCase& c : cases) {
+    HostState().designMode = c.design;
+    int popups = 0;
+    window->SetPopupMenu([&popups](int32_t, int32_t) { ++popups; });
+    window->MouseDown(100, 100, kMouseRight, kMouseRight);
+    window->MouseUp(100 + c.dx, 100 + c.dy, kMouseRight, 0);
+    EXPECT_EQ(popups, c.pops ? 1 : 0) << c.dx << " " << c.dy << " design " << c.design;
+  }
 }
 
 TEST_F(MainWindow, InPlayOnlyADragWritesTheMouseGlobalsAndGivesTheLoopAFrame) {
@@ -247,7 +263,7 @@ TEST_F(MainWindow, InPlayOnlyADragWritesTheMouseGlobalsAndGivesTheLoopAFrame) {
 }
 
 TEST_F(MainWindow, MovesAreIgnoredWhileStopped) {
-  gHost.stopped = true;
+  HostState().stopped = true;
   window->MouseMove(20, 25, kMouseLeft);
   EXPECT_EQ(GlobalInt("$mouseX"), 0);
   EXPECT_EQ(host.idleCalls, 0);
@@ -312,10 +328,10 @@ TEST_F(MainWindow, TheLoadingIndicatorBlinksOnlyOnceForced) {
 }
 
 TEST_F(MainWindow, WindowMovesPublishThePositionOnceBooted) {
-  gHost.booted = false;
+  HostState().booted = false;
   window->Moved(11, 12);
   EXPECT_EQ(GlobalInt("$windowX"), 0);
-  gHost.booted = true;
+  HostState().booted = true;
   window->Moved(13, 14);
   EXPECT_EQ(GlobalInt("$windowX"), 13);
   EXPECT_EQ(GlobalInt("$windowY"), 14);

@@ -48,7 +48,7 @@ class MenuTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSoundManager();
-    gHost = THostState{};
+    HostState() = THostState{};
     TDisplayOptions options;
     options.clientWidth = 640;
     options.clientHeight = 480;

@@ -38,7 +38,7 @@ int32_t disablePauseAt = 0;
 // receiver.
 void DrawBox(TValue* receiver, int32_t count, int32_t) {
   TMainWindow* window = MainWindow();
-  if (count < 5 || !window || !gHost.drawingFrame) return;
+  if (count < 5 || !window || !HostState().drawingFrame) return;
   auto arg = [&](int i) { return ValueToInt(*NativeArg(receiver, i)); };
   TfObject* self = ObjectOf(*receiver);
   window->DrawList().Append(std::make_unique<TRectSprite>(
@@ -54,8 +54,8 @@ bool OpenStage(const std::string&) {
   if (exitAt) SetGlobalInt("$exitAt", exitAt);
   if (disablePauseAt) SetGlobalInt("$disablePauseAt", disablePauseAt);
   SetObject(stageObject, NewInstance(stage));
-  gRun.rootProcess = CreateProcess(ObjectOf(stageObject), "execute");
-  gHost.stopped = false;
+  RunState().rootProcess = CreateProcess(ObjectOf(stageObject), "execute");
+  HostState().stopped = false;
   return true;
 }
 

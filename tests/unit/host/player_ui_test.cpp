@@ -49,7 +49,7 @@ class PlayerUi : public ::testing::Test {
   void SetUp() override {
     ResetSoundManager();
     ResetDialogs();
-    gHost = THostState{};
+    HostState() = THostState{};
     TDisplayOptions options;
     options.clientWidth = 640;
     options.clientHeight = 480;
@@ -61,7 +61,7 @@ class PlayerUi : public ::testing::Test {
   void TearDown() override {
     ui.reset();
     SetSetting("statusBar", "1");
-    gHost = THostState{};
+    HostState() = THostState{};
   }
 
   void Frame() {
@@ -411,7 +411,7 @@ TEST_F(PlayerUi, TheErrorPanelIsDockedBelowTheGameAndItsEntriesOpenTheirPlace) {
 TEST_F(PlayerUi, AnErrorSaysWhichProcessItEndedAndAReloadOfItsFileFixesIt) {
   const std::string report =
       "/g/Ship.lumov:4:3: Zero\n  x = 1 / 0;\n  ^\n  at Ship.action (/g/Ship.lumov:4)";
-  gRun.lastEnded = {"Zero", "Ship", "action", gRun.lastEnded.count + 1};
+  RunState().lastEnded = {"Zero", "Ship", "action", RunState().lastEnded.count + 1};
   ui->ReportError(report);
   ui->ReportError("/g/Hud.lumov:2:1: Other");
   Frame();

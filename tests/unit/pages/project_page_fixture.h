@@ -17,6 +17,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/vm/console_port.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 
@@ -29,7 +30,7 @@ class ProjectPageTest : public ::testing::Test {
     pageShown = &shown;
     pageConsole = &console;
     SetMessageHandler([](std::string_view t) { pageShown->emplace_back(t); });
-    SetConsoleHandler([](std::string_view t) { pageConsole->emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { pageConsole->emplace_back(t); };
     SetScriptHooks({});
     RegisterClassResourceKind();
     SetClassCompiler([](TRTTI& cls, const std::string&, bool) {
@@ -55,7 +56,7 @@ class ProjectPageTest : public ::testing::Test {
     PageState() = TPageState{};
     PageState().currentDirectory = dir;
     ProjectSwitches() = TProjectSwitches{};
-    gKeyInput.keysOffWhenInactive = true;
+    KeyInput().keysOffWhenInactive = true;
   }
   void TearDown() override {
     SetRootResource(nullptr);
@@ -64,7 +65,7 @@ class ProjectPageTest : public ::testing::Test {
     PageState() = TPageState{};
     SetClassCompiler(nullptr);
     SetMessageHandler(nullptr);
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     pageShown = nullptr;
     pageConsole = nullptr;
   }

@@ -45,7 +45,7 @@ TEST_F(ProjectTest, OpeningSetsDefaultsAndTheSwitches) {
   EXPECT_EQ(pm.GetParam("sound_stopOnPageLoad"), "1");
   EXPECT_FALSE(pm.GetParam("commentID").empty());
   EXPECT_TRUE(ProjectSwitches().pauseWhenInactive);
-  EXPECT_FALSE(gKeyInput.keysOffWhenInactive);
+  EXPECT_FALSE(KeyInput().keysOffWhenInactive);
   EXPECT_FALSE(ProjectSwitches().disablePause);  // absent: left as it was
   EXPECT_FALSE(Shown("Download Latest"));
 

@@ -46,6 +46,12 @@ void ExpectMatchesGolden(const TSurface& surface, const std::string& name,
   const std::string path =
       std::string(LUMOV_TEST_DATA) + "/unit/" + folder + "/golden/" + name + ".png";
   const char* update = std::getenv("LUMOV_UPDATE_GOLDEN");
+  const char* ci = std::getenv("CI");
+  if (update != nullptr && std::string(update) == "1" && ci != nullptr && *ci != '\0') {
+    // A CI run that rewrote its golden images would compare nothing.
+    ADD_FAILURE() << name << ": LUMOV_UPDATE_GOLDEN is refused when CI is set";
+    return;
+  }
   if (update != nullptr && std::string(update) == "1") {
     WriteBytes(path, EncodePng(surface));
     // An enlarged copy beside the build, for checking by eye.

@@ -22,7 +22,8 @@ std::vector<std::string> ArtFromSurface(const TSurface& surface,
 
 // Compares the surface with tests/unit/FOLDER/golden/NAME.png pixel for
 // pixel. With LUMOV_UPDATE_GOLDEN=1 in the environment it writes the golden
-// image instead (check it by eye before keeping it).
+// image instead (check it by eye before keeping it), except when CI is set:
+// there the update is refused and the test fails.
 void ExpectMatchesGolden(const TSurface& surface, const std::string& name,
                          const std::string& folder = "render");
 

@@ -30,6 +30,7 @@
 #include "sound/sound_manager.h"
 #include "sound/sound_natives.h"
 #include "support/booted_kernel_test.h"
+#include "support/test_host.h"
 #include "unit/sound/sound_test_support.h"
 
 namespace lumov::testing {
@@ -53,11 +54,9 @@ class SoundNativesTest : public BootedKernelTest {
     fs::create_directories(home() / "page");
     fs::copy(fs::path(LUMOV_TEST_DATA) / ".." / "kernel", home() / "kernel",
              fs::copy_options::recursive);
-    SetConsoleHandler([](std::string_view t) { ConsoleLines().emplace_back(t); });
-    SetPrintHandler([](std::string_view t) { Printed().emplace_back(t); });
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { ConsoleLines().emplace_back(t); };
-    SetConsoleHooks(hooks);
+    UseTestHost().onLine = [](std::string_view t) { ConsoleLines().emplace_back(t); };
+    UseTestHost().onPrint = [](std::string_view t) { Printed().emplace_back(t); };
+    UseTestHost().onBox = [](std::string_view t) { ConsoleLines().emplace_back(t); };
 
     root() =
         BootKernelLibrary(KernelPathFromHost(home().string()),
@@ -71,9 +70,7 @@ class SoundNativesTest : public BootedKernelTest {
     ExitMidi();
     SetSoundFileReader(nullptr);
     ShutDownKernelLibrary(root());
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
-    SetPrintHandler(nullptr);
+    ResetTestHost();
     std::filesystem::remove_all(home());
   }
 

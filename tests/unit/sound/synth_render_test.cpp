@@ -50,6 +50,49 @@ TEST(SynthRender, NoteLengthFollowsTheTempo) {
   }
 }
 
+// The tempo is a 16-bit number: tempos past one byte (256 and up, to the
+// largest, 65535) give notes of ticks * 240 / tempo samples (as 11025 ticks
+// at 120 sound for 22050), not the lengths of the tempo's low byte.
+TEST(SynthRender, TemposPastOneByteUpTo65535GiveTheirNoteLengths) {
+  struct TCase {
+    int tempo;
+    int ticks;
+    int64_t samples;
+  };
+  for (TCase c : {TCase{255, 11220, 10560}, TCase{256, 12800, 12000}, TCase{300, 11025, 8820},
+                  TCase{1000, 11025, 2646}, TCase{65535, 65535, 240}}) {
+    TSequencerRig rig;
+    auto out = rig.Render({TStream().Tempo(c.tempo).Loud().Note(45, c.ticks).End()}, 20000);
+    auto [first, end] = SoundingSpan(out);
+    EXPECT_EQ(first, 1) << c.tempo;
+    EXPECT_EQ(end - first, c.samples) << c.tempo;
+  }
+}
+
+// An envelope steps at its speed on every second sample of a burst: a table
+// loud for its first 16 steps and silent after them falls silent once the
+// position (speed per step, 2048 a table step) reaches 16 * 2048. A burst of
+// odd length lets one step slip: a few samples in thousands.
+TEST(SynthRender, AnEnvelopeStepsAtItsSpeedEverySecondSample) {
+  std::vector<uint8_t> table(32, 0);
+  std::fill(table.begin(), table.begin() + 16, 15);
+  for (int speed : {2, 7, 64, 255}) {
+    TSequencerRig rig;
+    auto out = rig.Render({TStream()
+                               .EnvelopeTable(1, table)
+                               .Envelope(1)
+                               .Volume(15)
+                               .EnvSpeed(speed)
+                               .Note(45, 60000)
+                               .End()},
+                          70000);
+    auto [first, end] = SoundingSpan(out);
+    const int64_t steps = (16 * 2048 + speed - 1) / speed;
+    EXPECT_EQ(first, 1) << speed;
+    EXPECT_NEAR(end - first, 2 * steps, 2 + steps / 500) << speed;
+  }
+}
+
 TEST(SynthRender, TempoSetByOneVoiceDrivesEveryVoice) {
   TSequencerRig rig;
   // Voice 1 is silent and only sets the tempo.

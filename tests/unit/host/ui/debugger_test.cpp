@@ -58,7 +58,7 @@ class DebuggerTest : public ::testing::Test {
     SetNull(self_);
     UninstallDebugger();
     Debugger() = TDebugger();
-    gRun.debuggerAllowance = kUnlimitedSteps;
+    RunState().debuggerAllowance = kUnlimitedSteps;
   }
   int32_t Counter() const { return p_->FramePointer()[0].AsInt(); }
 
@@ -78,7 +78,7 @@ TEST_F(DebuggerTest, StopsWhenTheAllowanceRunsOutThenStepsAndRuns) {
     Debugger().Run();
     return true;
   });
-  gRun.debuggerAllowance = 3;
+  RunState().debuggerAllowance = 3;
   lumov::Run(p_, 100);
 
   ASSERT_EQ(stops.size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(DebuggerTest, StopsWhenTheAllowanceRunsOutThenStepsAndRuns) {
   EXPECT_EQ(stops[1].firstListingLine, fullListing_[4]);
   EXPECT_EQ(shows, 2);
   // Single-stepping used up the slice: one round of five instructions ran.
-  EXPECT_EQ(gRun.debuggerAllowance, kUnlimitedSteps);
+  EXPECT_EQ(RunState().debuggerAllowance, kUnlimitedSteps);
   EXPECT_EQ(Counter(), 1);
   // Run: the next slice executes its whole budget without stopping.
   lumov::Run(p_, 100);
@@ -106,41 +106,41 @@ TEST_F(DebuggerTest, StopInsideTheBreakHaltsTheProcess) {
     Debugger().Stop();
     return true;
   });
-  gRun.debuggerAllowance = 2;
+  RunState().debuggerAllowance = 2;
   lumov::Run(p_, 100);
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_TRUE(p_->halted);
-  gRun.debuggerAllowance = kUnlimitedSteps;
+  RunState().debuggerAllowance = kUnlimitedSteps;
   lumov::Run(p_, 100);  // ends at once
   EXPECT_EQ(stops.size(), 1u);
   EXPECT_EQ(Counter(), 0);
 }
 
 TEST_F(DebuggerTest, ClosingTheApplicationInsideTheBreakEndsTheRun) {
-  gRun.debuggerAllowance = 7;  // no presses queued: the "application" closes
+  RunState().debuggerAllowance = 7;  // no presses queued: the "application" closes
   lumov::Run(p_, 100);
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_TRUE(Debugger().ApplicationClosing());
   EXPECT_TRUE(p_->halted);
-  EXPECT_EQ(gRun.debuggerAllowance, kUnlimitedSteps);
+  EXPECT_EQ(RunState().debuggerAllowance, kUnlimitedSteps);
 }
 
 TEST_F(DebuggerTest, WithoutAWindowTheBreakNeverWaits) {
   Debugger().SetHooks({});
-  gRun.debuggerAllowance = 1;
+  RunState().debuggerAllowance = 1;
   lumov::Run(p_, 50);
   EXPECT_EQ(Counter(), 10);
-  EXPECT_EQ(gRun.debuggerAllowance, kUnlimitedSteps);
+  EXPECT_EQ(RunState().debuggerAllowance, kUnlimitedSteps);
   EXPECT_FALSE(Debugger().Stopped());
 }
 
 TEST_F(DebuggerTest, ButtonsOutsideARunOnlySetTheAllowance) {
   Debugger().Step();
-  EXPECT_EQ(gRun.debuggerAllowance, 1);
+  EXPECT_EQ(RunState().debuggerAllowance, 1);
   Debugger().Stop();  // no current process: nothing to halt
-  EXPECT_EQ(gRun.debuggerAllowance, 1);
+  EXPECT_EQ(RunState().debuggerAllowance, 1);
   Debugger().Run();
-  EXPECT_EQ(gRun.debuggerAllowance, kUnlimitedSteps);
+  EXPECT_EQ(RunState().debuggerAllowance, kUnlimitedSteps);
   Debugger().breakText = "$00ff";
   Debugger().RunTo();
   EXPECT_EQ(Debugger().BreakAddress(), 255);
@@ -182,11 +182,11 @@ TEST(DebuggerCaption, ComesFromTheInstalledFrameLoopUntilUninstalled) {
   InstallDebugger(&source);
   EXPECT_EQ(Debugger().Caption(), source.caption);
   EXPECT_EQ(Debugger().PreemptionLabel(), "Preempted");
-  EXPECT_NE(gRun.stopInDebugger, nullptr);
+  EXPECT_NE(RunState().stopInDebugger, nullptr);
   UninstallDebugger();
   EXPECT_EQ(Debugger().Caption(), "");
   EXPECT_EQ(Debugger().PreemptionLabel(), "not Preempted");
-  EXPECT_EQ(gRun.stopInDebugger, nullptr);
+  EXPECT_EQ(RunState().stopInDebugger, nullptr);
 }
 
 }  // namespace

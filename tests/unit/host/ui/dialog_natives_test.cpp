@@ -44,6 +44,8 @@ TEST_F(Dialogs, InputBoxKeepsTextsGivenAsNullAndReadsZeroWhileOpen) {
   EXPECT_EQ(held.input->caption, "First");
   EXPECT_EQ(held.input->label, "Label");
   EXPECT_EQ(held.input->text, "u");
+  // The box is open: its status reads 0.
+  EXPECT_EQ(output_.prints, std::vector<std::string>{"0"});
   held.input->text = "typed";
   held.input->status = 1;
   output_ = {};

@@ -26,10 +26,10 @@ TEST(StatisticsLine, ACountThatWentWrongIsShownAsItIs) {
 }
 
 TEST(StatisticsLine, ReadsTheLiveCounts) {
-  TRuntimeCounters saved = gCounters;
-  gCounters.liveStrings = 12345;
+  TRuntimeCounters saved = Counters();
+  Counters().liveStrings = 12345;
   EXPECT_NE(StatisticsLine().find("// tfstr=12345 "), std::string::npos);
-  gCounters = saved;
+  Counters() = saved;
 }
 
 }  // namespace

@@ -114,6 +114,37 @@ TEST(DisplayKeys, ShiftControlAndAltAreHeldThroughEitherSideAndButtonsAreKeysToo
   EXPECT_TRUE(display->Active());
 }
 
+TEST(DisplayKeys, HoldCountersCountFramesAndATapBetweenFramesCountsOnce) {
+  auto display = CreateHeadlessDisplay({});
+  TRecorder recorder;
+  auto send = [&](TDisplayEventKind kind, int32_t key) {
+    display->Inject({kind, 0, 0, 0, 0, key});
+    display->DispatchEvents(recorder);
+  };
+  // Held: one more each frame, the same answer within a frame.
+  send(K::kKeyDown, 'A');
+  EXPECT_EQ(display->KeyHold('A', false), 1);
+  EXPECT_EQ(display->KeyHold('A', false), 1);
+  display->NewKeyFrame();
+  EXPECT_EQ(display->KeyHold('A', false), 2);
+  send(K::kKeyUp, 'A');
+  display->NewKeyFrame();
+  EXPECT_EQ(display->KeyHold('A', false), 0);
+  // Tapped between two frames: held for the next one, then up.
+  send(K::kKeyDown, 'B');
+  send(K::kKeyUp, 'B');
+  display->NewKeyFrame();
+  EXPECT_EQ(display->KeyHold('B', false), 1);
+  display->NewKeyFrame();
+  EXPECT_EQ(display->KeyHold('B', false), 0);
+  // Every poll counts when asked (design mode); codes outside 0..255 read 0.
+  send(K::kKeyDown, 'C');
+  EXPECT_EQ(display->KeyHold('C', true), 1);
+  EXPECT_EQ(display->KeyHold('C', true), 2);
+  EXPECT_EQ(display->KeyHold(300, false), 0);
+  EXPECT_EQ(display->KeyHold(-1, false), 0);
+}
+
 TEST(DisplayKeys, AKeyTappedBetweenTwoPollsIsHeldForOnePoll) {
   auto display = CreateHeadlessDisplay({});
   TRecorder recorder;

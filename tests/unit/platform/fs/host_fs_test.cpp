@@ -1,7 +1,11 @@
 #include "platform/fs/host_fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -146,6 +150,30 @@ TEST_F(HostFs, AReplacedFileIsWholeAndLeavesNothingBeside) {
   EXPECT_FALSE(ReplaceFileBytes(K("nowhere\\a.bin"), "x"));
   EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin", "Fresh.bin"}));
   EXPECT_TRUE(fs::is_directory(root_ / "Temp/Taken"));
+}
+
+// A write that fails once its temporary file exists (the file size limit
+// stops it half way) answers false, keeps the old file as it was and leaves
+// nothing beside it. The limit is set in a child process of its own.
+TEST_F(HostFs, AReplaceThatFailsHalfWayKeepsTheOldFileAndLeavesNothingBeside) {
+  Put("Temp/Class.bin", "old");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool replaced = ReplaceFileBytes(K("temp\\class.BIN"), std::string(64 * 1024, 'x'));
+    _exit(replaced ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write answered true";
+  EXPECT_EQ(ReadFileBytes(K("Temp\\Class.bin")).value_or("?"), "old");
+  EXPECT_EQ(ListFiles(K("Temp\\*")), (std::vector<std::string>{"Class.bin"}));
 }
 
 // Folders a path runs through are resolved once and remembered; a change on

@@ -17,6 +17,7 @@
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/symbols.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 namespace {
@@ -61,17 +62,14 @@ class ClassResource : public ::testing::Test {
     SetClassCompiler(FakeCompiler);
     boxes.clear();
     compilations = 0;
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { boxes.emplace_back(t); };
-    SetConsoleHooks(hooks);
-    SetConsoleHandler([](std::string_view) {});
+    UseTestHost().onBox = [](std::string_view t) { boxes.emplace_back(t); };
+    UseTestHost().onLine = [](std::string_view) {};
   }
   void TearDown() override {
     SetRootResource(nullptr);
     root_.reset();
     SetClassCompiler(nullptr);
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     fs::remove_all(dir_);
   }
 

@@ -37,6 +37,7 @@
 #include "runtime/vm/process.h"
 #include "runtime/vm/string_object.h"
 #include "support/booted_kernel_test.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 
@@ -57,12 +58,10 @@ class KernelLibraryTest : public BootedKernelTest {
                ("files-" + std::to_string(getpid()) + "-" + info->name());
     fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "page" / "files");
-    SetConsoleHandler([](std::string_view t) { kernelOutput->console.emplace_back(t); });
-    SetPrintHandler([](std::string_view t) { kernelOutput->prints.emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { kernelOutput->console.emplace_back(t); };
+    UseTestHost().onPrint = [](std::string_view t) { kernelOutput->prints.emplace_back(t); };
     SetMessageHandler([](std::string_view t) { kernelOutput->shown.emplace_back(t); });
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { kernelOutput->shown.emplace_back(t); };
-    SetConsoleHooks(hooks);
+    UseTestHost().onBox = [](std::string_view t) { kernelOutput->shown.emplace_back(t); };
 
     InstallCustomResourceKind();
     root_ = BootKernelLibrary(
@@ -87,9 +86,7 @@ class KernelLibraryTest : public BootedKernelTest {
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
     SetScriptHooks({});
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
-    SetPrintHandler(nullptr);
+    ResetTestHost();
     SetMessageHandler(nullptr);
     kernelOutput = nullptr;
     fs::remove_all(scratch_);

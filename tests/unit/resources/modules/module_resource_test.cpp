@@ -25,6 +25,7 @@
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/console_port.h"
 #include "support/booted_kernel_test.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 namespace {
@@ -54,11 +55,9 @@ class ModuleTest : public BootedKernelTest {
     fs::create_symlink(home_ / "outside" / "hello_module.so", Hello("linked_module.so"));
 
     shownLines = &shown_;
-    SetConsoleHandler([](std::string_view) {});
+    UseTestHost().onLine = [](std::string_view) {};
     SetMessageHandler([](std::string_view t) { shownLines->emplace_back(t); });
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { shownLines->emplace_back(t); };
-    SetConsoleHooks(hooks);
+    UseTestHost().onBox = [](std::string_view t) { shownLines->emplace_back(t); };
 
     InstallCustomResourceKind();
     const std::string home = KernelPathFromHost(home_.string());
@@ -71,8 +70,7 @@ class ModuleTest : public BootedKernelTest {
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
     SetScriptHooks({});
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     SetMessageHandler(nullptr);
     shownLines = nullptr;
     fs::remove_all(home_);

@@ -12,6 +12,7 @@
 #include "resources/markup/message_port.h"
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
+#include "support/test_host.h"
 
 namespace lumov::testing {
 
@@ -57,7 +58,7 @@ class TreeTest : public ::testing::Test {
   void SetUp() override {
     recorder = &rec;
     SetMessageHandler([](std::string_view t) { recorder->shown.emplace_back(t); });
-    SetConsoleHandler([](std::string_view t) { recorder->console.emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { recorder->console.emplace_back(t); };
     SetScriptHooks({});
     RegisterResourceKind("testkind", MakeTestKind);
     SetResourceBaseDir("C:\\home");
@@ -78,7 +79,7 @@ class TreeTest : public ::testing::Test {
     SetScriptHooks({});
     RegisterResourceKind("testkind", nullptr);
     SetMessageHandler(nullptr);
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     recorder = nullptr;
   }
 

@@ -3,12 +3,14 @@
 #include <cstring>
 #include <set>
 
+#include "platform/core/key_hold_counters.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/lib/object_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/runtime_error.h"
 #include "unit/runtime/vm/test_classes.h"
@@ -139,7 +141,16 @@ TEST_F(CoreNatives, ForgedHandlesAreIgnored) {
 
 TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   static std::set<int32_t> down;
-  gKeyInput.keyDown = [](int32_t k) { return down.count(k) > 0; };
+  // A host whose keys down are the set, counted as a display counts them.
+  class TKeysHost final : public TKernelHost {
+   public:
+    int32_t KeyHold(int32_t k, bool everyPoll) override {
+      return holds.Poll(k, everyPoll, [](int32_t key) { return down.count(key) > 0; });
+    }
+    void NewKeyFrame() override { holds.NewFrame(); }
+    TKeyHoldCounters holds;
+  } host;
+  TKernelHostScope useHost(host);
   auto getkey = [&](std::initializer_list<TValue> args) {
     TNativeInvocation call(NullValue(), args);
     return ValueToInt(call.Call(Find(ObjectNatives(), "getkey")));
@@ -156,12 +167,11 @@ TEST_F(CoreNatives, GetKeyCountsHeldFramesOncePerFrame) {
   getkey({});
   down = {};
   EXPECT_EQ(getkey({IntValue(65)}), 0);
-  gKeyInput.applicationActive = false;
+  KeyInput().applicationActive = false;
   down = {65};
   getkey({});
   EXPECT_EQ(getkey({IntValue(65)}), 0);
-  gKeyInput.applicationActive = true;
-  gKeyInput.keyDown = nullptr;
+  KeyInput().applicationActive = true;
   getkey({});
 }
 

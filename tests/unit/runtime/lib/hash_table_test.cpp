@@ -207,6 +207,165 @@ TEST_P(HashTables, LookupsAgreeWithTheKeyComparisonOnMixedKeys) {
   }
 }
 
+// The table as a list of entries per bucket with an index cursor, written
+// from the kind's own Hash and Equal: what every operation must answer.
+struct TModelTable {
+  const TAbstractHashtable& kind;
+  std::vector<std::vector<std::pair<TValue, int32_t>>> buckets =
+      std::vector<std::vector<std::pair<TValue, int32_t>>>(TAbstractHashtable::kBuckets);
+  int cursorBucket = 0, cursorEntry = -1;
+
+  std::vector<std::pair<TValue, int32_t>>& BucketOf(const TValue& key) {
+    return buckets[static_cast<size_t>(TAbstractHashtable::BucketOf(kind.Hash(key)))];
+  }
+  int Find(const TValue& key) {
+    auto& b = BucketOf(key);
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (kind.Equal(b[i].first, key)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void Put(const TValue& key, int32_t value) {
+    int e = Find(key);
+    if (e < 0) {
+      BucketOf(key).push_back({key, value});
+    } else {
+      BucketOf(key)[static_cast<size_t>(e)] = {key, value};
+    }
+  }
+  bool Remove(const TValue& key) {
+    int e = Find(key);
+    if (e < 0) return false;
+    BucketOf(key).erase(BucketOf(key).begin() + e);
+    return true;
+  }
+  bool OnEntry() const {
+    return cursorBucket < TAbstractHashtable::kBuckets && cursorEntry >= 0 &&
+           cursorEntry < static_cast<int>(buckets[static_cast<size_t>(cursorBucket)].size());
+  }
+  void Advance() {
+    while (cursorBucket < TAbstractHashtable::kBuckets) {
+      if (++cursorEntry < static_cast<int>(buckets[static_cast<size_t>(cursorBucket)].size()))
+        return;
+      cursorEntry = -1;
+      ++cursorBucket;
+    }
+  }
+  void StartFind() {
+    cursorBucket = 0;
+    cursorEntry = -1;
+    Advance();
+  }
+  const TValue* NextKey() {
+    if (!OnEntry()) Advance();
+    if (cursorBucket >= TAbstractHashtable::kBuckets) return nullptr;
+    const TValue* key =
+        &buckets[static_cast<size_t>(cursorBucket)][static_cast<size_t>(cursorEntry)].first;
+    Advance();
+    return key;
+  }
+  int32_t Size() const {
+    size_t n = 0;
+    for (const auto& b : buckets) n += b.size();
+    return static_cast<int32_t>(n);
+  }
+};
+
+TEST_P(HashTables, AnyMixOfPutsRemovesAndIterationsAnswersAsTheBucketListsDo) {
+  THashtable byValue;
+  TLightHashtable light;
+  TModelTable model{Light() ? static_cast<const TAbstractHashtable&>(light) : byValue};
+  // Keys that meet across kinds: numbers, their floats, their texts (two
+  // string objects per text), null, an error value and objects.
+  std::vector<TValue> keys = {NullValue(), ErrorValue(0), UndefinedValue(3)};
+  for (int32_t i = 0; i < 300; ++i) {
+    keys.push_back(IntValue(i * 37));
+    keys.push_back(Str(("k" + std::to_string(i)).c_str()));
+    if (i % 10 == 0) {
+      keys.push_back(FloatValue(static_cast<float>(i * 37)));
+      keys.push_back(Str(std::to_string(i * 37).c_str()));
+      keys.push_back(Str(("k" + std::to_string(i)).c_str()));
+      keys.push_back(Str("null"));
+      TfObject* o = NewInstance(&things_);
+      held_.emplace_back(std::make_unique<TValue>());
+      SetObject(*held_.back(), o);
+      keys.push_back(*held_.back());
+    }
+  }
+  // Numbers whose integer shares a bucket with their float or their text,
+  // so that a probe of one kind finds an entry of another.
+  int sharingFloat = 0, sharingText = 0;
+  for (int32_t n = 1; sharingFloat < 4 || sharingText < 4; ++n) {
+    int bucket = BucketOf(IntValue(n));
+    bool withFloat = bucket == BucketOf(FloatValue(static_cast<float>(n)));
+    bool withText =
+        bucket == TAbstractHashtable::BucketOf(byValue.Hash(Str(std::to_string(n).c_str())));
+    if ((withFloat && sharingFloat < 4) || (withText && sharingText < 4)) {
+      sharingFloat += withFloat ? 1 : 0;
+      sharingText += withText ? 1 : 0;
+      keys.push_back(IntValue(n));
+      keys.push_back(FloatValue(static_cast<float>(n)));
+      keys.push_back(Str(std::to_string(n).c_str()));
+    }
+  }
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 30000; ++step) {
+    const TValue& key = keys[next(static_cast<uint32_t>(keys.size()))];
+    switch (next(8)) {
+      case 0:
+      case 1:
+      case 2:
+        Put(key, IntValue(step));
+        model.Put(key, step);
+        break;
+      case 3: {
+        TValue got = Call("_n_remove", {table_, key});
+        bool removed = model.Remove(key);
+        ASSERT_EQ(got.tag, removed ? tvInt : tvNull) << "step " << step;
+        break;
+      }
+      case 4: {
+        TValue got = Get(key);
+        int e = model.Find(key);
+        ASSERT_EQ(got.tag, e < 0 ? tvNull : tvInt) << "step " << step << " " << ValueToText(key);
+        if (e >= 0) {
+          ASSERT_EQ(got.AsInt(), model.BucketOf(key)[static_cast<size_t>(e)].second);
+        }
+        break;
+      }
+      case 5:
+        if (next(20) == 0) {
+          Call("_n_startFind", {table_});
+          model.StartFind();
+        }
+        break;
+      default: {  // the iteration goes on, removing some of what it meets
+        TModelTable ahead = model;
+        int32_t hasNext = ahead.NextKey() != nullptr ? 1 : 0;
+        ASSERT_EQ(Call("_n_hasNext", {table_}).AsInt(), hasNext) << "step " << step;
+        TValue got = Call("_n_nextKey", {table_});
+        const TValue* expected = model.NextKey();
+        ASSERT_EQ(got.tag, expected ? expected->tag : tvNull) << "step " << step;
+        if (expected) {
+          ASSERT_EQ(got.payload, expected->payload) << "step " << step;
+        }
+        if (expected && next(3) == 0) {
+          TValue k = *expected;
+          Call("_n_remove", {table_, k});
+          model.Remove(k);
+        }
+        break;
+      }
+    }
+    ASSERT_EQ(Size(), model.Size()) << "step " << step;
+  }
+  EXPECT_EQ(Keys().size(), static_cast<size_t>(model.Size()));
+}
+
 TEST_P(HashTables, NativeValuesAreNeverEqualInAHashTable) {
   TValue h = NativeValue(table_.payload);
   Put(h, IntValue(1));
@@ -278,12 +437,12 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   SetObject(value, NewInstance(&things_));
   SetObject(other, NewInstance(&things_));
   auto count = [](const TValue& v) { return ObjectOf(v)->refcount; };
-  int32_t cells = gCounters.elementCellsAllocated;
+  int32_t cells = Counters().elementCellsAllocated;
 
   Put(key, value);
   EXPECT_EQ(count(key), 2);
   EXPECT_EQ(count(value), 2);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells + 2);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells + 2);
   Put(key, other);  // the old value is released
   EXPECT_EQ(count(value), 1);
   EXPECT_EQ(count(other), 2);
@@ -293,7 +452,7 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   EXPECT_EQ(Call("_n_remove", {table_, key}).payload, other.payload);
   EXPECT_EQ(count(key), 1);
   EXPECT_EQ(count(other), 1);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells);
 
   // Destroying a table releases what it still holds.
   TNativeInvocation init(kReceiver, {});
@@ -306,7 +465,7 @@ TEST_P(HashTables, HeldObjectsStayCountedUntilRemovedReplacedOrDestroyed) {
   EXPECT_EQ(count(key), 1);
   EXPECT_EQ(count(value), 1);
   EXPECT_EQ(static_cast<int32_t>(LiveHostObjects()), hosts - 1);
-  EXPECT_EQ(gCounters.elementCellsAllocated, cells);
+  EXPECT_EQ(Counters().elementCellsAllocated, cells);
 
   SetNull(key);
   SetNull(value);

@@ -15,6 +15,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -36,11 +37,11 @@ class MathNativesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     consoleLines.clear();
-    SetConsoleHandler([](std::string_view t) { consoleLines.emplace_back(t); });
+    UseTestHost().onLine = [](std::string_view t) { consoleLines.emplace_back(t); };
     saved_ = SharedRandom().State();
   }
   void TearDown() override {
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
     SharedRandom().SetState(saved_);
   }
 

@@ -175,11 +175,11 @@ TEST_F(CollectTest, TheRootProcessStackIsARoot) {
   TfObject* onStack = Node(20);
   TProcess* p = CreateProcess(onStack, nullptr);
   Release();
-  gRun.rootProcess = p;
+  RunState().rootProcess = p;
   Collect(false);
   EXPECT_TRUE(rec.empty());
   EXPECT_GE(onStack->refcount, 1);
-  gRun.rootProcess = nullptr;
+  RunState().rootProcess = nullptr;
   Destroy(p);
   Collect(false);
   EXPECT_EQ(onStack->refcount, -1);

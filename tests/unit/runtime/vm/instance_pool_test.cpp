@@ -9,6 +9,7 @@
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -30,17 +31,17 @@ class InstancePool : public ::testing::Test {
     destroyed.clear();
     consoleLines.clear();
     SetDestructorRunner(RecordDestructor);
-    SetConsoleHandler(RecordConsole);
+    UseTestHost().onLine = RecordConsole;
   }
   void TearDown() override {
     SetDestructorRunner(nullptr);
-    SetConsoleHandler(nullptr);
+    ResetTestHost();
   }
 };
 
 TEST_F(InstancePool, NewObjectsHaveCountZeroAndUndefinedFields) {
   TTestClass cls("Point", {"x", "y"});
-  int32_t live = gCounters.liveObjects;
+  int32_t live = Counters().liveObjects;
   TfObject* o = NewInstance(&cls);
   EXPECT_EQ(o->refcount, 0);
   EXPECT_EQ(o->marks, 0);
@@ -48,7 +49,7 @@ TEST_F(InstancePool, NewObjectsHaveCountZeroAndUndefinedFields) {
   EXPECT_EQ(cls.instanceSize, 12 + 8 * 2);
   EXPECT_EQ(o->Field(0).tag, tvUndefined);
   EXPECT_EQ(SymbolName(o->Field(0).AsInt()), "x");
-  EXPECT_EQ(gCounters.liveObjects, live + 1);
+  EXPECT_EQ(Counters().liveObjects, live + 1);
   EXPECT_EQ(cls.instancesCreated, 1u);
 }
 
@@ -76,6 +77,83 @@ TEST_F(InstancePool, ABlockWithCountZeroIsDestroyedAndReusedKeepingTheHandle) {
   EXPECT_EQ(cls.pool.size(), 3u);
   SetNull(keep);
   SetNull(again);
+}
+
+// The block a new object takes is the first of the pool, in the order the
+// blocks were made, whose count is 0 or less: found here by walking the pool.
+TfObject* FirstTakableBlock(const TScriptClass& cls) {
+  for (THeapAddr block : cls.pool) {
+    if (ObjectAtAddr(block)->refcount <= 0) return ObjectAtAddr(block);
+  }
+  return nullptr;
+}
+
+TEST_F(InstancePool, DroppedBlocksAreTakenInPoolOrderWhateverOrderTheyWereDropped) {
+  TTestClass cls("Node", {"left"});
+  std::vector<TValue> held(300);
+  for (TValue& cell : held) SetObject(cell, NewInstance(&cls));
+  // Dropped out of order, some taken up again before the next allocation.
+  for (size_t i : {250u, 3u, 77u, 199u, 64u, 65u, 128u}) SetNull(held[i]);
+  TValue revived{};
+  AssignValue(revived, &held[1]);
+  SetNull(held[1]);                                 // still counted by revived
+  SetObject(held[64], ObjectAtAddr(cls.pool[64]));  // dropped and counted again
+  std::vector<size_t> taken;
+  for (int n = 0; n < 7; ++n) {
+    TfObject* o = NewInstance(&cls);
+    for (size_t i = 0; i < cls.pool.size(); ++i) {
+      if (cls.pool[i] == o->Handle()) taken.push_back(i);
+    }
+    TValue keep{};
+    SetObject(keep, o);
+    keep = NullValue();  // stays counted: the block is in use
+  }
+  EXPECT_EQ(taken, (std::vector<size_t>{3, 65, 77, 128, 199, 250, 300}));
+  SetNull(revived);
+  for (TValue& cell : held) SetNull(cell);
+}
+
+TEST_F(InstancePool, AnyMixOfCountsAndDestructionsTakesTheFirstBlockWithCountZeroOrLess) {
+  TTestClass cls("Leaf", {"v"});
+  std::vector<TValue> cells(64);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    TValue& cell = cells[next(static_cast<uint32_t>(cells.size()))];
+    switch (next(5)) {
+      case 0:
+      case 1: {  // a new object in this cell
+        TfObject* expected = FirstTakableBlock(cls);
+        TfObject* o = NewInstance(&cls);
+        if (expected) {
+          ASSERT_EQ(o, expected) << "step " << step;
+        } else {
+          ASSERT_EQ(o->Handle(), cls.pool.back()) << "step " << step;
+        }
+        SetObject(cell, o);
+        break;
+      }
+      case 2:  // a copy from another cell
+        AssignValue(cell, &cells[next(static_cast<uint32_t>(cells.size()))]);
+        break;
+      case 3:
+        SetNull(cell);
+        break;
+      case 4:  // destroyed while referenced (as a collection may do)
+        if (TfObject* o = ObjectOf(cell); o && next(4) == 0) {
+          for (TValue& other : cells) {
+            if (ObjectOf(other) == o) other = NullValue();
+          }
+          DestroyInstance(o);
+        }
+        break;
+    }
+  }
+  EXPECT_LT(cls.pool.size(), 200u);
+  for (TValue& cell : cells) SetNull(cell);
 }
 
 TEST_F(InstancePool, ReleasingBelowZeroRaisesAndKeepsTheObjectIntact) {

@@ -10,6 +10,7 @@
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
+#include "support/test_host.h"
 #include "unit/runtime/vm/test_classes.h"
 
 namespace lumov::testing {
@@ -23,17 +24,12 @@ class Interpreter : public ::testing::Test {
   void SetUp() override {
     boxes.clear();
     lines.clear();
-    gRun.lastReported.clear();
-    gRun.preempted = false;
-    TConsoleHooks hooks;
-    hooks.messageBox = [](std::string_view t) { boxes.emplace_back(t); };
-    SetConsoleHooks(hooks);
-    SetConsoleHandler([](std::string_view t) { lines.emplace_back(t); });
+    RunState().lastReported.clear();
+    RunState().preempted = false;
+    UseTestHost().onBox = [](std::string_view t) { boxes.emplace_back(t); };
+    UseTestHost().onLine = [](std::string_view t) { lines.emplace_back(t); };
   }
-  void TearDown() override {
-    SetConsoleHooks({});
-    SetConsoleHandler(nullptr);
-  }
+  void TearDown() override { ResetTestHost(); }
 
   // Runs method name of a new instance to its end; answers the result text
   // with its tag ("int 3", "float 1.5", or the text for other tags).
@@ -227,7 +223,7 @@ TEST_F(Interpreter, MissingMethodsGoToTheErrorHook) {
   TTestClass bare("Bare", {});
   bare.AddCode("m", call);
   boxes.clear();
-  gRun.lastReported.clear();
+  RunState().lastReported.clear();
   // No hook: the report becomes an error, which is not shown a second time.
   EXPECT_EQ(RunToEnd(bare, "m"), "error");
   EXPECT_EQ(boxes, std::vector<std::string>{"Methodnothing is not defined."});
@@ -283,8 +279,8 @@ TEST_F(Interpreter, BudgetSlicesExecuteExactlyNInstructionsAndResume) {
   SetInt(p->FramePointer()[0], 0);
   lumov::Run(p, 10);  // two full rounds of five instructions
   EXPECT_EQ(p->stepsOfPass, 10);
-  EXPECT_TRUE(gRun.preempted);
-  EXPECT_EQ(gRun.preemptedClassName, "Spin");
+  EXPECT_TRUE(RunState().preempted);
+  EXPECT_EQ(RunState().preemptedClassName, "Spin");
   EXPECT_EQ(p->FramePointer()[0].AsInt(), 2);
   lumov::Run(p, 7);  // a third round, then two instructions of the fourth
   EXPECT_EQ(p->FramePointer()[0].AsInt(), 3);
@@ -316,7 +312,7 @@ TEST_F(Interpreter, RunToEndRunsSliceAfterSliceAndLeavesNoPreemptionBehind) {
   EXPECT_EQ(p->status, 0);
   ASSERT_NE(p->resultCell, nullptr);
   EXPECT_EQ(ValueToText(*p->resultCell), "40");
-  EXPECT_FALSE(gRun.preempted);
+  EXPECT_FALSE(RunState().preempted);
   Destroy(p);
   SetNull(self);
 }
@@ -397,14 +393,14 @@ struct TGuardedProcess {
   static constexpr size_t kGuard = 1000;
   THeapAddr guard;
   TProcess* p;
-  int32_t savedSize = gRun.stackSizeSetting;
+  int32_t savedSize = RunState().stackSizeSetting;
 
   TGuardedProcess(TfObject* self, int32_t stackSize) {
     guard = HeapAlloc(kGuard);
     std::memset(HeapPtr<uint8_t>(guard), 0xA5, kGuard);
-    gRun.stackSizeSetting = stackSize;
+    RunState().stackSizeSetting = stackSize;
     p = CreateProcess(self, "m");
-    gRun.stackSizeSetting = savedSize;
+    RunState().stackSizeSetting = savedSize;
   }
   bool Adjacent() const { return p->stackBlock == guard + kGuard; }
   bool GuardIntact() const {

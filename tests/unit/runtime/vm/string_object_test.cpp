@@ -38,7 +38,7 @@ TEST_F(StringRecycling, ADeadStringsBlockAndBodyCarryTheNextString) {
   TfObject* dead = ObjectOf(a);
   TfString* body = Body(dead);
   THostHandle oldHandle = body->Handle();
-  int32_t liveStrings = gCounters.liveStrings;
+  int32_t liveStrings = Counters().liveStrings;
   SetNull(a);  // count 0: the object waits in its block
 
   TValue b{};
@@ -48,7 +48,7 @@ TEST_F(StringRecycling, ADeadStringsBlockAndBodyCarryTheNextString) {
   EXPECT_EQ(StringObjectText(dead), "ab");
   EXPECT_EQ(LookupHost(oldHandle), nullptr);  // handles to its old use are stale
   EXPECT_EQ(LookupHost(body->Handle(), THostKind::kString), body);
-  EXPECT_EQ(gCounters.liveStrings, liveStrings);
+  EXPECT_EQ(Counters().liveStrings, liveStrings);
   EXPECT_EQ(dead->refcount, 1);
 
   // Empty and double-byte texts, and a string that is still held: the next

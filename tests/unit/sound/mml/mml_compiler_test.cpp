@@ -58,6 +58,8 @@ TEST(MmlCompiler, CommandsWriteTheirBytes) {
       {"A c1&1&1 r", Bytes({36}) + Len(65535) + Bytes({'i', 36}) + Len(65535) + Bytes({'i', 36}) +
                          Len(1230) + Bytes({'c'}) + Len(11025)},
       {"A t150 v15 V200 v0", Bytes({'g', 150, 0, 'd', 120, 'd', 200, 'd', 0})},
+      // The tempo takes two bytes, low byte first, up to 65535.
+      {"A t300 t256 t65535", Bytes({'g', 44, 1, 'g', 0, 1, 'g', 255, 255})},
       {"A @3 @111 @e2 @s10 @d-3 @d+4 @l100 @o1 @o0",
        Bytes({'f', 3, 'f', 111, 'k', 2, 'e', 10, 'n', 253, 'n', 4, 'w', 100, 't', 1, 't', 0})},
       {"A @v20,40 @v-3,5,7 @v0", Bytes({'s', 1, 20, 40, 's', 1, 253, 5, 'v', 7, 's', 0, 0, 0})},

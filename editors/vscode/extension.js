@@ -1,0 +1,29 @@
+// Starts `lumov-dev lsp` for .lumov files and connects the editor to it over
+// the server's standard input and output.
+const vscode = require("vscode");
+const { LanguageClient } = require("vscode-languageclient/node");
+
+let client;
+
+function activate(context) {
+  const settings = vscode.workspace.getConfiguration("lumov");
+  const [command, ...args] = settings.get("server.command", ["lumov-dev", "lsp"]);
+  const home = settings.get("home", "");
+  client = new LanguageClient(
+    "lumov",
+    "Lumov",
+    { command, args },
+    {
+      documentSelector: [{ scheme: "file", language: "lumov" }],
+      initializationOptions: home ? { home } : {},
+    }
+  );
+  context.subscriptions.push(client);
+  return client.start();
+}
+
+function deactivate() {
+  return client ? client.stop() : undefined;
+}
+
+module.exports = { activate, deactivate };

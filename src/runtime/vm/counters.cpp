@@ -1,7 +1,0 @@
-#include "runtime/vm/counters.h"
-
-namespace lumov {
-
-TRuntimeCounters gCounters;
-
-}  // namespace lumov

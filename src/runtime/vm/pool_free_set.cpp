@@ -1,0 +1,138 @@
+#include "runtime/vm/pool_free_set.h"
+
+#include <bit>
+
+#include "runtime/vm/object.h"
+#include "runtime/vm/script_class.h"
+
+namespace lumov {
+namespace {
+
+uint32_t HashOf(THeapAddr block, size_t mask) {
+  // Blocks are 8-byte aligned; a multiplicative hash spreads the rest.
+  return static_cast<uint32_t>(((block >> 3) * 0x9E3779B1u) & mask);
+}
+
+}  // namespace
+
+void TPoolFreeSet::Clear() {
+  levels_.clear();
+  keys_.clear();
+  values_.clear();
+  used_ = 0;
+  lastBlock_ = 0;
+}
+
+void TPoolFreeSet::GrowIndex() {
+  std::vector<THeapAddr> oldKeys = std::move(keys_);
+  std::vector<uint32_t> oldValues = std::move(values_);
+  size_t size = oldKeys.empty() ? 64 : oldKeys.size() * 2;
+  keys_.assign(size, 0);
+  values_.assign(size, 0);
+  size_t mask = size - 1;
+  for (size_t i = 0; i < oldKeys.size(); ++i) {
+    if (oldKeys[i] == 0) continue;
+    size_t at = HashOf(oldKeys[i], mask);
+    while (keys_[at] != 0) at = (at + 1) & mask;
+    keys_[at] = oldKeys[i];
+    values_[at] = oldValues[i];
+  }
+}
+
+int64_t TPoolFreeSet::IndexOf(THeapAddr block) const {
+  if (keys_.empty()) return -1;
+  size_t mask = keys_.size() - 1;
+  for (size_t at = HashOf(block, mask);; at = (at + 1) & mask) {
+    if (keys_[at] == block) return values_[at];
+    if (keys_[at] == 0) return -1;
+  }
+}
+
+void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
+  if ((used_ + 1) * 2 > keys_.size()) GrowIndex();
+  size_t mask = keys_.size() - 1;
+  size_t at = HashOf(block, mask);
+  while (keys_[at] != 0 && keys_[at] != block) at = (at + 1) & mask;
+  if (keys_[at] == 0) ++used_;
+  keys_[at] = block;
+  values_[at] = index;
+  // Make room in every level for the new index.
+  uint64_t span = index;
+  size_t level = 0;
+  do {
+    if (level == levels_.size()) {
+      // A new top level: one bit for each word of the level below that has
+      // candidates.
+      levels_.emplace_back(1, 0);
+      if (level > 0) {
+        const std::vector<uint64_t>& below = levels_[level - 1];
+        for (size_t j = 0; j < below.size(); ++j) {
+          if (below[j] != 0) levels_[level][j >> 6] |= uint64_t{1} << (j & 63);
+        }
+      }
+    }
+    size_t word = span >> 6;
+    if (levels_[level].size() <= word) levels_[level].resize(word + 1, 0);
+    span = word;
+    ++level;
+  } while (span > 0 || level < levels_.size());
+  SetBit(index);
+}
+
+void TPoolFreeSet::SetBit(uint32_t index) {
+  uint64_t at = index;
+  for (auto& level : levels_) {
+    uint64_t& word = level[at >> 6];
+    uint64_t bit = uint64_t{1} << (at & 63);
+    if (word & bit) return;  // the levels above are set already
+    word |= bit;
+    at >>= 6;
+  }
+}
+
+void TPoolFreeSet::Mark(THeapAddr block) {
+  if (block != lastBlock_) {
+    int64_t index = IndexOf(block);
+    if (index < 0) return;
+    lastBlock_ = block;
+    lastIndex_ = static_cast<uint32_t>(index);
+  }
+  SetBit(lastIndex_);
+}
+
+void TPoolFreeSet::Unmark(uint32_t index) {
+  uint64_t at = index;
+  for (auto& level : levels_) {
+    uint64_t& word = level[at >> 6];
+    word &= ~(uint64_t{1} << (at & 63));
+    if (word != 0) return;  // the word still has candidates: the levels above stay
+    at >>= 6;
+  }
+}
+
+int64_t TPoolFreeSet::First() const {
+  if (levels_.empty()) return -1;
+  // Down from the top level: the first set bit of each level names the word
+  // of the level below that holds the first candidate.
+  uint64_t word = 0;
+  for (size_t level = levels_.size(); level-- > 0;) {
+    const std::vector<uint64_t>& bits = levels_[level];
+    if (word >= bits.size()) return -1;
+    uint64_t w = bits[word];
+    if (level + 1 == levels_.size()) {
+      // The top level may span several words.
+      while (w == 0 && ++word < bits.size()) w = bits[word];
+      if (w == 0) return -1;
+    }
+    if (w == 0) return -1;
+    word = (word << 6) | static_cast<uint64_t>(std::countr_zero(w));
+  }
+  return static_cast<int64_t>(word);
+}
+
+void NoteBlockUnreferenced(THeapAddr block) {
+  TScriptClass* cls = ClassById(ObjectAtAddr(block)->classId);
+  if (cls) cls->freeSet.Mark(block);
+}
+
+}  // namespace lumov

@@ -1,0 +1,56 @@
+// The pool blocks of one class that may be taken by the next allocation: a
+// bit per block in pool order, with summary levels above it, so the first
+// block whose count is 0 or less is found without walking the live ones.
+//
+// A set bit means "this block may be free or unreferenced"; a clear bit means
+// "its count is greater than 0". Counts rise without telling the set (an
+// AddRef stays one increment), so a set bit is only a candidate: the finder
+// checks the count and clears the bits of blocks that were taken up again.
+// Every drop of a count to 0 or below tells the set (NoteBlockUnreferenced).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/vm/script_heap.h"
+
+namespace lumov {
+
+class TPoolFreeSet {
+ public:
+  // Forgets every block (the pool was cleared).
+  void Clear();
+  // Registers the block that has just been appended to the pool at index
+  // `index`, marked as a candidate.
+  void Append(THeapAddr block, uint32_t index);
+  // Marks the block as a candidate when it belongs to this pool.
+  void Mark(THeapAddr block);
+  // The pool index of the first candidate at or after nothing (the lowest),
+  // or -1 when there is none. Does not clear it.
+  int64_t First() const;
+  // Clears the candidate bit of a pool index.
+  void Unmark(uint32_t index);
+
+ private:
+  void SetBit(uint32_t index);
+  int64_t IndexOf(THeapAddr block) const;
+  void GrowIndex();
+
+  // levels_[0]: one bit per pool block; levels_[k + 1]: one bit per word of
+  // levels_[k] that is not zero. The top level has at most a few words.
+  std::vector<std::vector<uint64_t>> levels_;
+  // Open-addressed block address -> pool index (address 0 is never a block).
+  std::vector<THeapAddr> keys_;
+  std::vector<uint32_t> values_;
+  uint32_t used_ = 0;
+  // The block marked last: a program that makes and drops one temporary
+  // object after another marks the same block again and again.
+  THeapAddr lastBlock_ = 0;
+  uint32_t lastIndex_ = 0;
+};
+
+// Called wherever a pool block's count drops to 0 or below (a release, a
+// destruction): makes the block a candidate in its class's free set.
+void NoteBlockUnreferenced(THeapAddr block);
+
+}  // namespace lumov
