@@ -117,13 +117,21 @@ TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
 TEST(ShowcaseGame, AGameEndsAndSpaceGoesBackToTheTitleWithTheBestScore) {
   // Sweeping across the screen, two seconds each way, catches stars and
   // meets rocks until the lives are gone (in about half a minute); then
-  // Space leads back to the title page.
+  // Space, or a click anywhere (as the board says), leads back to the title.
   std::string input = "30 key down SPACE\n32 key up SPACE\n";
   for (int frame = 60, k = 0; frame < 1750; frame += 120, ++k) {
     const char* key = k % 2 == 0 ? "RIGHT" : "LEFT";
     input += std::to_string(frame) + " key down " + key + "\n";
     input += std::to_string(frame + 115) + " key up " + key + "\n";
   }
+  // Far from the board (200..600 x 220..370): no sprite is under the click.
+  TPlay clicked = Play("over-click",
+                       input +
+                           "1800 mouse move 60 560\n1801 mouse down left 60 560\n"
+                           "1803 mouse up left 60 560\n",
+                       1900);
+  ASSERT_EQ(clicked.result.exitCode, 0) << clicked.result.err;
+  EXPECT_EQ(Count(clicked.log, "showcase\\title.cmml"), 2u) << clicked.log;
   TPlay back = Play("over", input + "1800 key down SPACE\n1802 key up SPACE\n", 1900);
   ASSERT_EQ(back.result.exitCode, 0) << back.result.err;
   const size_t over = back.log.find("Game over: score ");
