@@ -89,7 +89,7 @@ int32_t TErrorPanel::Height(float lineHeight) {
   return static_cast<int32_t>(std::ceil(lineHeight * (kRows + 1) + 8));
 }
 
-void TErrorPanel::Draw(float top, float height, const TActions& actions) {
+void TErrorPanel::Draw(float top, float height, const TActions& actions, ImFont* mono) {
   if (!Shown()) return;
   ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x, top));
@@ -129,9 +129,12 @@ void TErrorPanel::Draw(float top, float height, const TActions& actions) {
       ImGui::TextColored(red, "  ");
     }
     ImGui::SameLine();
-    // Whole lines, never wrapped: the caret stays under its column.
+    // Whole lines, never wrapped, in a monospaced face: the caret stays
+    // under its column.
     std::string utf8 = Cp932ToUtf8(e.text);
+    if (mono) ImGui::PushFont(mono);
     ImGui::TextUnformatted(utf8.c_str());
+    if (mono) ImGui::PopFont();
     if (!e.ended.empty()) ImGui::TextColored(red, "%s", Cp932ToUtf8(e.ended).c_str());
     ImGui::EndGroup();
     NoteItem("errors:entry" + std::to_string(i));

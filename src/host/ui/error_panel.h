@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+struct ImFont;
+
 namespace lumov {
 
 class TErrorPanel {
@@ -56,7 +58,9 @@ class TErrorPanel {
   };
   // Draws the panel across the window at top, height high (inside an ImGui
   // frame), while it is shown.
-  void Draw(float top, float height, const TActions& actions);
+  // mono: the face of the entries' lines (monospaced, so that a caret
+  // stands under its column; nullptr: the current one).
+  void Draw(float top, float height, const TActions& actions, ImFont* mono = nullptr);
 
   static constexpr int32_t kRows = 8;
 

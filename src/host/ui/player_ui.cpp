@@ -257,7 +257,8 @@ void TPlayerUi::Frame(double seconds) {
     float height = static_cast<float>(TErrorPanel::Height(context_.LineHeight()));
     float status = display_.FullScreen() ? 0 : static_cast<float>(StatusBarHeight());
     ImGuiViewport* viewport = ImGui::GetMainViewport();
-    errors_.Draw(viewport->Pos.y + viewport->Size.y - status - height, height, actions);
+    errors_.Draw(viewport->Pos.y + viewport->Size.y - status - height, height, actions,
+                 context_.MonoFont());
   }
   context_.EndFrame();
   changed_ = false;

@@ -14,6 +14,7 @@
 #include "host/ui/dialog_natives.h"
 #include "host/ui/kernel_window.h"
 #include "platform/display/virtual_keys.h"
+#include "platform/fonts/font_match.h"
 #include "resources/files/kernel_files.h"
 #include "runtime/vm/process.h"
 #include "sound/sound_calibration.h"
@@ -447,6 +448,22 @@ TEST(ErrorPanel, APlaceIsReadFromTheFirstLineOnly) {
       EXPECT_EQ(line, c.line) << c.text;
     }
   }
+}
+
+TEST_F(PlayerUi, MenusAreOpaqueInTheFaceOfTheGamesTextAndCaretsInAMonospacedOne) {
+  EXPECT_EQ(UiFontFile(), MatchFontFace(kDefaultFontFamily, false, false).file);
+  ui->Context().MakeCurrent();
+  for (ImGuiCol c : {ImGuiCol_PopupBg, ImGuiCol_MenuBarBg, ImGuiCol_WindowBg}) {
+    EXPECT_EQ(ImGui::GetStyle().Colors[c].w, 1.0f) << c;
+  }
+  ImFont* mono = ui->Context().MonoFont();
+  ASSERT_NE(mono, nullptr);
+  // The monospaced face gives "i" and "W" one width; the menus' face does not.
+  EXPECT_EQ(mono->CalcTextSizeA(mono->FontSize, 1e9f, 0, "iiii").x,
+            mono->CalcTextSizeA(mono->FontSize, 1e9f, 0, "WWWW").x);
+  ImFont* face = ImGui::GetIO().Fonts->Fonts[0];
+  EXPECT_LT(face->CalcTextSizeA(face->FontSize, 1e9f, 0, "iiii").x,
+            face->CalcTextSizeA(face->FontSize, 1e9f, 0, "WWWW").x);
 }
 
 TEST_F(PlayerUi, TheCalibrationWindowsOkEndsTheTestSignal) {
