@@ -45,8 +45,7 @@ TEST(PlayerCli, HeadlessLogToStandardOutputShowsTheBootLines) {
   auto original = RunCommand("/usr/bin/env", {"LUMOV_LANGUAGE=original", LUMOV_BIN, "--headless",
                                               "--virtual-clock", "--frames", "1", "--log", "-"});
   EXPECT_EQ(original.exitCode, 0) << original.err;
-  EXPECT_NE(original.out.find("Compiling kernel\\classes\\host\\Window.lumov\n"),
-            std::string::npos)
+  EXPECT_NE(original.out.find("Compiling kernel\\classes\\host\\Window.lumov\n"), std::string::npos)
       << original.out;
 }
 
