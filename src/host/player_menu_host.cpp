@@ -8,6 +8,7 @@
 #include "host/host_globals.h"
 #include "host/hot_reload.h"
 #include "host/main_window.h"
+#include "host/page_classes.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/player_ui.h"
 #include "host/window_state.h"
@@ -17,6 +18,7 @@
 #include "platform/display/display.h"
 #include "platform/fs/host_fs.h"
 #include "platform/shell/shell_open.h"
+#include "resources/classes/class_resource.h"
 #include "resources/files/kernel_files.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
@@ -53,6 +55,9 @@ void TPlayerMenuHost::HelpTopPage() {
     OpenInBrowser(Cp932ToUtf8(help.substr(web)));
   } else if (!help.empty() && FileExists(help)) {
     OpenInBrowser("file://" + Cp932ToUtf8(HostPathFor(help)));
+  } else if (ui_) {
+    // Without a help file of the game's: the documentation, in the window.
+    ui_->ShowHelp();
   }
 }
 
@@ -129,6 +134,12 @@ void TPlayerMenuHost::OpenSource(const std::string& hostFile, int32_t line) {
 void TPlayerMenuHost::RestartPage() {
   const std::string& page = PageState().currentPageFile;
   if (!page.empty()) PrjManager().RequestPage(page, false);
+}
+
+std::vector<std::string> TPlayerMenuHost::PageClassFiles() {
+  std::vector<std::string> files;
+  for (TRTTI* cls : PageClasses()) files.push_back(HostPathText(cls->Src()));
+  return files;
 }
 
 TStatusPanels TPlayerMenuHost::StatusPanels() {

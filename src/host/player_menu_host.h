@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/ui/player_ui_host.h"
 
@@ -51,6 +52,8 @@ class TPlayerMenuHost final : public TPlayerUiHost {
   void OpenSource(const std::string& hostFile, int32_t line) override;
   void RestartPage() override;
   TStatusPanels StatusPanels() override;
+  std::string DocsFolder() override { return home_ + "/Docs"; }
+  std::vector<std::string> PageClassFiles() override;
 
  private:
   TMainWindow& window_;

@@ -102,9 +102,18 @@ void TPlayerUi::SetLanguage(TLanguage language) {
   changed_ = true;
 }
 
-void TPlayerUi::ShowFind() {
-  findOpen_ = true;
+void TPlayerUi::ShowHelp() {
+  if (!helpLoaded_) {
+    helpLoaded_ = true;
+    help_.Load(host_.DocsFolder());
+  }
+  helpOpen_ = true;
   changed_ = true;
+}
+
+void TPlayerUi::ShowFind() {
+  ShowHelp();
+  focusFind_ = true;
 }
 
 void TPlayerUi::ShowCalibration() {
@@ -246,6 +255,15 @@ void TPlayerUi::Frame(double seconds) {
     DrawGlyphWindow(&glyphOpen_, glyph_, [this](std::string_view text) { ReportError(text); });
   }
   if (aboutOpen_) DrawAboutWindow(&aboutOpen_, about_, [this] { host_.WebPage(); });
+  if (helpOpen_) {
+    THelpWindow::TActions actions;
+    actions.classFiles = [this] { return host_.PageClassFiles(); };
+    actions.openSource = [this](const std::string& file, int32_t line) {
+      host_.OpenSource(file, line);
+    };
+    help_.Draw(&helpOpen_, focusFind_, actions, context_.MonoFont());
+    focusFind_ = false;
+  }
   DrawCalibrationWindow();
   if (editorWindows_) editorWindows_();
   dialogs_.Draw(display_.TopBand());

@@ -17,6 +17,7 @@
 #include "host/ui/dialog_windows.h"
 #include "host/ui/error_panel.h"
 #include "host/ui/glyph_window.h"
+#include "host/ui/help_window.h"
 #include "host/ui/main_menu.h"
 #include "host/ui/player_ui_host.h"
 #include "host/ui/tool_windows.h"
@@ -86,9 +87,14 @@ class TPlayerUi {
   // Options › Language: the catalogue's language, stored as the setting
   // "language"; the captions are applied again.
   void SetLanguage(TLanguage language);
-  // Help › Find: the search over the library reference and the page's classes.
+  // Help › Help top page: the documentation in the Help window.
+  void ShowHelp();
+  // Help › Find: the Help window with its search over the documentation (the
+  // library reference among it) and the page's classes.
   void ShowFind();
-  bool FindOpen() const { return findOpen_; }
+  bool FindOpen() const { return helpOpen_ && focusFind_; }
+  bool HelpOpen() const { return helpOpen_; }
+  THelpWindow& Help() { return help_; }
 
   void ShowDebugger() { debuggerOpen_ = true; }
   bool DebuggerOpen() const { return debuggerOpen_; }
@@ -130,7 +136,10 @@ class TPlayerUi {
   TTimeResults timeResults_;
   TGlyphWindow glyph_;
   bool glyphOpen_ = false;
-  bool findOpen_ = false;
+  bool helpOpen_ = false;
+  bool focusFind_ = false;
+  bool helpLoaded_ = false;
+  THelpWindow help_;
   bool statusBar_ = true;
   bool debuggerOpen_ = false;
   bool aboutOpen_ = false;

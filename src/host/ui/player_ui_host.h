@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumov {
 
@@ -57,6 +58,11 @@ class TPlayerUiHost {
   virtual void RestartPage() {}
 
   virtual TStatusPanels StatusPanels() { return {}; }
+
+  // Help: the folder of the documentation (a host path; empty: none), and
+  // the source files of the running page's classes (host paths, kernel text).
+  virtual std::string DocsFolder() { return {}; }
+  virtual std::vector<std::string> PageClassFiles() { return {}; }
 };
 
 }  // namespace lumov

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "host/host_globals.h"
@@ -41,8 +45,11 @@ class TFakeHost final : public TPlayerUiHost {
     opened = file + ":" + std::to_string(line);
   }
   void RestartPage() override { ++restarts; }
+  std::string DocsFolder() override { return std::string(LUMOV_BUILD_DIR) + "/Docs"; }
+  std::vector<std::string> PageClassFiles() override { return classFiles; }
   std::string opened;
   int restarts = 0;
+  std::vector<std::string> classFiles;
 };
 
 class PlayerUi : public ::testing::Test {
@@ -464,6 +471,47 @@ TEST_F(PlayerUi, MenusAreOpaqueInTheFaceOfTheGamesTextAndCaretsInAMonospacedOne)
   ImFont* face = ImGui::GetIO().Fonts->Fonts[0];
   EXPECT_LT(face->CalcTextSizeA(face->FontSize, 1e9f, 0, "iiii").x,
             face->CalcTextSizeA(face->FontSize, 1e9f, 0, "WWWW").x);
+}
+
+TEST_F(PlayerUi, FindSearchesTheDocumentationAndThePagesClasses) {
+  const std::string file = std::string(LUMOV_BUILD_DIR) + "/test-scratch/help-" +
+                           std::to_string(getpid()) + "/Ship.lumov";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << "extends Char;\n\nfunction addScore(n) {\n  score += n;\n}\n";
+  host.classFiles = {file};
+  // Ctrl+Q: the Help window with the keyboard in its search field.
+  Key(kVkControl);
+  Tap('Q');
+  Key(kVkControl, false);
+  ASSERT_TRUE(ui->HelpOpen());
+  TUiItemRect field;
+  ASSERT_TRUE(FindItemRect("help:find", field));
+  Type("addScore");
+  Frame();
+  // The page's class has it on line 3; clicked, its file opens there.
+  const THelpWindow& help = ui->Help();
+  std::vector<THelpWindow::THit> hits = help.Find("addScore", host.classFiles);
+  auto inClass = std::find_if(hits.begin(), hits.end(), [](const auto& h) { return !h.inPage; });
+  ASSERT_NE(inClass, hits.end());
+  EXPECT_EQ(inClass->line, 3);
+  Click("help:hit" + std::to_string(inClass - hits.begin()));
+  EXPECT_EQ(host.opened, file + ":3");
+  // A word of the library reference: its page, shown at the line.
+  hits = help.Find("_n_randomize", {});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].where, "library.md");
+  std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+TEST_F(PlayerUi, TheHelpWindowListsTheDocumentationReadmeFirst) {
+  ui->ShowHelp();
+  Frame();
+  const auto& pages = ui->Help().Pages();
+  ASSERT_GE(pages.size(), 5u);
+  EXPECT_EQ(pages[0].name, "README.md");
+  EXPECT_EQ(ui->Help().Shown(), "README.md");
+  Click("help:page:language.md");
+  EXPECT_EQ(ui->Help().Shown(), "language.md");
 }
 
 TEST_F(PlayerUi, TheCalibrationWindowsOkEndsTheTestSignal) {
