@@ -64,7 +64,13 @@ void TPlayerMenuHost::HelpTopPage() {
 // The maker's web page is the setting "webPage"; without it nothing opens.
 void TPlayerMenuHost::WebPage() {
   std::string address = GetSetting("webPage");
-  if (!address.empty()) OpenInBrowser(Cp932ToUtf8(address));
+  bool opened = !address.empty() && OpenInBrowser(Cp932ToUtf8(address));
+  if (opened || !ui_) return;
+  // Said where the person looks, instead of nothing happening.
+  ui_->SetStatusMessage(Cp932ToUtf8(
+      CatalogueText(address.empty() ? "No web page is set (env:webPage in Kernel/Cookies.ini)"
+                                    : "The web page could not be opened: ") +
+      (address.empty() ? std::string() : address)));
 }
 
 bool TPlayerMenuHost::SoundDevice() {
