@@ -44,6 +44,27 @@ TRect UnitAt(int32_t x, int32_t y) {
   return {x, y, Wrap(int64_t{x} + 1), Wrap(int64_t{y} + 1)};
 }
 
+// Appends the bytes of each value: the kind first, so that sprites of two
+// kinds never share a key.
+template <typename... T>
+void Put(std::string& key, char kind, const T&... values) {
+  key.push_back(kind);
+  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
+// An extended real by its value bytes only (the x87 format's ten; the rest of
+// its storage is padding).
+void PutReal(std::string& key, long double v) {
+  constexpr size_t kBytes = sizeof(long double) >= 10 ? 10 : sizeof(long double);
+  key.append(reinterpret_cast<const char*>(&v), kBytes);
+}
+
+void PutText(std::string& key, const std::string& text) {
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  key.append(reinterpret_cast<const char*>(&length), sizeof length);
+  key += text;
+}
+
 }  // namespace
 
 void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks) {
@@ -227,6 +248,41 @@ TRect TMapSprite::GetBounds(TSurface*) const {
   const int32_t hw = viewWidth / 2, hh = viewHeight / 2;
   return {Wrap(int64_t{x} - hw), Wrap(int64_t{y} - hh), Wrap(int64_t{x} + hw),
           Wrap(int64_t{y} + hh)};
+}
+
+}  // namespace lumov
+
+namespace lumov {
+
+bool TGrpSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'g', x, y, pattern, mirrored);
+  return true;
+}
+
+bool TDxGrpSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'd', x, y, pattern, mirrored, alpha, angle);
+  PutReal(key, scaleX);
+  PutReal(key, scaleY);
+  return true;
+}
+
+bool TTxtSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 't', x, y, fontStyle, color, size);
+  PutText(key, fontFace);
+  PutText(key, text);
+  return true;
+}
+
+bool TCornerSprite::AppendDrawKey(std::string& key) const {
+  // Lines and rectangles: the kind tells them apart.
+  Put(key, dynamic_cast<const TLineSprite*>(this) ? 'l' : 'r', x, y, x2, y2, color);
+  return true;
+}
+
+bool TPolygonSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'p', x, y, color);
+  for (const TPoint& point : points) Put(key, ',', point.x, point.y);
+  return true;
 }
 
 }  // namespace lumov

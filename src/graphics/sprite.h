@@ -47,6 +47,14 @@ class TfSprite {
   // band's rows. The base answers false: the sprite is drawn with Draw.
   virtual bool Prepare() const { return false; }
   virtual void DrawBand(TSurface& band) const { Draw(band); }
+  // Appends to key everything Draw draws from (kind, place, pattern, colour,
+  // text...), so that two sprites with equal keys draw the same pixels on the
+  // same target state; false when that cannot be told (the base, and a map
+  // sprite, whose panel may change without the sprite).
+  virtual bool AppendDrawKey(std::string& key) const {
+    (void)key;
+    return false;
+  }
 
   TSpriteOwner Owner() const { return owner_; }
 
@@ -68,6 +76,7 @@ class TGrpSprite : public TfSprite {
   TRect GetBounds(TSurface* measure) const override;
   bool Prepare() const override;
   void DrawBand(TSurface& band) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   int32_t pattern;  // negative = none
   bool mirrored;
@@ -87,6 +96,7 @@ class TDxGrpSprite : public TGrpSprite {
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
   void DrawBand(TSurface& band) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   long double scaleX = 1;
   long double scaleY = 1;
@@ -102,6 +112,7 @@ class TTxtSprite : public TfSprite {
              uint32_t color, int32_t size);
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   std::string fontFace;  // code page 932; empty keeps the target's face
   uint32_t fontStyle;    // kFontBold | kFontItalic | kFontUnderline
@@ -116,6 +127,7 @@ class TCornerSprite : public TfSprite {
   TCornerSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color,
                 int32_t depth)
       : TfSprite(owner, x, y, depth), x2(x2), y2(y2), color(color) {}
+  bool AppendDrawKey(std::string& key) const override;
 
   int32_t x2, y2;
   uint32_t color;
@@ -146,6 +158,7 @@ class TPolygonSprite : public TfSprite {
       : TfSprite(owner, x, y, depth), points(std::move(points)), color(color) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   std::vector<TPoint> points;
   uint32_t color;

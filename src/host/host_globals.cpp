@@ -5,11 +5,6 @@
 
 namespace lumov {
 
-TPlayerPageHooks& PlayerPageHooks() {
-  static TPlayerPageHooks hooks;
-  return hooks;
-}
-
 TValue* GlobalCell(std::string_view name) {
   TResource* root = RootResource();
   TResource* global = root ? root->Lookup(name) : nullptr;

@@ -1,7 +1,6 @@
 // The host's process-wide state that several parts of the kernel read and
-// set (the frame loop, the main window, the page loader, the debugger), the
-// hooks through which the host reaches the page loader, and access to the
-// script globals the host reads and writes ($screenWidth, $mouseX ...).
+// set (the frame loop, the main window, the page loader, the debugger), and
+// access to the script globals the host reads and writes ($screenWidth, $mouseX ...).
 #pragma once
 
 #include <cstdint>
@@ -36,26 +35,6 @@ inline THostState& HostState() {
 
 // Sets HostState().drawingFrame and the drawing natives' own flag together.
 void SetHostDrawingFrame(bool drawing);
-
-// What the host needs from the page loader and the project, which install
-// these at start-up. Unset hooks do nothing (no page runs).
-struct TPlayerPageHooks {
-  // Opens the page file (a kernel path) and starts it; false when it failed.
-  bool (*openPage)(const std::string& kernelPath) = nullptr;
-  // Opens the finished game's project below the home folder and answers its
-  // start page (a kernel path), or empty when it has none.
-  std::string (*startPageOfProject)(const std::string& homeKernelPath) = nullptr;
-  // Opens a game's project file (a kernel path) and answers its start page,
-  // or empty when it names none (or could not be read, which is shown).
-  std::string (*startPageOfProjectFile)(const std::string& projectKernelPath) = nullptr;
-  // A script asked for another page during this frame.
-  bool (*pageSwitchPending)() = nullptr;
-  // Carries out the pending page switch; false when none was pending.
-  bool (*performPendingPage)() = nullptr;
-  // The text of a project parameter ("title", "version"); empty when unset.
-  std::string (*projectParam)(std::string_view name) = nullptr;
-};
-TPlayerPageHooks& PlayerPageHooks();
 
 // The cell of a global of the resource tree, made in usrglobal when missing;
 // nullptr when there is no tree (or no usrglobal list).

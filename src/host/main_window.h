@@ -118,6 +118,9 @@ class TMainWindow {
   bool ToGame(int32_t& x, int32_t& y) const;
   void GrowFrameSurface();
   void Present();
+  // Whether the window already shows the frame DrawAll is about to draw
+  // (scene_key.h); notes this frame's scene for the next call.
+  bool SameSceneShown(uint32_t background);
   // The picture the window shows, the size of its client area, as a surface
   // to compose on (made from what the display shows when the size changed).
   TSurface& ClientPicture();
@@ -132,6 +135,16 @@ class TMainWindow {
 
   std::unique_ptr<TSurface> offscreen_;
   std::unique_ptr<TSurface> picture_;
+  // The scene the last DrawAll showed, and the display's count of shown
+  // pictures right after: anything else shown since asks for a new draw.
+  struct TShownScene {
+    bool valid = false;
+    std::string key;
+    uint32_t background = 0;
+    TRect client;
+    const TSurface* frame = nullptr;
+    int64_t shownCount = -1;
+  } shownScene_;
   std::string caption_ = "Lumov System";
 
   bool leftHeld_ = false, rightHeld_ = false;

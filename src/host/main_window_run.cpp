@@ -1,6 +1,7 @@
 #include "host/main_window_run.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/input_script.h"
 #include "host/kernel_settings.h"
 #include "host/main_window.h"
+#include "host/player_game.h"
 #include "host/player_menu_host.h"
 #include "host/player_wiring.h"
 #include "host/scripted_joysticks.h"
@@ -97,8 +99,8 @@ long double FrameClockNow() {
 
 class TPlayerFrameHost final : public TFrameHost {
  public:
-  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display)
-      : window_(window), sound_(sound), display_(display) {}
+  TPlayerFrameHost(TMainWindow*& window, TSoundHost& sound, TDisplay& display, TPlayerGame& game)
+      : window_(window), sound_(sound), display_(display), game_(game) {}
 
   long double Now() override { return FrameClockNow(); }
   bool HasRootProcess() override { return RunState().rootProcess != nullptr; }
@@ -114,12 +116,8 @@ class TPlayerFrameHost final : public TFrameHost {
   void ClearDrawList() override {
     if (window_) window_->DrawList().Clear();
   }
-  bool PageSwitchPending() override {
-    return PlayerPageHooks().pageSwitchPending && PlayerPageHooks().pageSwitchPending();
-  }
-  void PerformPendingPage() override {
-    if (PlayerPageHooks().performPendingPage) PlayerPageHooks().performPendingPage();
-  }
+  bool PageSwitchPending() override { return game_.PageSwitchPending(); }
+  void PerformPendingPage() override { game_.PerformPendingPage(); }
   void TickSequencer() override { sound_.Tick(); }
   bool ApplicationActive() override { return display_.Active(); }
   void Sleep(int32_t ms) override {
@@ -155,6 +153,7 @@ class TPlayerFrameHost final : public TFrameHost {
   TMainWindow*& window_;
   TSoundHost& sound_;
   TDisplay& display_;
+  TPlayerGame& game_;
   bool rootFrameOpen_ = false;
 };
 
@@ -283,8 +282,10 @@ void WarningOnWindow(std::string_view text) {
 // pages reach the host's flags and the window's cursor and loading indicator.
 class TRunHost final : public TKernelHost {
  public:
-  TRunHost(TDisplay& display, TMainWindow& window)
-      : console_(KernelHost()), display_(display), window_(window) {}
+  // toolWindows: the debugger window is there, and its break loop waits for
+  // its buttons.
+  TRunHost(TDisplay& display, TMainWindow& window, bool toolWindows)
+      : console_(KernelHost()), display_(display), window_(window), toolWindows_(toolWindows) {}
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
@@ -317,6 +318,15 @@ class TRunHost final : public TKernelHost {
   }
   void NewKeyFrame() override { display_.NewKeyFrame(); }
 
+  void ShowDebuggerWindow() override {
+    if (toolWindows_) lumov::ShowDebuggerWindow();
+  }
+  bool DebuggerCanWait() override { return toolWindows_; }
+  bool HandleOneMessage() override { return lumov::HandleOneMessage(); }
+  bool DebuggerStopped() override { return Debugger().Stopped(); }
+  void StartAutomaticExecution() override { Debugger().SetAutoRun(true); }
+  bool StartUpCompleted() override { return HostState().booted; }
+
   void SetStopped(bool stopped) override { HostState().stopped = stopped; }
   void PageLoaded() override { HostState().scriptError = false; }
 
@@ -324,6 +334,7 @@ class TRunHost final : public TKernelHost {
   TKernelHost& console_;
   TDisplay& display_;
   TMainWindow& window_;
+  bool toolWindows_;
 };
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -342,15 +353,12 @@ bool ReadInputScript(const std::string& path, TInputScript& script) {
   return true;
 }
 
-std::string ProjectParam(std::string_view name) {
-  return PlayerPageHooks().projectParam ? PlayerPageHooks().projectParam(name) : std::string();
-}
-
 enum class TStartResult { kStarted, kBootFailed, kGameFailed };
 
 // The first paint: boot and the start of the game.
 TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow& window,
                      TSoundHost& sound) {
+  TPlayerGame& game = run.game ? *run.game : ProjectGame();
   HostState().booting = true;
   StatusText(CatalogueText("Initializing"));
   window.CreateFrameSurface();
@@ -375,16 +383,15 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool gameWanted = !run.page.empty() || !run.project.empty();
   if (!run.project.empty()) {
     project = KernelPathFromHost(run.project);
-    if (PlayerPageHooks().startPageOfProjectFile)
-      page = PlayerPageHooks().startPageOfProjectFile(project);
+    page = game.StartPageOfProjectFile(project);
     // The page given stands in for a project that names none.
     if (page.empty()) page = KernelPathFromHost(run.page);
   } else if (!run.page.empty()) {
     page = KernelPathFromHost(run.page);
-  } else if (PlayerPageHooks().startPageOfProject) {
+  } else {
     project = ResolvePath("Usr\\default.lumovprj", home);
     gameWanted = FileExists(project);
-    page = PlayerPageHooks().startPageOfProject(home);
+    page = game.StartPageOfProject(home);
   }
   if (gameWanted && page.empty()) {
     ShowError(HostPathText(project) + CatalogueText(" names no page to start."), true);
@@ -397,11 +404,11 @@ TStartResult StartUp(const TPlayerRun& run, const std::string& home, TMainWindow
   bool started = false;
   if (!page.empty() && run.design) {
     started = OpenPlayerPage(page, true);
-  } else if (!page.empty() && PlayerPageHooks().openPage) {
-    started = PlayerPageHooks().openPage(page);
+  } else if (!page.empty()) {
+    started = game.OpenPage(page);
   }
 
-  window.ApplyCaption(ProjectParam("title") + ProjectParam("version"));
+  window.ApplyCaption(game.ProjectParam("title") + game.ProjectParam("version"));
   window.Display().SetTitle(Cp932ToUtf8(window.Caption()));
   sound.StartUp();
   window.PublishWindowGlobals();
@@ -430,11 +437,10 @@ class TRunWiring {
         events_(runEvents, &events),
         closeRequested_(closeRequested, false),
         mainWindow_(SetMainWindowFor(window)),
-        host_(display, window),
+        host_(display, window, ui != nullptr && !display.Headless()),
         hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
-        debugger_(InstallDebuggerFor(loop, ui != nullptr && !display.Headless())),
-        kernelWindow_(SetKernelWindowHooksFor()),
+        debugger_(InstallDebuggerFor(loop)),
         toolWindows_(InstallToolWindowsFor(ui)) {
     KeyInput().applicationActive = display.Active();
   }
@@ -459,27 +465,11 @@ class TRunWiring {
       SetWarningShower(nullptr);
     });
   }
-  // With the tool windows the break loop keeps the window alive.
-  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
+  // With the tool windows the run's host keeps the window alive in the
+  // break loop.
+  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
     InstallDebugger(&loop);
-    if (withWindows) {
-      TDebuggerHooks hooks;
-      hooks.show = ShowDebuggerWindow;
-      hooks.handleMessage = HandleOneMessage;
-      Debugger().SetHooks(hooks);
-    }
-    return TUndo([] {
-      Debugger().SetHooks({});
-      UninstallDebugger();
-    });
-  }
-  static TUndo SetKernelWindowHooksFor() {
-    TKernelWindowHooks hooks;
-    hooks.startUpCompleted = [] { return HostState().booted; };
-    hooks.startAutomaticExecution = [] { Debugger().SetAutoRun(true); };
-    hooks.debuggerStopped = [] { return Debugger().Stopped(); };
-    SetKernelWindowHooks(hooks);
-    return TUndo([] { SetKernelWindowHooks({}); });
+    return TUndo([] { UninstallDebugger(); });
   }
   // The menus, dialogs and tool windows take their place on the window.
   static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
@@ -500,7 +490,6 @@ class TRunWiring {
   TKernelHostScope hostInstalled_;
   TUndo windowServices_;
   TUndo debugger_;
-  TUndo kernelWindow_;
   TUndo toolWindows_;
 };
 
@@ -607,7 +596,9 @@ class TRunSteps {
     sound_.Timer();
     if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
-      int32_t wait = done ? 10 : static_cast<int32_t>(frameLoop_.MsUntilNextFrame());
+      // Rounded up: the last part of a millisecond is waited for too, not
+      // spun through.
+      int32_t wait = done ? 10 : static_cast<int32_t>(std::ceil(frameLoop_.MsUntilNextFrame()));
       if (wait > 0) {
         if (run_.headless) {
           std::this_thread::sleep_for(std::chrono::milliseconds(wait));
@@ -676,7 +667,7 @@ struct TPlayerSession {
   std::string soundError;
   bool soundOpen = sound.Open({run.headless, run.recordAudioPath}, soundError);
   TMainWindow* windowRef = nullptr;
-  TPlayerFrameHost frameHost{windowRef, sound, *display};
+  TPlayerFrameHost frameHost{windowRef, sound, *display, run.game ? *run.game : ProjectGame()};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
   // What the menu items and their shortcuts change.

@@ -10,6 +10,8 @@
 
 namespace lumov {
 
+class TPlayerGame;
+
 struct TPlayerRun {
   std::string home;  // absolute host path of the home folder
   bool headless = false;
@@ -21,13 +23,14 @@ struct TPlayerRun {
   std::string screenshotPath;     // host paths; empty: not wanted
   std::string recordAudioPath;
   std::string inputPath;
-  std::string recordGifPath;  // --record-gif; empty: no recording
-  double gifSeconds = 0;      // its length in game time; 0: the whole run
-  bool watch = false;         // hot reload of the page's class sources
-  bool design = false;        // the page is opened for design (the page editor)
-  int scale = 1;              // the window shows the game at this many times its size
-  bool scaleGiven = false;    // --scale was given: it wins over a saved window state
-  std::string captureFolder;  // where F6 and F8 write their files
+  std::string recordGifPath;    // --record-gif; empty: no recording
+  double gifSeconds = 0;        // its length in game time; 0: the whole run
+  bool watch = false;           // hot reload of the page's class sources
+  bool design = false;          // the page is opened for design (the page editor)
+  int scale = 1;                // the window shows the game at this many times its size
+  bool scaleGiven = false;      // --scale was given: it wins over a saved window state
+  std::string captureFolder;    // where F6 and F8 write their files
+  TPlayerGame* game = nullptr;  // the game played; nullptr: the project's pages
 };
 
 // The exit status: 0 after a normal end, 1 when the run could not start

@@ -4,6 +4,7 @@
 #include "graphics/graphics_natives.h"
 #include "host/host_globals.h"
 #include "host/main_window.h"
+#include "host/player_game.h"
 #include "host/ui/about_box.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
@@ -46,39 +47,47 @@ bool OpenPlayerPage(const std::string& kernelPath, bool designMode) {
   return opened;
 }
 
+bool TPlayerGame::OpenPage(const std::string& kernelPath) {
+  return lumov::OpenPage(kernelPath);
+}
+
+std::string TPlayerGame::StartPageOfProject(const std::string& home) {
+  std::string page = PrjManager().OpenFinishedGame(home);
+  SyncPageState();
+  return page;
+}
+
+std::string TPlayerGame::StartPageOfProjectFile(const std::string& projectFile) {
+  std::string page;
+  try {
+    page = PrjManager().OpenGameProject(projectFile, HomeDirectory());
+  } catch (const ERuntimeError& e) {
+    ShowError(e.Message(), true);
+    return std::string();
+  }
+  SyncPageState();
+  return page;
+}
+
+bool TPlayerGame::PageSwitchPending() {
+  return PrjManager().HasPendingPage();
+}
+
+bool TPlayerGame::PerformPendingPage() {
+  return PerformPending();
+}
+
+std::string TPlayerGame::ProjectParam(std::string_view name) {
+  return PrjManager().GetParam(name);
+}
+
+TPlayerGame& ProjectGame() {
+  static TPlayerGame game;
+  return game;
+}
+
 void WirePlayer(TMainWindow& w) {
   window = &w;
-
-  // Hooks already set (a test's stand-in page) are kept.
-  TPlayerPageHooks& player = PlayerPageHooks();
-  if (!player.openPage) player.openPage = OpenPage;
-  if (!player.startPageOfProject) {
-    player.startPageOfProject = [](const std::string& home) {
-      std::string page = PrjManager().OpenFinishedGame(home);
-      SyncPageState();
-      return page;
-    };
-  }
-  if (!player.startPageOfProjectFile) {
-    player.startPageOfProjectFile = [](const std::string& projectFile) {
-      std::string page;
-      try {
-        page = PrjManager().OpenGameProject(projectFile, HomeDirectory());
-      } catch (const ERuntimeError& e) {
-        ShowError(e.Message(), true);
-        return std::string();
-      }
-      SyncPageState();
-      return page;
-    };
-  }
-  if (!player.pageSwitchPending) {
-    player.pageSwitchPending = [] { return PrjManager().HasPendingPage(); };
-  }
-  if (!player.performPendingPage) player.performPendingPage = PerformPending;
-  if (!player.projectParam) {
-    player.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };
-  }
 
   TAboutSources about;
   about.projectParam = [](std::string_view name) { return PrjManager().GetParam(name); };

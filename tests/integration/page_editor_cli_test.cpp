@@ -72,6 +72,22 @@ std::string Key(int frame, const std::string& key) {
          " key up " + key + "\n";
 }
 
+// A menu item of the bar clicked: its menu first, then the item.
+std::string Menu(int frame, const std::string& menu, const std::string& item) {
+  auto click = [](int f, const std::string& name) {
+    return std::to_string(f) + " mouse move @menu:" + name + "\n" + std::to_string(f + 1) +
+           " mouse down left @menu:" + name + "\n" + std::to_string(f + 2) +
+           " mouse up left @menu:" + name + "\n";
+  };
+  return click(frame, menu) + click(frame + 8, item);
+}
+
+std::string ClickItem(int frame, const std::string& item) {
+  return std::to_string(frame) + " mouse move @" + item + "\n" + std::to_string(frame + 1) +
+         " mouse down left @" + item + "\n" + std::to_string(frame + 2) + " mouse up left @" +
+         item + "\n";
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -211,6 +227,27 @@ TEST(PageEditor, TheInspectorChangesAFieldAndTheFileKeepsItAsTheGeneratorsValue)
                      "inst_y=\"300\" inst_phase=\"90\"/>"));
 }
 
+TEST(PageEditor, ThePatternPickerListsThePagesPicturesAndSetsTheNumber) {
+  std::string dir = CopyGame("pattern", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  // The star at 400: its field p from the picker, the sheet's pattern 3.
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:pattern:p") +
+                      ClickItem(24, "pattern:$pat_sheet+3") + SaveAt(32);
+  TRun run = Lumov(dir, {"--design"}, input, 42, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  const std::string text = ReadFile(page);
+  const std::string start =
+      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" inst_y=\"300\" "
+      "inst_phase=\"120\" inst_p=\"";
+  size_t at = text.find(start);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The number is the sheet's first pattern plus 3; the kernel's own
+  // patterns come before the page's.
+  int number = std::atoi(text.c_str() + at + start.size());
+  EXPECT_GE(number, 3);
+  EXPECT_EQ(text.substr(at + start.size() + std::to_string(number).size(), 4), "\"/>\n");
+}
+
 TEST(PageEditor, ARightClickOpensThePopUpMenuAndItsPaletteMakesANewCharacter) {
   std::string dir = CopyGame("palette", kShowcase);
   const std::string page = dir + "/game/title.cmml";
@@ -270,6 +307,19 @@ TEST(PageEditor, RenameFromThePopUpMenuRenamesTheGeneratorAndTheGlobal) {
   TRun run = Lumov(dir, {"--design"}, input, 55, page);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ReadFile(page), Replaced(before, "name=\"$star3\"", "name=\"$bigStar\""));
+
+  // Undone from the Object menu, the star has its old name again, and a
+  // nudge reaches it under that name.
+  std::string again = CopyGame("rename-undo", kShowcase);
+  const std::string page2 = again + "/game/title.cmml";
+  std::string undo = input.substr(0, input.rfind("45 key down CTRL")) + Menu(45, "O2", "Undo1") +
+                     Key(60, "RIGHT") + SaveAt(65);
+  TRun undone = Lumov(again, {"--design"}, undo, 75, page2);
+  ASSERT_EQ(undone.result.exitCode, 0) << undone.result.err;
+  EXPECT_EQ(ReadFile(page2),
+            Replaced(before, kStar3,
+                     "<generator className=\"TitleStar\" name=\"$star3\" inst_phase=\"120\" "
+                     "inst_x=\"408\" inst_y=\"300\"/>"));
 }
 
 TEST(PageEditor, TheGlobalVariableWindowChangesThePagesInitialValue) {
@@ -322,22 +372,6 @@ TEST(PageEditor, ClosingAHeadlessEditorWithUnsavedEditsLeavesTheFileAndSaysSo) {
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ReadFile(page), before);
   EXPECT_NE(run.log.find("left unsaved"), std::string::npos) << run.log;
-}
-
-// A menu item of the bar clicked: its menu first, then the item.
-std::string Menu(int frame, const std::string& menu, const std::string& item) {
-  auto click = [](int f, const std::string& name) {
-    return std::to_string(f) + " mouse move @menu:" + name + "\n" + std::to_string(f + 1) +
-           " mouse down left @menu:" + name + "\n" + std::to_string(f + 2) +
-           " mouse up left @menu:" + name + "\n";
-  };
-  return click(frame, menu) + click(frame + 8, item);
-}
-
-std::string ClickItem(int frame, const std::string& item) {
-  return std::to_string(frame) + " mouse move @" + item + "\n" + std::to_string(frame + 1) +
-         " mouse down left @" + item + "\n" + std::to_string(frame + 2) + " mouse up left @" +
-         item + "\n";
 }
 
 TEST(PageEditor, AddNewPageWritesAnEmptyPageListsItInTheProjectAndOpensIt) {

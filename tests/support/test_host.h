@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/vm/kernel_host.h"
@@ -39,7 +40,23 @@ class TTestHost : public TKernelHost {
     return onCursorPosition ? onCursorPosition(x, y) : false;
   }
 
+  bool DebuggerStopped() override { return debuggerStopped; }
+  void StartAutomaticExecution() override {
+    if (onStartAutomaticExecution) onStartAutomaticExecution();
+  }
+  bool StartUpCompleted() override { return startUpCompleted ? startUpCompleted() : true; }
+  bool LoadPageFile(const std::string& kernelPath) override {
+    return onLoadPage ? onLoadPage(kernelPath) : false;
+  }
+  void ReloadPage() override {
+    if (onReloadPage) onReloadPage();
+  }
+
   TText onLine, onPrint, onWarning, onBox, onStatus;
+  bool debuggerStopped = false;
+  std::function<void()> onStartAutomaticExecution, onReloadPage;
+  std::function<bool()> startUpCompleted;
+  std::function<bool(const std::string&)> onLoadPage;
   std::function<void(int32_t, int32_t)> onMoveCursor;
   std::function<void(bool)> onShowCursor;
   std::function<bool(int32_t*, int32_t*)> onCursorPosition;

@@ -246,6 +246,14 @@ TJson TLspServer::Initialize(const TJson& params) {
   }
   workspace.ReadKernelClasses();
   initialized_ = true;
+  if (workspace.kernelClasses.empty()) {
+    std::string text = "no kernel library below " +
+                       (home.empty() ? std::string("the program's folder") : home) +
+                       ": its classes are unknown (initializationOptions.home names the folder "
+                       "that holds Kernel/)";
+    std::fprintf(stderr, "lumov-dev lsp: %s\n", text.c_str());
+    Notify("window/logMessage", {{"type", 2}, {"message", text}});
+  }
 
   TJson capabilities = {
       {"positionEncoding", EncodingName(encoding)},

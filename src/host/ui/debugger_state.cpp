@@ -14,6 +14,7 @@
 #include "runtime/vm/collector.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/host_objects.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/process.h"
@@ -64,6 +65,12 @@ TDebugger& Debugger() {
   return KernelValue<TDebugger, TKernelSlot::kDebugger>();
 }
 
+// Without a window (headless runs, and a player without the tool windows) the
+// host neither shows it nor waits in the break loop.
+void TDebugger::ShowWindow() {
+  KernelHost().ShowDebuggerWindow();
+}
+
 void TDebugger::Break() {
   stopped_ = true;
   ShowWindow();
@@ -71,12 +78,13 @@ void TDebugger::Break() {
   RunState().debuggerAllowance = 0;
   caption_ = CatalogueText("Stopping");
   while (RunState().debuggerAllowance <= 0) {
-    if (!hooks_.handleMessage) {
+    TKernelHost& host = KernelHost();
+    if (!host.DebuggerCanWait()) {
       // Nobody can press a button: go on as though Run had been pressed.
       RunState().debuggerAllowance = kUnlimitedSteps;
       break;
     }
-    if (!hooks_.handleMessage()) {
+    if (!host.HandleOneMessage()) {
       // The application is closing: the process is not continued.
       closing_ = true;
       if (RunState().current) Halt(RunState().current);

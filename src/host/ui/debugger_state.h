@@ -24,27 +24,13 @@ class TDebuggerCaptionSource {
   virtual const std::string& PreemptionLabel() const = 0;
 };
 
-// What the break loop needs from the window system. Unset (headless runs,
-// and a player without the tool window) the break loop never waits: the
-// process goes on as though Run had been pressed.
-struct TDebuggerHooks {
-  // Shows the debugger window.
-  void (*show)() = nullptr;
-  // Handles one window message (waiting for one when there is none); false
-  // when the application is terminating.
-  bool (*handleMessage)() = nullptr;
-};
-
 class TDebugger {
  public:
   static constexpr int32_t kRunBudget = 123456;
 
-  void SetHooks(const TDebuggerHooks& hooks) { hooks_ = hooks; }
   // The frame loop whose caption and preemption label the window shows.
   void SetFrameLoop(const TDebuggerCaptionSource* loop) { frameLoop_ = loop; }
-  void ShowWindow() {
-    if (hooks_.show) hooks_.show();
-  }
+  void ShowWindow();
 
   // Entered by the interpreter when the debugger allowance reaches 0; returns
   // once the allowance is positive again.
@@ -92,7 +78,6 @@ class TDebugger {
  private:
   void RunCurrent();
 
-  TDebuggerHooks hooks_;
   const TDebuggerCaptionSource* frameLoop_ = nullptr;
   bool stopped_ = false;
   bool autoRun_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/snippet_eval.h"
+#include "graphics/pattern.h"
 #include "host/ui/design_page_objects.h"
 #include "host/ui/design_records.h"
 #include "host/ui/design_session.h"
@@ -131,13 +132,23 @@ std::vector<std::string> TDesignSession::PaletteClasses() {
   return names;
 }
 
-std::vector<std::pair<std::string, int32_t>> TDesignSession::Patterns() {
-  std::vector<std::pair<std::string, int32_t>> patterns;
+std::vector<TDesignSession::TPatternView> TDesignSession::Patterns() {
+  std::vector<TPatternView> patterns;
   auto* list = dynamic_cast<TResourceList*>(AtRoot("usr.patterns"));
   if (!list) return patterns;
   for (int i = 0; i < list->Count(); ++i) {
     const std::string& name = list->Item(i)->Name();
-    if (TValue* cell = ExistingGlobal(name)) patterns.emplace_back(name, ValueToInt(*cell));
+    if (TValue* cell = ExistingGlobal(name)) patterns.push_back({name, ValueToInt(*cell), 0});
+  }
+  // A picture's patterns run up to the next picture's first one (pictures
+  // are numbered one after the other in load order).
+  std::vector<int32_t> firsts;
+  for (const TPatternView& p : patterns) firsts.push_back(p.first);
+  std::sort(firsts.begin(), firsts.end());
+  const int32_t total = PatternList().Count();
+  for (TPatternView& p : patterns) {
+    auto next = std::upper_bound(firsts.begin(), firsts.end(), p.first);
+    p.count = std::max((next == firsts.end() ? total : *next) - p.first, 0);
   }
   return patterns;
 }

@@ -121,8 +121,14 @@ class TDesignSession {
   // The classes a new character can be made of: the page's and the
   // project's, each once, in order.
   std::vector<std::string> PaletteClasses();
-  // The patterns of the page: global name and number.
-  std::vector<std::pair<std::string, int32_t>> Patterns();
+  // The pictures of the page's patterns: the global that numbers the
+  // first, that number and how many patterns the picture holds.
+  struct TPatternView {
+    std::string name;
+    int32_t first = 0;
+    int32_t count = 0;
+  };
+  std::vector<TPatternView> Patterns();
 
   // ---- The file ----
   bool Dirty() const { return applied_ != saved_; }

@@ -2,6 +2,7 @@
 // (with the page's generators as a tree) and the page's global variables.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -93,16 +94,24 @@ void TPageEditorUi::DrawInspector() {
           }
         }
         if (field.kind == TFieldView::kPattern) {
-          std::vector<std::pair<std::string, int32_t>> patterns = session_.Patterns();
+          std::vector<TDesignSession::TPatternView> patterns = session_.Patterns();
           if (!patterns.empty()) {
             ImGui::SetNextItemWidth(-FLT_MIN);
             std::string preview = field.source;
-            if (ImGui::BeginCombo(("##p" + id).c_str(), preview.c_str())) {
-              for (const auto& [pattern, first] : patterns) {
-                for (int32_t i = 0; i < 8; ++i) {
-                  std::string label = Screen(pattern) + " + " + std::to_string(i);
-                  if (ImGui::Selectable(label.c_str())) {
-                    session_.SetField(name, field.name, std::to_string(first + i), fieldError_);
+            bool open = ImGui::BeginCombo(("##p" + id).c_str(), preview.c_str());
+            NoteItem("inspector:pattern:" + Screen(field.name));
+            if (open) {
+              // Each pattern as the scripts write it: the picture's global
+              // and the pattern's place in it.
+              for (const TDesignSession::TPatternView& pattern : patterns) {
+                for (int32_t i = 0; i < std::min(pattern.count, 256); ++i) {
+                  std::string label = Screen(pattern.name) + " + " + std::to_string(i);
+                  bool chosen = ImGui::Selectable(
+                      label.c_str(), field.source == std::to_string(pattern.first + i));
+                  NoteItem("pattern:" + Screen(pattern.name) + "+" + std::to_string(i));
+                  if (chosen) {
+                    session_.SetField(name, field.name, std::to_string(pattern.first + i),
+                                      fieldError_);
                   }
                 }
               }

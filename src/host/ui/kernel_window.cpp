@@ -8,6 +8,7 @@
 #include "resources/markup/message_port.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/kernel_text.h"
 
 namespace lumov {
@@ -16,7 +17,6 @@ namespace {
 constexpr int64_t kProgressMs = 2000;
 
 struct TKernelWindow {
-  TKernelWindowHooks hooks;
   bool visible = false;
   bool closing = false;
   bool timerRunning = false;
@@ -31,10 +31,6 @@ TKernelWindow& Window() {
 }
 
 }  // namespace
-
-void SetKernelWindowHooks(const TKernelWindowHooks& hooks) {
-  Window().hooks = hooks;
-}
 
 void ShowKernelWindow() {
   TKernelWindow& w = Window();
@@ -53,8 +49,8 @@ int32_t KernelWindowTimerStep() {
   if (!w.timerRunning || w.closing) return 0;
   uint32_t elapsed = ClockMilliseconds() - w.shownAt;
   if (elapsed < kProgressMs) return static_cast<int32_t>(elapsed * 1000 / kProgressMs);
-  if (w.hooks.startUpCompleted && !w.hooks.startUpCompleted()) return 1000;
-  if (w.hooks.startAutomaticExecution) w.hooks.startAutomaticExecution();
+  if (!KernelHost().StartUpCompleted()) return 1000;
+  KernelHost().StartAutomaticExecution();
   w.timerRunning = false;
   w.visible = false;
   return 1000;
@@ -91,7 +87,8 @@ bool CreateEmptyPageFile(std::string_view kernelPath) {
 
 void OpenPageCommand() {
   TKernelWindow& w = Window();
-  if (w.hooks.debuggerStopped && w.hooks.debuggerStopped()) {
+  TKernelHost& host = KernelHost();
+  if (host.DebuggerStopped()) {
     ShowMessage(CatalogueText(KernelText("先にデバッグウィンドウの「停止」を押してください")));
     return;
   }
@@ -99,14 +96,14 @@ void OpenPageCommand() {
   if (!w.commandLinePage.empty()) {
     file = std::move(w.commandLinePage);
     w.commandLinePage.clear();
-  } else if (w.hooks.choosePageFile) {
-    file = w.hooks.choosePageFile(KernelText(w.dialogTitle)).value_or(std::string());
+  } else {
+    file = host.ChoosePageFile(KernelText(w.dialogTitle)).value_or(std::string());
   }
   if (file.empty()) return;
   if (!FileExists(file) && !CreateEmptyPageFile(file)) return;
-  if (!w.hooks.loadPage || !w.hooks.loadPage(file)) return;
+  if (!host.LoadPageFile(file)) return;
   w.caption = file;
-  if (w.hooks.reloadPage) w.hooks.reloadPage();
+  host.ReloadPage();
 }
 
 void NewPageCommand() {

@@ -4,8 +4,8 @@
 // "Now Loading.....", and its timer steps hand control to the program once
 // 2000 ms have passed and start-up has completed.
 //
-// What lies in other parts of the host comes through hooks, each optional:
-// the debugger (stopped? / switch on automatic execution), the page loader
+// What lies in other parts of the program comes through the kernel host: the
+// debugger (stopped? / switch on automatic execution), the page loader
 // (LoadPage, ReloadPage) and the file dialog.
 #pragma once
 
@@ -15,19 +15,6 @@
 #include <string_view>
 
 namespace lumov {
-
-struct TKernelWindowHooks {
-  bool (*startUpCompleted)() = nullptr;
-  void (*startAutomaticExecution)() = nullptr;
-  bool (*debuggerStopped)() = nullptr;
-  // Loads the page file (kernel path); false when it could not be loaded.
-  bool (*loadPage)(const std::string& kernelPath) = nullptr;
-  void (*reloadPage)() = nullptr;
-  // Asks the user for a page file; nullopt when none was chosen (headless:
-  // never asks).
-  std::optional<std::string> (*choosePageFile)(std::string_view title) = nullptr;
-};
-void SetKernelWindowHooks(const TKernelWindowHooks& hooks);
 
 void ShowKernelWindow();
 bool KernelWindowVisible();

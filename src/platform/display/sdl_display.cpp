@@ -239,6 +239,7 @@ class TSdlDisplay final : public TDisplay {
     TDisplay::Show();
     if (onSurface_) {
       dirty_ = true;
+      newPicture_ = true;
       if (!Overlay()) Flush(true);
       return;
     }
@@ -361,11 +362,16 @@ class TSdlDisplay final : public TDisplay {
   // picture, and the picture, unscaled, has the pixels on the surface.
   bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay) {
     const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
+    const bool newPicture = newPicture_;
+    newPicture_ = false;
     if (repaint_ || !overlaySame || window != shownOn_) return false;
     if (target.x != shownTarget_.x || target.y != shownTarget_.y || target.w != shownTarget_.w ||
         target.h != shownTarget_.h) {
       return false;
     }
+    // No picture was shown since the last present and nothing touched the
+    // window: it shows what it showed, without a look at the pixels.
+    if (!newPicture) return true;
     const TDisplayPoint size = ClientSize();
     if (target.w != size.x || target.h != size.y || target.x < 0 || target.y < 0 ||
         target.x + target.w > window->w || target.y + target.h > window->h) {
@@ -561,6 +567,8 @@ class TSdlDisplay final : public TDisplay {
     std::vector<uint32_t> pixels;
   } underlay_;
   bool repaint_ = true;
+  // A picture was shown since the last present (Show on the surface path).
+  bool newPicture_ = true;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,27 @@ class TKernelHost {
   virtual void SetDebuggerFiles(const std::vector<std::string>&) {}
   // It is refreshed after a page switch into design mode.
   virtual void RefreshDebugger() {}
+  virtual void ShowDebuggerWindow() {}
+  // The break loop: whether a person can press the window's buttons (else
+  // the process goes on as though Run had been pressed), and one pass of the
+  // window's messages, waiting for one; false when the application closes.
+  virtual bool DebuggerCanWait() { return false; }
+  virtual bool HandleOneMessage() { return false; }
+  // The break loop holds a process.
+  virtual bool DebuggerStopped() { return false; }
+  // Automatic execution is switched on (the kernel window hands over).
+  virtual void StartAutomaticExecution() {}
+
+  // ---- The kernel window ----
+  // Start-up has completed, so the kernel window may hand over.
+  virtual bool StartUpCompleted() { return true; }
+  // Asks the user for a page file; nullopt when none was chosen (headless:
+  // never asks).
+  virtual std::optional<std::string> ChoosePageFile(std::string_view) { return std::nullopt; }
+  // Loads the page file (kernel path) its commands chose; false when it was
+  // not loaded. Then the page is reloaded.
+  virtual bool LoadPageFile(const std::string&) { return false; }
+  virtual void ReloadPage() {}
 };
 
 // A headless host that writes nothing (fuzzing, benchmarks).

@@ -20,6 +20,7 @@ void TPoolFreeSet::Clear() {
   keys_.clear();
   values_.clear();
   used_ = 0;
+  newest_ = -1;
   lastBlock_ = 0;
 }
 
@@ -56,7 +57,10 @@ void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
   if (keys_[at] == 0) ++used_;
   keys_[at] = block;
   values_[at] = index;
-  // Make room in every level for the new index.
+  newest_ = index;
+  // Room in every level for the new index: only a new word of the lowest
+  // level needs any.
+  if (!levels_.empty() && (index & 63) != 0 && (index >> 6) < levels_[0].size()) return;
   uint64_t span = index;
   size_t level = 0;
   do {
@@ -76,7 +80,6 @@ void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
     span = word;
     ++level;
   } while (span > 0 || level < levels_.size());
-  SetBit(index);
 }
 
 void TPoolFreeSet::SetBit(uint32_t index) {

@@ -21,8 +21,14 @@ class TPoolFreeSet {
   // Forgets every block (the pool was cleared).
   void Clear();
   // Registers the block that has just been appended to the pool at index
-  // `index`, marked as a candidate.
+  // `index` as the newest block: a candidate without a bit of its own until
+  // the next block is appended (see Newest).
   void Append(THeapAddr block, uint32_t index);
+  // The newest block's index, -1 when it was dropped (ForgetNewest). A new
+  // object mostly comes from a new block whose count rises at once; keeping
+  // it out of the bits saves marking and clearing one bit per allocation.
+  int64_t Newest() const { return newest_; }
+  void ForgetNewest() { newest_ = -1; }
   // Marks the block as a candidate when it belongs to this pool.
   void Mark(THeapAddr block);
   // The pool index of the first candidate at or after nothing (the lowest),
@@ -43,6 +49,7 @@ class TPoolFreeSet {
   std::vector<THeapAddr> keys_;
   std::vector<uint32_t> values_;
   uint32_t used_ = 0;
+  int64_t newest_ = -1;
   // The block marked last: a program that makes and drops one temporary
   // object after another marks the same block again and again.
   THeapAddr lastBlock_ = 0;

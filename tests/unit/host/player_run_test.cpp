@@ -15,6 +15,7 @@
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "host/main_window_run.h"
+#include "host/player_game.h"
 #include "platform/fs/host_fs.h"
 #include "render/image_codec.h"
 #include "resources/classes/class_resource.h"
@@ -59,9 +60,13 @@ bool OpenStage(const std::string&) {
   return true;
 }
 
-std::string StartPage(const std::string&) {
-  return "stage";
-}
+// The stage stands in for the project's pages.
+class TStageGame final : public TPlayerGame {
+ public:
+  bool OpenPage(const std::string& kernelPath) override { return OpenStage(kernelPath); }
+  std::string StartPageOfProject(const std::string&) override { return "stage"; }
+};
+TStageGame stageGame;
 
 // A folder per test, the same in the test and in its child (which is the
 // test program started again).
@@ -89,8 +94,7 @@ std::string Read(const std::string& path) {
 // Runs the player with the stage as its page, in this (child) process.
 [[noreturn]] void RunStage(TPlayerRun run, int32_t exitFrame = 0, bool window = false) {
   exitAt = exitFrame;
-  PlayerPageHooks().openPage = OpenStage;
-  PlayerPageHooks().startPageOfProject = StartPage;
+  run.game = &stageGame;
   run.home = LUMOV_BUILD_DIR;
   run.headless = !window;
   run.virtualClock = !window;

@@ -6,6 +6,7 @@
 #include "host/host_globals.h"
 #include "host/ui/debugger_state.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_host.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/process.h"
 #include "unit/runtime/vm/test_classes.h"
@@ -24,6 +25,25 @@ std::vector<TStopRecord> stops;
 std::deque<std::function<bool()>> presses;
 int shows = 0;
 
+// A window whose break loop records each pass and answers with the next
+// queued press.
+class TBreakLoopHost final : public TKernelHost {
+ public:
+  void ShowDebuggerWindow() override { ++shows; }
+  bool DebuggerCanWait() override { return window; }
+  bool HandleOneMessage() override {
+    TDebugger& d = Debugger();
+    stops.push_back({d.Caption(), d.Stopped(), d.listing.empty() ? "" : d.listing.front(),
+                     !d.stack.empty() && d.stack.back().rfind("proc.sp =", 0) == 0});
+    if (presses.empty()) return false;  // the test forgot a press
+    auto press = presses.front();
+    presses.pop_front();
+    return press();
+  }
+  bool window = true;
+};
+TBreakLoopHost host;
+
 class DebuggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,17 +51,8 @@ class DebuggerTest : public ::testing::Test {
     presses.clear();
     shows = 0;
     InstallDebugger(nullptr);
-    Debugger().SetHooks(
-        {[] { ++shows; },
-         [] {
-           TDebugger& d = Debugger();
-           stops.push_back({d.Caption(), d.Stopped(), d.listing.empty() ? "" : d.listing.front(),
-                            !d.stack.empty() && d.stack.back().rfind("proc.sp =", 0) == 0});
-           if (presses.empty()) return false;  // the test forgot a press
-           auto press = presses.front();
-           presses.pop_front();
-           return press();
-         }});
+    host.window = true;
+    SetKernelHost(&host);
     // loop: l0 += 1; jump loop (five instructions a round)
     TCodeBuilder b;
     uint32_t top = b.Position();
@@ -57,6 +68,7 @@ class DebuggerTest : public ::testing::Test {
     Destroy(p_);
     SetNull(self_);
     UninstallDebugger();
+    SetKernelHost(nullptr);
     Debugger() = TDebugger();
     RunState().debuggerAllowance = kUnlimitedSteps;
   }
@@ -126,7 +138,7 @@ TEST_F(DebuggerTest, ClosingTheApplicationInsideTheBreakEndsTheRun) {
 }
 
 TEST_F(DebuggerTest, WithoutAWindowTheBreakNeverWaits) {
-  Debugger().SetHooks({});
+  host.window = false;
   RunState().debuggerAllowance = 1;
   lumov::Run(p_, 50);
   EXPECT_EQ(Counter(), 10);

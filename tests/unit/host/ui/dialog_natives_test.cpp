@@ -99,13 +99,12 @@ int autoRuns = 0;
 TEST_F(Dialogs, OpeningAMissingPageFileMakesAnEmptyPageAndRunsIt) {
   loaded.clear();
   reloads = 0;
-  TKernelWindowHooks hooks;
-  hooks.loadPage = [](const std::string& path) {
+  TTestHost& host = TestHost();
+  host.onLoadPage = [](const std::string& path) {
     loaded.push_back(path);
     return true;
   };
-  hooks.reloadPage = [] { ++reloads; };
-  SetKernelWindowHooks(hooks);
+  host.onReloadPage = [] { ++reloads; };
   std::string page = PageFolder() + "\\new.cmml";
   SetCommandLinePage(page);
   OpenPageCommand();
@@ -123,24 +122,21 @@ TEST_F(Dialogs, OpeningAMissingPageFileMakesAnEmptyPageAndRunsIt) {
   // The command-line page is used once; without a file dialog nothing more opens.
   OpenPageCommand();
   EXPECT_EQ(loaded.size(), 1u);
-  hooks.debuggerStopped = [] { return true; };
-  SetKernelWindowHooks(hooks);
+  host.debuggerStopped = true;
   SetCommandLinePage(page);
   output_ = {};
   OpenPageCommand();
   EXPECT_EQ(loaded.size(), 1u);
   EXPECT_EQ(output_.shown.size(), 1u);
-  SetKernelWindowHooks({});
 }
 
 TEST_F(Dialogs, TheKernelWindowHandsOverAfterTwoSecondsOnceStartUpIsDone) {
   SetVirtualClock(true);
   startUpDone = false;
   autoRuns = 0;
-  TKernelWindowHooks hooks;
-  hooks.startUpCompleted = [] { return startUpDone; };
-  hooks.startAutomaticExecution = [] { ++autoRuns; };
-  SetKernelWindowHooks(hooks);
+  TTestHost& host = TestHost();
+  host.startUpCompleted = [] { return startUpDone; };
+  host.onStartAutomaticExecution = [] { ++autoRuns; };
   ShowKernelWindow();
   EXPECT_TRUE(KernelWindowVisible());
   EXPECT_EQ(output_.console, std::vector<std::string>{"Now Loading....."});
@@ -155,7 +151,6 @@ TEST_F(Dialogs, TheKernelWindowHandsOverAfterTwoSecondsOnceStartUpIsDone) {
   EXPECT_EQ(autoRuns, 1);
   KernelWindowTimerStep();
   EXPECT_EQ(autoRuns, 1);
-  SetKernelWindowHooks({});
   SetVirtualClock(false);
 }
 
