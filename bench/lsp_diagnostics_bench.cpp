@@ -1,9 +1,10 @@
 // How long an editor waits for the errors of a large class after a
 // keystroke: `lumov-dev lsp` holds a 5 000-line class open, one character
 // changes (an incremental change, as an editor sends it), and the clock
-// runs until the server has published the class's diagnostics. The
-// server's own delay after a change (which lets a person type on) is set
-// to 0, so the figure is the work of reading, checking and answering.
+// runs until the server has published the class's diagnostics. With the
+// argument 0 the server's delay after a change (which lets a person type
+// on) is set to 0, so the figure is the work of reading, checking and
+// answering; with 1 the server keeps its own delay: what a person waits.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,7 +31,9 @@ void BM_DiagnosticsAfterOneCharacter(benchmark::State& state) {
   const std::string uri = lumov::testing::FileUri(path);
   const std::string source = FiveThousandLines();
   TLspClient client;
-  client.Initialize();
+  json options = json::object();
+  if (state.range(0) == 1) options["diagnosticDelay"] = nullptr;  // the server's own
+  client.Initialize(json::object(), options);
   client.Open(path, source);
   json first = client.WaitDiagnostics(uri);
   if (!first["diagnostics"].empty()) {
@@ -56,6 +59,10 @@ void BM_DiagnosticsAfterOneCharacter(benchmark::State& state) {
   state.counters["lines"] = 5000;
   client.Finish();
 }
-BENCHMARK(BM_DiagnosticsAfterOneCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiagnosticsAfterOneCharacter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frontend/compile_driver.h"
 
+#include <new>
 #include <optional>
 
 #include "frontend/class_file.h"
@@ -8,6 +9,7 @@
 #include "frontend/result_list.h"
 #include "frontend/syntax_hints.h"
 #include "platform/core/kernel_context.h"
+#include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
 #include "resources/tree/home_directory.h"
@@ -65,11 +67,18 @@ const TCompileErrorInfo& LastCompileError() {
   return LastError().lastError;
 }
 
+// Tokenizes, parses and generates the class from its source.
+static int CompileSource(TRTTI& cls, const std::string& source, bool report,
+                         const std::string& classFile);
+
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   const std::string& path = cls.Src();
   std::string classFile;
   if (!path.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+    // The source as this host names it; the original texts keep the path
+    // relative to the resource base, in the kernel's form.
+    ConsolePrint("Compiling " +
+                 (ReadableTexts() ? HostPathText(path) : MakeRelative(path, ResourceBaseDir())));
     std::optional<std::string> bytes;
     classFile = ClassFileName(cls, &bytes);
     if (!HomeDirectory().empty() && (bytes || FileExists(classFile))) {
@@ -82,14 +91,32 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
       cls.superclass = nullptr;
     }
   }
+  try {
+    return CompileSource(cls, source, report, classFile);
+  } catch (const std::bad_alloc&) {
+    // What the compilation held is freed by now: the report has room.
+    cls.failed = true;
+    cls.compiled = false;
+    Report(report, CatalogueText("out of memory while compiling ") + HostPathText(path), path, 0);
+    return 1;
+  }
+}
 
+static int CompileSource(TRTTI& cls, const std::string& source, bool report,
+                         const std::string& classFile) {
+  const std::string& path = cls.Src();
   TimeSlotStart(10);
+  bool timing = true;  // stopped below, or on the way out of an exception
+  TScopeGuard stopTiming([&timing] {
+    if (timing) TimeSlotStop(10);
+  });
   std::unique_ptr<TLexList> tokens = KernelGrammar().Tokenize(source);
   tokens->RemoveRule("COMM");
   TParseStats stats;
   std::unique_ptr<TResList> tree;
   // A source the tokenizer gave up on is not parsed.
   if (!tokens->Stopped()) tree = KernelGrammar().Parse(*tokens, {}, &stats, TTreeShape::kCompact);
+  timing = false;
   TimeSlotStop(10);
   if (tokens->Stopped()) {
     cls.failed = true;

@@ -155,15 +155,19 @@ class TOutlineReader {
         if (--depth <= 0) return n + 1;
       } else if (rule == ";" && depth == 0 && untilStatementEnd) {
         return n + 1;
-      } else if (depth == 0 && untilStatementEnd && n > c &&
-                 (rule == "function" || rule == "constructor" || rule == "destructor" ||
-                  rule == "native" || rule == "extends")) {
-        return n;  // a statement without its ";" ends where a declaration starts
+      } else if (n > c && (rule == "function" || rule == "constructor" || rule == "destructor" ||
+                           rule == "native" || rule == "extends")) {
+        // A declaration cannot stand inside a statement or a method: what
+        // came before it is unfinished and ends here.
+        return n;
       } else if (rule == "var" && m) {
         for (++n; n < code_.size() && Rule(n) != ";"; ++n) {
           if (Rule(n) == "SYMBOL") m->locals.emplace_back(Text(n));
         }
-      } else if (rule == "SYMBOL" && (n == 0 || Rule(n - 1) != ".")) {
+      } else if (rule == "SYMBOL" && (n == 0 || Rule(n - 1) != "." ||
+                                      (n >= 2 && SameIgnoringAsciiCase(Text(n - 2), "this") &&
+                                       Rule(n - 2) == "SYMBOL" && (n < 3 || Rule(n - 3) != ".")))) {
+        // name = ... and this.name = ... assign a field of the class.
         std::string_view next = Rule(n + 1);
         if (next == "=" || next == "+=" || next == "-=" || next == "++" || next == "--") {
           NoteAssignment(n, m);

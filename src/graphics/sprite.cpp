@@ -44,6 +44,27 @@ TRect UnitAt(int32_t x, int32_t y) {
   return {x, y, Wrap(int64_t{x} + 1), Wrap(int64_t{y} + 1)};
 }
 
+// Appends the bytes of each value: the kind first, so that sprites of two
+// kinds never share a key.
+template <typename... T>
+void Put(std::string& key, char kind, const T&... values) {
+  key.push_back(kind);
+  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
+// An extended real by its value bytes only (the x87 format's ten; the rest of
+// its storage is padding).
+void PutReal(std::string& key, long double v) {
+  constexpr size_t kBytes = sizeof(long double) >= 10 ? 10 : sizeof(long double);
+  key.append(reinterpret_cast<const char*>(&v), kBytes);
+}
+
+void PutText(std::string& key, const std::string& text) {
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  key.append(reinterpret_cast<const char*>(&length), sizeof length);
+  key += text;
+}
+
 }  // namespace
 
 void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks) {
@@ -72,24 +93,40 @@ TRect TfSprite::GetBounds(TSurface*) const {
 }
 
 void TGrpSprite::Draw(TSurface& target) const {
-  if (pattern < 0) return;
+  if (Prepare()) DrawBand(target);
+}
+
+bool TGrpSprite::Prepare() const {
+  prepared_ = nullptr;
+  if (pattern < 0) return true;
   const TPatElem* e = nullptr;
   TPatRects* rects = PatternList().Use(pattern, &e);
+  if (rects == nullptr) return true;
+  prepared_ = rects;
+  preparedElem_ = e;
+  preparedKey_ = rects->surface->ColorKey();
+  return true;
+}
+
+void TGrpSprite::DrawBand(TSurface& target) const {
+  const TPatRects* rects = prepared_;
   if (rects == nullptr) return;
+  const TPatElem* e = preparedElem_;
   const int32_t w = e->right - e->left;
   const int32_t h = e->bottom - e->top;
   const int32_t left = Clamp32(int64_t{x} - w / 2);
   const int32_t top = Clamp32(int64_t{y} - h / 2);
   const TRect rect{e->left, e->top, e->right, e->bottom};
   const size_t index = static_cast<size_t>(e - rects->elems.data());
-  if (index < rects->spans.size() && &target != rects->surface.get()) {
+  if (index < rects->spans.size() && target.Pixels() != rects->surface->Pixels()) {
     const TKeyedSpans& spans = rects->spans[index];
-    if (spans.Rect() == rect && spans.Key() == rects->surface->ColorKey()) {
+    if (spans.Rect() == rect && spans.Key() == preparedKey_) {
       BlitKeyedSpans(target, left, top, *rects->surface, spans, mirrored);
       return;
     }
   }
-  Blit(target, left, top, *rects->surface, rect, kBlitKeyed | (mirrored ? kBlitMirror : 0));
+  Blit(target, left, top, *rects->surface, rect, kBlitKeyed | (mirrored ? kBlitMirror : 0),
+       preparedKey_);
 }
 
 TRect TGrpSprite::GetBounds(TSurface*) const {
@@ -100,18 +137,45 @@ TRect TGrpSprite::GetBounds(TSurface*) const {
   return {left, top, Wrap(int64_t{left} + size.width), Wrap(int64_t{top} + size.height)};
 }
 
+TfSprite::TRows TGrpSprite::BandRows() const {
+  if (prepared_ == nullptr) return {0, 0};
+  const int64_t h = preparedElem_->bottom - preparedElem_->top;
+  const int64_t top = Clamp32(int64_t{y} - h / 2);
+  return {top, top + h};
+}
+
+TfSprite::TRows TDxGrpSprite::BandRows() const {
+  if (prepared_ == nullptr) return {0, 0};
+  // However it is turned, the drawing stays within the circle through the
+  // corners of its drawn rectangle, and a pixel more.
+  const long double w = std::fabs((preparedElem_->right - preparedElem_->left) * scaleX) + 2;
+  const long double h = std::fabs((preparedElem_->bottom - preparedElem_->top) * scaleY) + 2;
+  const long double reach = std::clamp<long double>(w + h, 0, 1 << 26);
+  return {y - static_cast<int64_t>(reach) - 2, y + static_cast<int64_t>(reach) + 2};
+}
+
+int64_t TDxGrpSprite::BandWork() const {
+  // Told before the pattern is looked up (a lookup may show a message): a
+  // pattern of 32 x 32 at the sprite's scales.
+  const long double area = std::fabs(1024 * scaleX * scaleY);
+  return static_cast<int64_t>(std::min<long double>(std::isnan(area) ? 0 : area, 1 << 24));
+}
+
 void TDxGrpSprite::Draw(TSurface& target) const {
-  if (pattern < 0) return;
-  const TPatElem* e = nullptr;
-  TPatRects* rects = PatternList().Use(pattern, &e);
+  if (Prepare()) DrawBand(target);
+}
+
+void TDxGrpSprite::DrawBand(TSurface& target) const {
+  const TPatRects* rects = prepared_;
   if (rects == nullptr) return;
+  const TPatElem* e = preparedElem_;
   const int32_t w = e->right - e->left;
   const int32_t h = e->bottom - e->top;
   const int32_t sw = mirrored ? -w : w;
   const int32_t drawnWidth = TruncSize(sw * scaleX + 0.5L);
   const int32_t drawnHeight = TruncSize(h * scaleY + 0.5L);
   BlitRotated(target, x, y, *rects->surface, {e->left, e->top, e->right, e->bottom}, drawnWidth,
-              drawnHeight, ConvertAngle(angle), alpha, kBlitKeyed);
+              drawnHeight, ConvertAngle(angle), alpha, kBlitKeyed, preparedKey_);
 }
 
 TRect TDxGrpSprite::GetBounds(TSurface*) const {
@@ -208,6 +272,41 @@ TRect TMapSprite::GetBounds(TSurface*) const {
   const int32_t hw = viewWidth / 2, hh = viewHeight / 2;
   return {Wrap(int64_t{x} - hw), Wrap(int64_t{y} - hh), Wrap(int64_t{x} + hw),
           Wrap(int64_t{y} + hh)};
+}
+
+}  // namespace lumov
+
+namespace lumov {
+
+bool TGrpSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'g', x, y, pattern, mirrored);
+  return true;
+}
+
+bool TDxGrpSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'd', x, y, pattern, mirrored, alpha, angle);
+  PutReal(key, scaleX);
+  PutReal(key, scaleY);
+  return true;
+}
+
+bool TTxtSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 't', x, y, fontStyle, color, size);
+  PutText(key, fontFace);
+  PutText(key, text);
+  return true;
+}
+
+bool TCornerSprite::AppendDrawKey(std::string& key) const {
+  // Lines and rectangles: the kind tells them apart.
+  Put(key, dynamic_cast<const TLineSprite*>(this) ? 'l' : 'r', x, y, x2, y2, color);
+  return true;
+}
+
+bool TPolygonSprite::AppendDrawKey(std::string& key) const {
+  Put(key, 'p', x, y, color);
+  for (const TPoint& point : points) Put(key, ',', point.x, point.y);
+  return true;
 }
 
 }  // namespace lumov

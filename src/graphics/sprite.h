@@ -4,6 +4,7 @@
 // for hit tests. Colours are Windows colour values 0x00BBGGRR.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct TSpriteOwnerHooks {
 };
 void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks);
 
+struct TPatElem;
+struct TPatRects;
+
 class TfSprite {
  public:
   TfSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t depth);
@@ -37,6 +41,32 @@ class TfSprite {
   // The screen rectangle covered; only text measures on the measure surface
   // (which may be null). The base covers (0, 0, 0, 0).
   virtual TRect GetBounds(TSurface* measure) const;
+  // Drawing in bands (draw_bands.h): Prepare, on the drawing thread in draw
+  // order, does what Draw does besides changing pixels (pattern lookups and
+  // their colour keys) and answers whether DrawBand can then draw the sprite
+  // into bands of the target on other threads, touching nothing but the
+  // band's rows. The base answers false: the sprite is drawn with Draw.
+  virtual bool Prepare() const { return false; }
+  virtual void DrawBand(TSurface& band) const { Draw(band); }
+  // After Prepare: rows [top, bottom) outside which DrawBand changes
+  // nothing (it may say more than it needs; the base says every row).
+  struct TRows {
+    int64_t top = INT64_MIN;
+    int64_t bottom = INT64_MAX;
+  };
+  virtual TRows BandRows() const { return {}; }
+  // About how many pixels Draw samples and blends one by one (turned,
+  // scaled or blended pictures): what banding can share out. Plain copies
+  // cost too little to gain from more threads. The base: none.
+  virtual int64_t BandWork() const { return 0; }
+  // Appends to key everything Draw draws from (kind, place, pattern, colour,
+  // text...), so that two sprites with equal keys draw the same pixels on the
+  // same target state; false when that cannot be told (the base, and a map
+  // sprite, whose panel may change without the sprite).
+  virtual bool AppendDrawKey(std::string& key) const {
+    (void)key;
+    return false;
+  }
 
   TSpriteOwner Owner() const { return owner_; }
 
@@ -56,9 +86,20 @@ class TGrpSprite : public TfSprite {
       : TfSprite(owner, x, y, depth), pattern(pattern), mirrored(mirrored) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override;
+  void DrawBand(TSurface& band) const override;
+  TRows BandRows() const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   int32_t pattern;  // negative = none
   bool mirrored;
+
+ protected:
+  // What Prepare found: the picture (null: nothing to draw), the element and
+  // the colour key the picture had for it.
+  mutable const TPatRects* prepared_ = nullptr;
+  mutable const TPatElem* preparedElem_ = nullptr;
+  mutable uint32_t preparedKey_ = 0;
 };
 
 // A pattern scaled, turned and blended, centred on (x, y).
@@ -67,6 +108,10 @@ class TDxGrpSprite : public TGrpSprite {
   using TGrpSprite::TGrpSprite;
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  void DrawBand(TSurface& band) const override;
+  TRows BandRows() const override;
+  int64_t BandWork() const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   long double scaleX = 1;
   long double scaleY = 1;
@@ -82,6 +127,7 @@ class TTxtSprite : public TfSprite {
              uint32_t color, int32_t size);
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   std::string fontFace;  // code page 932; empty keeps the target's face
   uint32_t fontStyle;    // kFontBold | kFontItalic | kFontUnderline
@@ -96,6 +142,7 @@ class TCornerSprite : public TfSprite {
   TCornerSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t color,
                 int32_t depth)
       : TfSprite(owner, x, y, depth), x2(x2), y2(y2), color(color) {}
+  bool AppendDrawKey(std::string& key) const override;
 
   int32_t x2, y2;
   uint32_t color;
@@ -115,6 +162,8 @@ class TRectSprite : public TCornerSprite {
   using TCornerSprite::TCornerSprite;
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override { return true; }
+  TRows BandRows() const override { return {std::min<int64_t>(y, y2), std::max<int64_t>(y, y2)}; }
 };
 
 // A filled polygon through absolute points; (x, y) is its reference point.
@@ -125,6 +174,7 @@ class TPolygonSprite : public TfSprite {
       : TfSprite(owner, x, y, depth), points(std::move(points)), color(color) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool AppendDrawKey(std::string& key) const override;
 
   std::vector<TPoint> points;
   uint32_t color;
@@ -144,6 +194,7 @@ class TMapSprite : public TfSprite {
         viewHeight(mapHeight) {}
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
+  bool Prepare() const override { return true; }
 
   const TSurface* source;  // not owned
   int32_t mapWidth, mapHeight;

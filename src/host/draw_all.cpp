@@ -2,6 +2,7 @@
 // the sorted draw list is drawn onto it, and its client rectangle is copied
 // onto the window's picture (centred on the display in full-screen mode, where
 // the display is the screen at the scale that fits the game).
+#include "graphics/scene_key.h"
 #include "host/host_globals.h"
 #include "host/main_window.h"
 #include "render/blit.h"
@@ -37,10 +38,32 @@ void TMainWindow::DrawAll() {
     offY_ = (size.y - screenHeight_) / 2;
   }
   TSurface& frame = *offscreen_;
-  FillRect(frame, ClientRect(),
-           HostState().stopped || !HostState().booted ? kWhite : BackgroundPixel());
+  const uint32_t background =
+      HostState().stopped || !HostState().booted ? kWhite : BackgroundPixel();
+  if (SameSceneShown(background)) return;
+  FillRect(frame, ClientRect(), background);
   DrawList().DrawAll(frame);
   Present();
+  shownScene_.shownCount = display_.ShownCount();
+}
+
+bool TMainWindow::SameSceneShown(uint32_t background) {
+  // A window that shows what this frame would draw gets nothing: the frame
+  // is neither drawn nor compared with the picture shown. Only the window:
+  // full screen paints its bands from time to time.
+  TShownScene& last = shownScene_;
+  std::string key;
+  const bool keyed = !display_.FullScreen() && SceneKey(DrawList(), key);
+  const TRect client = ClientRect();
+  const bool same = keyed && last.valid && key == last.key && background == last.background &&
+                    client == last.client && offscreen_.get() == last.frame &&
+                    display_.ShownCount() == last.shownCount;
+  last.valid = keyed;
+  last.key.swap(key);
+  last.background = background;
+  last.client = client;
+  last.frame = offscreen_.get();
+  return same;
 }
 
 void TMainWindow::Present() {

@@ -1,6 +1,7 @@
 #include "host/main_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "frontend/snippet_eval.h"
 #include "host/frame_loop.h"
@@ -39,7 +40,7 @@ TMainWindow::TMainWindow(TDisplay& display, TFrameLoop* frameLoop)
   TDisplayPoint p = display_.WindowPosition();
   windowX_ = p.x;
   windowY_ = p.y;
-  display_.SetResizable(sizeFollowsWindow_);
+  SetSizeFollowsWindow(sizeFollowsWindow_);
 }
 
 TMainWindow::~TMainWindow() {
@@ -140,9 +141,12 @@ void TMainWindow::Resize(bool fromEvent) {
   if (HostState().designMode && viewVisible_) DrawAll();
 }
 
+// The window can always be sized by hand: the game's screen follows it, or
+// keeps its size and is shown at the largest whole scale that fits.
 void TMainWindow::SetSizeFollowsWindow(bool on) {
   sizeFollowsWindow_ = on;
-  display_.SetResizable(on);
+  display_.SetResizable(true);
+  display_.SetScaleFollowsWindow(!on);
 }
 
 void TMainWindow::Moved(int32_t left, int32_t top) {
@@ -256,7 +260,7 @@ void TMainWindow::MouseMove(int32_t rawX, int32_t rawY, uint32_t buttons) {
   lastMoveTime_ = now;
 }
 
-void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint32_t /*buttons*/) {
+void TMainWindow::MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t /*buttons*/) {
   // Where the button went up does not matter: the release goes to the object
   // the press selected.
   if (HostState().booting) return;
@@ -267,7 +271,10 @@ void TMainWindow::MouseUp(int32_t /*x*/, int32_t /*y*/, uint32_t released, uint3
   if (released & kMouseLeft) leftHeld_ = false;
   if (released & kMouseRight) {
     rightHeld_ = false;
-    // The design-mode pop-up menu would open here; this player has no menus.
+    // A right click that did not wander opens the design-mode pop-up menu.
+    ToGame(x, y);
+    bool near = std::abs(x - pressX_) + std::abs(y - pressY_) <= 8;
+    if ((!rightPressed_ || near) && HostState().designMode && popupMenu_) popupMenu_(x, y);
   }
   rightPressed_ = false;
   RunSnippet("if ($_tmp_cur_select) $_tmp_cur_select.inspect();");

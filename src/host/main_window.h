@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,10 @@ class TMainWindow {
   void MouseMove(int32_t x, int32_t y, uint32_t buttons);
   void MouseUp(int32_t x, int32_t y, uint32_t released, uint32_t buttons);
 
+  // In design mode a right click that does not wander pops up the menu PM
+  // at the game position; the page editor shows it.
+  void SetPopupMenu(std::function<void(int32_t, int32_t)> popup) { popupMenu_ = std::move(popup); }
+
   // ---- Natives ----
   void SetSize(int32_t width, int32_t height, bool resizable);
   void SetPos(int32_t x, int32_t y);
@@ -113,6 +118,9 @@ class TMainWindow {
   bool ToGame(int32_t& x, int32_t& y) const;
   void GrowFrameSurface();
   void Present();
+  // Whether the window already shows the frame DrawAll is about to draw
+  // (scene_key.h); notes this frame's scene for the next call.
+  bool SameSceneShown(uint32_t background);
   // The picture the window shows, the size of its client area, as a surface
   // to compose on (made from what the display shows when the size changed).
   TSurface& ClientPicture();
@@ -127,6 +135,16 @@ class TMainWindow {
 
   std::unique_ptr<TSurface> offscreen_;
   std::unique_ptr<TSurface> picture_;
+  // The scene the last DrawAll showed, and the display's count of shown
+  // pictures right after: anything else shown since asks for a new draw.
+  struct TShownScene {
+    bool valid = false;
+    std::string key;
+    uint32_t background = 0;
+    TRect client;
+    const TSurface* frame = nullptr;
+    int64_t shownCount = -1;
+  } shownScene_;
   std::string caption_ = "Lumov System";
 
   bool leftHeld_ = false, rightHeld_ = false;
@@ -147,6 +165,7 @@ class TMainWindow {
   uint32_t bandPresses_ = 0;    // buttons pressed in the full-screen bands
   int32_t screenWidth_ = 800, screenHeight_ = 600;  // cached $screenWidth, $screenHeight
   int32_t windowX_ = 270, windowY_ = 101;           // cached $windowX, $windowY
+  std::function<void(int32_t, int32_t)> popupMenu_;
 };
 
 // The one main window of the program (nullptr while there is none). The

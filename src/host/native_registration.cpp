@@ -18,10 +18,8 @@
 #include "resources/tree/cmml_natives.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/hash_natives.h"
-#include "runtime/lib/math_natives.h"
 #include "runtime/lib/object_natives.h"
 #include "runtime/lib/process_natives.h"
-#include "runtime/lib/reflection_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "sound/sound_natives.h"
 
@@ -33,8 +31,6 @@ void BindKernelNatives() {
   BindNatives(SpriteObjectNatives());
   BindNatives(FileObjectNatives());
   BindNatives(ResourceObjectNatives());
-  BindNatives(MathNatives());
-  BindNatives(ReflectionNatives());
   BindNatives(StringNatives());
   BindNatives(ProcessNatives());
   BindNatives(FrameStepNatives());

@@ -40,8 +40,8 @@ TCopySpan ClipCopy(const TSurface& dst, int32_t dx, int32_t dy, const TSurface& 
   TCopySpan s;
   s.x0 = static_cast<int32_t>(std::clamp<int64_t>(x0, 0, dst.Width()));
   s.x1 = static_cast<int32_t>(std::clamp<int64_t>(x1, 0, dst.Width()));
-  s.y0 = static_cast<int32_t>(std::clamp<int64_t>(y0, 0, dst.Height()));
-  s.y1 = static_cast<int32_t>(std::clamp<int64_t>(y1, 0, dst.Height()));
+  s.y0 = static_cast<int32_t>(std::clamp<int64_t>(y0, dst.ClipTop(), dst.ClipBottom()));
+  s.y1 = static_cast<int32_t>(std::clamp<int64_t>(y1, dst.ClipTop(), dst.ClipBottom()));
   return s;
 }
 
@@ -114,7 +114,7 @@ struct TSourceCopy {
   const TSurface* src;
   TRect rect;
   TSourceCopy(const TSurface& dst, const TSurface& s, TRect r) : src(&s), rect(r) {
-    if (&dst != &s) return;
+    if (dst.Pixels() != s.Pixels()) return;
     TRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.Width()),
             std::min(r.bottom, s.Height())};
     if (c.right <= c.left || c.bottom <= c.top) return;
@@ -135,6 +135,11 @@ struct TSourceCopy {
 
 void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
           uint32_t flags) {
+  Blit(dst, dx, dy, source, srcRect, flags, source.ColorKey());
+}
+
+void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
+          uint32_t flags, uint32_t key) {
   TSourceCopy sc(dst, source, srcRect);
   const TSurface& src = *sc.src;
   const TRect r = sc.rect;
@@ -142,7 +147,6 @@ void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect s
   const TCopySpan span = ClipCopy(dst, dx, dy, src, r, mirror);
   if (span.empty()) return;
   const int32_t n = span.x1 - span.x0;
-  const uint32_t key = src.ColorKey();
   for (int32_t y = span.y0; y < span.y1; ++y) {
     uint32_t* d = dst.Row(y) + span.x0;
     const uint32_t* srow = src.Row(static_cast<int32_t>(int64_t{r.top} + (y - dy)));
@@ -166,9 +170,14 @@ void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect s
 
 void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
                int32_t alpha, uint32_t flags) {
+  BlitAlpha(dst, dx, dy, source, srcRect, alpha, flags, source.ColorKey());
+}
+
+void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TRect srcRect,
+               int32_t alpha, uint32_t flags, uint32_t key) {
   if (alpha <= 0) return;
   if (alpha >= 255) {
-    Blit(dst, dx, dy, source, srcRect, flags);
+    Blit(dst, dx, dy, source, srcRect, flags, key);
     return;
   }
   TSourceCopy sc(dst, source, srcRect);
@@ -179,7 +188,6 @@ void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& source, TR
   const TCopySpan span = ClipCopy(dst, dx, dy, src, r, mirror);
   if (span.empty()) return;
   const int32_t n = span.x1 - span.x0;
-  const uint32_t key = src.ColorKey();
   const uint32_t a = static_cast<uint32_t>(alpha);
   for (int32_t y = span.y0; y < span.y1; ++y) {
     uint32_t* d = dst.Row(y) + span.x0;
@@ -210,8 +218,8 @@ void BlitStretched(TSurface& dst, TRect dstRect, const TSurface& source, TRect s
   const TRect r = sc.rect;
   const int32_t x0 = static_cast<int32_t>(std::max<int64_t>(dstRect.left, 0));
   const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(dstRect.right, dst.Width()));
-  const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(dstRect.top, 0));
-  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(dstRect.bottom, dst.Height()));
+  const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(dstRect.top, dst.ClipTop()));
+  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(dstRect.bottom, dst.ClipBottom()));
   if (x0 >= x1 || y0 >= y1) return;
   const bool mirror = flags & kBlitMirror;
   // Source column of every destination column, sampled at pixel centres; -1
@@ -367,6 +375,13 @@ TRotatedRow PickRotatedRow(bool keyed, bool opaque) {
 void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, TRect srcRect,
                  int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
                  uint32_t flags) {
+  BlitRotated(dst, cx, cy, source, srcRect, drawWidth, drawHeight, angle, alpha, flags,
+              source.ColorKey());
+}
+
+void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, TRect srcRect,
+                 int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
+                 uint32_t flags, uint32_t key) {
   if (alpha <= 0 || drawWidth == 0 || drawHeight == 0) return;
   alpha = std::min(alpha, 255);
   const int64_t sw = int64_t{srcRect.right} - srcRect.left;
@@ -383,7 +398,7 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   if (angle == 0 && w == sw && h == sh && !flipY) {
     // Unturned and unscaled: the same pixels as the general path, faster.
     BlitAlpha(dst, static_cast<int32_t>(left), static_cast<int32_t>(top), source, srcRect, alpha,
-              flags);
+              flags, key);
     return;
   }
 
@@ -399,9 +414,10 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   const double ey = (std::abs(w * s) + std::abs(h * c)) / 2.0;
   const int32_t x0 = static_cast<int32_t>(std::clamp(std::floor(ccx - ex), 0.0, 1.0 * dst.Width()));
   const int32_t x1 = static_cast<int32_t>(std::clamp(std::ceil(ccx + ex), 0.0, 1.0 * dst.Width()));
-  const int32_t y0 =
-      static_cast<int32_t>(std::clamp(std::floor(ccy - ey), 0.0, 1.0 * dst.Height()));
-  const int32_t y1 = static_cast<int32_t>(std::clamp(std::ceil(ccy + ey), 0.0, 1.0 * dst.Height()));
+  const int32_t y0 = static_cast<int32_t>(
+      std::clamp(std::floor(ccy - ey), 1.0 * dst.ClipTop(), 1.0 * dst.ClipBottom()));
+  const int32_t y1 = static_cast<int32_t>(
+      std::clamp(std::ceil(ccy + ey), 1.0 * dst.ClipTop(), 1.0 * dst.ClipBottom()));
   if (x0 >= x1 || y0 >= y1) return;
 
   // The source position of a target pixel centre, in 16.16 fixed point, is
@@ -414,7 +430,6 @@ void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& source, 
   const uint64_t limitY = static_cast<uint64_t>(sh) << 16;
   const bool mirror = flags & kBlitMirror;
   const bool keyed = flags & kBlitKeyed;
-  const uint32_t key = src.ColorKey();
   const uint32_t a = static_cast<uint32_t>(alpha);
   const int64_t srcW = src.Width();
   const int64_t srcH = src.Height();

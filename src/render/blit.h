@@ -16,9 +16,16 @@ constexpr uint32_t kBlitMirror = 2;  // the picture is drawn mirrored left to ri
 void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src, TRect srcRect,
           uint32_t flags);
 
+// As Blit, with key in place of the source's colour key.
+void Blit(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src, TRect srcRect, uint32_t flags,
+          uint32_t key);
+
 // As Blit, blended with alpha (0 leaves the target, 255 is opaque).
 void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src, TRect srcRect,
                int32_t alpha, uint32_t flags);
+
+void BlitAlpha(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src, TRect srcRect,
+               int32_t alpha, uint32_t flags, uint32_t key);
 
 // srcRect of src stretched onto dstRect (nearest pixel).
 void BlitStretched(TSurface& dst, TRect dstRect, const TSurface& src, TRect srcRect,
@@ -32,6 +39,11 @@ void BlitStretched(TSurface& dst, TRect dstRect, const TSurface& src, TRect srcR
 void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& src, TRect srcRect,
                  int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
                  uint32_t flags);
+
+// As BlitRotated, with key in place of the source's colour key.
+void BlitRotated(TSurface& dst, int32_t cx, int32_t cy, const TSurface& src, TRect srcRect,
+                 int32_t drawWidth, int32_t drawHeight, int32_t angle, int32_t alpha,
+                 uint32_t flags, uint32_t key);
 
 // One channel-wise blend, exactly rounded: (s * a + d * (255 - a)) / 255.
 inline uint32_t BlendPixel(uint32_t s, uint32_t d, uint32_t a) {

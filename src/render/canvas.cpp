@@ -50,8 +50,8 @@ void FillRect(TSurface& surface, TRect rect, uint32_t pixel) {
   pixel &= 0xFFFFFF;
   const int32_t x0 = std::max(rect.left, 0);
   const int32_t x1 = std::min(rect.right, surface.Width());
-  const int32_t y0 = std::max(rect.top, 0);
-  const int32_t y1 = std::min(rect.bottom, surface.Height());
+  const int32_t y0 = std::max(rect.top, surface.ClipTop());
+  const int32_t y1 = std::min(rect.bottom, surface.ClipBottom());
   if (x0 >= x1 || y0 >= y1) return;
   // The first row is stored eight pixels at a time (a block the compiler
   // turns into vector stores), the others are copies of it: a byte copy

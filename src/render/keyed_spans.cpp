@@ -9,8 +9,17 @@
 namespace lumov {
 namespace {
 
+// A run is short: a call into the library's memmove, which a compiler would
+// make of the copy loop, costs more than the copy itself.
+#if defined(__GNUC__) && !defined(__clang__)
+#define LUMOV_NO_LIBRARY_COPY __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define LUMOV_NO_LIBRARY_COPY
+#endif
+
 // Copies n pixels; reversed: to[i] = from[-i].
-inline void CopyRun(uint32_t* __restrict to, const uint32_t* __restrict from, int32_t n) {
+LUMOV_NO_LIBRARY_COPY inline void CopyRun(uint32_t* __restrict to, const uint32_t* __restrict from,
+                                          int32_t n) {
   int32_t i = 0;
 #if defined(__SSE2__)
   for (; i + 4 <= n; i += 4) {
@@ -70,8 +79,8 @@ void BlitKeyedSpans(TSurface& dst, int32_t dx, int32_t dy, const TSurface& src,
   const int64_t height = int64_t{r.bottom} - r.top;
   const int64_t width = int64_t{r.right} - r.left;
   if (height <= 0 || width <= 0) return;
-  const int64_t row0 = std::max<int64_t>(0, -int64_t{dy});
-  const int64_t row1 = std::min<int64_t>(height, int64_t{dst.Height()} - dy);
+  const int64_t row0 = std::max<int64_t>(0, int64_t{dst.ClipTop()} - dy);
+  const int64_t row1 = std::min<int64_t>(height, int64_t{dst.ClipBottom()} - dy);
   const int64_t dstW = dst.Width();
   if (dx >= 0 && dx + width <= dstW) {
     // The whole width lands on the target (the common case): no run needs

@@ -58,14 +58,23 @@ class TSurface {
   // its size is out of range or does not match its pixels.
   static std::unique_ptr<TSurface> Adopt(TPixelBuffer&& buffer);
   // The pixels as the platform layer takes them.
-  TPixelView View() const { return {pixels_.data(), width_, height_}; }
+  TPixelView View() const { return {data_, width_, height_}; }
+
+  // A band of whole: the same picture, size and colour key, drawn on only in
+  // rows [top, bottom) (clamped to the picture). Drawing threads each take a
+  // band of one target; the band must not outlive it.
+  static std::unique_ptr<TSurface> Band(TSurface& whole, int32_t top, int32_t bottom);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  uint32_t* Row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* Row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  uint32_t* Pixels() { return pixels_.data(); }
-  const uint32_t* Pixels() const { return pixels_.data(); }
+  uint32_t* Row(int32_t y) { return data_ + static_cast<size_t>(y) * width_; }
+  const uint32_t* Row(int32_t y) const { return data_ + static_cast<size_t>(y) * width_; }
+  uint32_t* Pixels() { return data_; }
+  const uint32_t* Pixels() const { return data_; }
+  // The rows drawing may change: all of them, or a band's.
+  int32_t ClipTop() const { return clipTop_; }
+  int32_t ClipBottom() const { return clipBottom_; }
+  bool IsBand() const { return band_; }
 
   // 0 outside the surface; a write outside is ignored.
   uint32_t GetPixel(int32_t x, int32_t y) const { return Contains(x, y) ? Row(y)[x] : 0; }
@@ -87,11 +96,17 @@ class TSurface {
 
  private:
   TSurface(int32_t width, int32_t height);
+  // The size, key and font of whole, without pixels (Band fills in the rest).
+  TSurface(const TSurface& whole);
 
   int32_t width_;
   int32_t height_;
   uint32_t colorKey_ = 0;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> pixels_;  // empty for a band
+  uint32_t* data_;                // pixels_, or the whole picture's for a band
+  int32_t clipTop_ = 0;
+  int32_t clipBottom_;
+  bool band_ = false;
   TCanvasFont font_;
 };
 

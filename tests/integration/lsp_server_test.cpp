@@ -189,6 +189,36 @@ TEST(LspServer, ErrorsOfTheProjectClassesASourceBuildsOnAreReportedToo) {
   json own = client.WaitDiagnostics(FileUri(dir + "/Boss.lumov"));
   ASSERT_EQ(own["diagnostics"].size(), 1u) << own.dump();
   EXPECT_EQ(own["diagnostics"][0]["message"], "superclass is not compiled");
+
+  // Mending the superclass in the editor clears what the subclass showed.
+  client.Open(dir + "/Enemy.lumov", ReadFile(dir + "/Enemy.lumov"));
+  client.Notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", FileUri(dir + "/Enemy.lumov")}, {"version", 2}}},
+       {"contentChanges", {{{"text", "extends Char;\nfunction hurt() {\n  x = 1;\n}\n"}}}}});
+  EXPECT_EQ(client.WaitDiagnostics(FileUri(dir + "/Boss.lumov"))["diagnostics"], json::array());
+  EXPECT_EQ(client.Finish(), 0);
+}
+
+TEST(LspServer, ClassesInAFolderBelowTheirPageBelongToItsProject) {
+  std::string dir = MakeScratchDir("lsp-class-folder");
+  WriteFile(dir + "/main.cmml",
+            "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"classes\\Hero.lumov\"/>\n"
+            "  <class name=\"Camera\" src=\"classes\\Camera.lumov\"/>\n </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n  <generator className=\"Hero\" name=\"$hero\"/>\n"
+            " </resourcelist>\n</resourcelist>\n");
+  WriteFile(dir + "/classes/Hero.lumov", "extends Char;\n// Jumps.\nfunction jump() {\n}\n");
+  std::string camera = "extends Char;\nfunction action() {\n  $hero.\n}\n";
+  WriteFile(dir + "/classes/Camera.lumov", camera);
+  TLspClient client;
+  client.Initialize();
+  client.Open(dir + "/classes/Camera.lumov", camera);
+  json items =
+      client.Request("textDocument/completion", At(dir + "/classes/Camera.lumov", 2, 8))["result"];
+  const json* jump = Item(items, "jump");
+  ASSERT_NE(jump, nullptr) << items.dump();
+  EXPECT_NE(DocText(*jump).find("Jumps."), std::string::npos);
   EXPECT_EQ(client.Finish(), 0);
 }
 
@@ -218,7 +248,8 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   // Receivers whose class the source shows: this, a field assigned new C(...).
   std::string ship = ReadFile(dir + "/Ship.lumov");
   std::string edited =
-      ship + "function blank() {\n  \n}\nfunction probe() {\n  this.\n  joy.\n  getkey(\n}\n";
+      ship +
+      "function blank() {\n  \n}\nfunction probe() {\n  this.\n  joy.\n  getkey(\n  Sprite.\n}\n";
   client.Open(dir + "/Ship.lumov", edited);
   auto [probe, unused] = Find(edited, "  this.");
   (void)unused;
@@ -236,9 +267,19 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   const json* left = Item(keys, "LEFT");
   ASSERT_NE(left, nullptr);
   EXPECT_EQ((*left)["insertText"], "37");
+  // A class name: that class's members with their docs.
+  json onSprite =
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe + 3, 9))["result"];
+  ASSERT_NE(Item(onSprite, "setPos"), nullptr);
+  EXPECT_NE(DocText(*Item(onSprite, "setPos")).find("Moves the sprite"), std::string::npos);
+  EXPECT_EQ(Item(onSprite, "touches"), nullptr);
+  // Where a name is being declared nothing is offered.
+  EXPECT_EQ(client.Request("textDocument/completion",
+                           At(dir + "/Ship.lumov", probe - 4, 9))["result"]["items"],
+            json::array());
   // On an empty line: keywords, classes with their docs, own members, page globals.
   json all =
-      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 2, 2))["result"];
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 3, 2))["result"];
   std::vector<std::string> general = Labels(all);
   for (const char* l :
        {"while", "return", "Sprite", "Director", "touches", "$director", "$pat_sheet", "blink"}) {
@@ -281,6 +322,13 @@ TEST(LspServer, HoverAndDefinitionReachIntoTheKernelLibrary) {
                                  At(dir + "/Ship.lumov", extendsLine, extendsColumn + 9))["result"];
   EXPECT_EQ(classDef["uri"],
             FileUri(std::string(LUMOV_BUILD_DIR) + "/Kernel/classes/game/Char.lumov"));
+  // A global the page's generator makes: the page file.
+  auto [gLine, gColumn] = Find(ship, "$director.over");
+  json global = client.Request("textDocument/definition",
+                               At(dir + "/Ship.lumov", gLine, gColumn + 3))["result"];
+  EXPECT_EQ(global["uri"], FileUri(dir + "/game.cmml"));
+  auto [pageLine, pageColumn] = Find(ReadFile(dir + "/game.cmml"), "\"$director\"");
+  EXPECT_EQ(global["range"]["start"], Position(pageLine, pageColumn + 1));
   // Nothing under the cursor: no hover.
   EXPECT_TRUE(
       client.Request("textDocument/hover", At(dir + "/Ship.lumov", 3, 0))["result"].is_null());
@@ -324,6 +372,15 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
 
+  // A folder that holds projects: their classes too, none open.
+  TLspClient above;
+  above.Initialize(json::object(), json::object(),
+                   FileUri(std::filesystem::path(dir).parent_path().string()));
+  json nested = above.Request("workspace/symbol", {{"query", "touches"}})["result"];
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(dir + "/Ship.lumov"));
+  EXPECT_EQ(above.Finish(), 0);
+
   // Inside $ship.touches(x, y, 12): the second parameter.
   client.Open(dir + "/Faller.lumov", faller);
   auto [callLine, callColumn] = Find(faller, "touches(x, y, 12)");
@@ -359,6 +416,24 @@ TEST(LspServer, RenameChangesAMethodAcrossTheProjectAndRefusesKernelMembers) {
   json kernelMember = At(dir + "/Ship.lumov", drawLine, drawColumn + 2);
   kernelMember["newName"] = "paint";
   EXPECT_EQ(client.Request("textDocument/rename", kernelMember)["error"]["code"], -32803);
+  // x is a field of Sprite, however often Ship assigns it.
+  auto [xLine, xColumn] = Find(ship, "x += dx;");
+  json inherited = At(dir + "/Ship.lumov", xLine, xColumn);
+  inherited["newName"] = "left";
+  EXPECT_EQ(client.Request("textDocument/rename", inherited)["error"]["code"], -32803);
+
+  // A global the page declares: its classes and the page file.
+  auto [gLine, gColumn] = Find(ship, "$ship = this;");
+  json global = At(dir + "/Ship.lumov", gLine, gColumn + 2);
+  global["newName"] = "$player";
+  json renamed = client.Request("textDocument/rename", global)["result"]["changes"];
+  EXPECT_TRUE(renamed.contains(FileUri(dir + "/Faller.lumov"))) << renamed.dump();
+  ASSERT_TRUE(renamed.contains(FileUri(dir + "/game.cmml"))) << renamed.dump();
+  auto [pageLine, pageColumn] = Find(ReadFile(dir + "/game.cmml"), "\"$ship\"");
+  EXPECT_EQ(renamed[FileUri(dir + "/game.cmml")][0]["range"]["start"],
+            Position(pageLine, pageColumn + 1));
+  global["newName"] = "player";
+  EXPECT_EQ(client.Request("textDocument/rename", global)["error"]["code"], -32803);
   EXPECT_EQ(client.Finish(), 0);
 }
 

@@ -40,5 +40,27 @@ TEST(MemoryLimitCli, TheHeapShrinksToFitOrTheProgramSaysWhy) {
   EXPECT_NE(tiny.err.find("The script heap cannot be reserved"), std::string::npos) << tiny.err;
 }
 
+TEST(MemoryLimitCli, AClassTooLargeForTheMemoryLeftIsReportedAndFails) {
+#ifdef LUMOV_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
+#endif
+  // About 10 MB of small methods: far more than what a 1.2 GB address space
+  // leaves beside the script heap takes to compile.
+  std::string dir = MakeScratchDir("memory-limit-compile");
+  std::string source = "extends Object;\n";
+  for (int m = 0; source.size() < 10000000; ++m) {
+    source += "function step" + std::to_string(m) +
+              "(dx, count) {\n  var i, total;\n  total = 0;\n"
+              "  for (i = 0; i < count; i++) { x += dx * 2; if (x > 640) total = total + 1; }\n"
+              "  return total;\n}\n";
+  }
+  WriteFile(dir + "/Big.lumov", source);
+  auto r = RunCommand("/usr/bin/prlimit", {"--as=1200000000", LUMOV_DEV_BIN, "compile", "--home",
+                                           LUMOV_BUILD_DIR, dir + "/Big.lumov"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("out of memory while compiling " + dir + "/Big.lumov"), std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace lumov::testing

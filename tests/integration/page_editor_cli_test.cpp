@@ -72,6 +72,22 @@ std::string Key(int frame, const std::string& key) {
          " key up " + key + "\n";
 }
 
+// A menu item of the bar clicked: its menu first, then the item.
+std::string Menu(int frame, const std::string& menu, const std::string& item) {
+  auto click = [](int f, const std::string& name) {
+    return std::to_string(f) + " mouse move @menu:" + name + "\n" + std::to_string(f + 1) +
+           " mouse down left @menu:" + name + "\n" + std::to_string(f + 2) +
+           " mouse up left @menu:" + name + "\n";
+  };
+  return click(frame, menu) + click(frame + 8, item);
+}
+
+std::string ClickItem(int frame, const std::string& item) {
+  return std::to_string(frame) + " mouse move @" + item + "\n" + std::to_string(frame + 1) +
+         " mouse down left @" + item + "\n" + std::to_string(frame + 2) + " mouse up left @" +
+         item + "\n";
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -211,6 +227,27 @@ TEST(PageEditor, TheInspectorChangesAFieldAndTheFileKeepsItAsTheGeneratorsValue)
                      "inst_y=\"300\" inst_phase=\"90\"/>"));
 }
 
+TEST(PageEditor, ThePatternPickerListsThePagesPicturesAndSetsTheNumber) {
+  std::string dir = CopyGame("pattern", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  // The star at 400: its field p from the picker, the sheet's pattern 3.
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:pattern:p") +
+                      ClickItem(24, "pattern:$pat_sheet+3") + SaveAt(32);
+  TRun run = Lumov(dir, {"--design"}, input, 42, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  const std::string text = ReadFile(page);
+  const std::string start =
+      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" inst_y=\"300\" "
+      "inst_phase=\"120\" inst_p=\"";
+  size_t at = text.find(start);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The number is the sheet's first pattern plus 3; the kernel's own
+  // patterns come before the page's.
+  int number = std::atoi(text.c_str() + at + start.size());
+  EXPECT_GE(number, 3);
+  EXPECT_EQ(text.substr(at + start.size() + std::to_string(number).size(), 4), "\"/>\n");
+}
+
 TEST(PageEditor, ARightClickOpensThePopUpMenuAndItsPaletteMakesANewCharacter) {
   std::string dir = CopyGame("palette", kShowcase);
   const std::string page = dir + "/game/title.cmml";
@@ -270,6 +307,19 @@ TEST(PageEditor, RenameFromThePopUpMenuRenamesTheGeneratorAndTheGlobal) {
   TRun run = Lumov(dir, {"--design"}, input, 55, page);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ReadFile(page), Replaced(before, "name=\"$star3\"", "name=\"$bigStar\""));
+
+  // Undone from the Object menu, the star has its old name again, and a
+  // nudge reaches it under that name.
+  std::string again = CopyGame("rename-undo", kShowcase);
+  const std::string page2 = again + "/game/title.cmml";
+  std::string undo = input.substr(0, input.rfind("45 key down CTRL")) + Menu(45, "O2", "Undo1") +
+                     Key(60, "RIGHT") + SaveAt(65);
+  TRun undone = Lumov(again, {"--design"}, undo, 75, page2);
+  ASSERT_EQ(undone.result.exitCode, 0) << undone.result.err;
+  EXPECT_EQ(ReadFile(page2),
+            Replaced(before, kStar3,
+                     "<generator className=\"TitleStar\" name=\"$star3\" inst_phase=\"120\" "
+                     "inst_x=\"408\" inst_y=\"300\"/>"));
 }
 
 TEST(PageEditor, TheGlobalVariableWindowChangesThePagesInitialValue) {
@@ -324,22 +374,6 @@ TEST(PageEditor, ClosingAHeadlessEditorWithUnsavedEditsLeavesTheFileAndSaysSo) {
   EXPECT_NE(run.log.find("left unsaved"), std::string::npos) << run.log;
 }
 
-// A menu item of the bar clicked: its menu first, then the item.
-std::string Menu(int frame, const std::string& menu, const std::string& item) {
-  auto click = [](int f, const std::string& name) {
-    return std::to_string(f) + " mouse move @menu:" + name + "\n" + std::to_string(f + 1) +
-           " mouse down left @menu:" + name + "\n" + std::to_string(f + 2) +
-           " mouse up left @menu:" + name + "\n";
-  };
-  return click(frame, menu) + click(frame + 8, item);
-}
-
-std::string ClickItem(int frame, const std::string& item) {
-  return std::to_string(frame) + " mouse move @" + item + "\n" + std::to_string(frame + 1) +
-         " mouse down left @" + item + "\n" + std::to_string(frame + 2) + " mouse up left @" +
-         item + "\n";
-}
-
 TEST(PageEditor, AddNewPageWritesAnEmptyPageListsItInTheProjectAndOpensIt) {
   std::string dir = CopyGame("newpage", kShowcase);
   const std::string page = dir + "/game/title.cmml";
@@ -386,7 +420,7 @@ TEST(PageEditor, NewProjectMakesWhatLumovDevNewMakesAndOpensItsPage) {
         << file;
   }
   EXPECT_TRUE(fs::exists(dir + "/fresh/default.lumovprj"));
-  EXPECT_NE(run.log.find("fresh\\main.cmml"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("fresh/main.cmml"), std::string::npos) << run.log;
 }
 
 TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
@@ -399,8 +433,93 @@ TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
   auto played = RunCommand(out + "/lumov", {"--headless", "--virtual-clock", "--frames", "5",
                                             "--log", dir + "/deployed.txt"});
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  EXPECT_NE(ReadFile(dir + "/deployed.txt").find("Usr\\title.cmml"), std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/deployed.txt").find("Usr/title.cmml"), std::string::npos);
   EXPECT_NE(run.log.find("Deployed"), std::string::npos) << run.log;
+}
+
+// docs/editor.md's scripted session, run as it is written there.
+TEST(PageEditor, TheDocsScriptedSessionChangesTheTwoStarsItSays) {
+  std::string doc = ReadFile(kProjectRoot + "/docs/editor.md");
+  size_t section = doc.find("## Scripted editing");
+  ASSERT_NE(section, std::string::npos);
+  size_t open = doc.find("```text\n", section);
+  ASSERT_NE(open, std::string::npos);
+  open += 8;
+  std::string script = doc.substr(open, doc.find("```", open) - open);
+  std::string dir = CopyGame("docs", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  std::string expected = Replaced(ReadFile(page), kStar1,
+                                  "<generator className=\"TitleStar\" name=\"$star1\" "
+                                  "inst_phase=\"0\" inst_x=\"208\" inst_y=\"332\"/>");
+  expected = Replaced(expected, kStar3,
+                      "<generator className=\"TitleStar\" name=\"$star3\" inst_x=\"400\" "
+                      "inst_y=\"300\" inst_phase=\"90\"/>");
+  TRun run = Lumov(dir, {"--design"}, script, 50, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), expected);
+}
+
+// A page switch a script asks for while a page is edited opens the other
+// page for editing: its characters are made but do not act.
+TEST(PageEditor, APageSwitchAskedForInDesignModeOpensTheOtherPageForDesign) {
+  std::string dir = CopyGame("switch", std::string(LUMOV_FIXTURES) + "/editor");
+  const std::string room = ReadFile(dir + "/game/room.cmml");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 100, 100) + Key(20, "DELETE") + SaveAt(30), 40,
+                   dir + "/game/door.cmml");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_NE(run.log.find("door pressed in design mode 1"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("room.cmml"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("talker made, design mode 1"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("talker acts"), std::string::npos) << run.log;
+  // The editor works on the room now: nothing was selected there, so the
+  // Delete took nothing off, and Ctrl+S saved the room as it was.
+  EXPECT_EQ(ReadFile(dir + "/game/room.cmml"), room);
+  ASSERT_TRUE(run.shot);
+  EXPECT_EQ(run.shot->GetPixel(300, 200), 0x00FF00u);
+}
+
+TEST(PageEditor, AnInspectorEditIsUndoneFromTheObjectMenu) {
+  std::string dir = CopyGame("undofield", kShowcase);
+  const std::string page = dir + "/game/title.cmml";
+  const std::string before = ReadFile(page);
+  std::string input = Click(10, 400, 300) + ClickItem(16, "inspector:phase") +
+                      "20 key down CTRL\n" + Key(21, "A") + "23 key up CTRL\n25 type 90\n" +
+                      Key(27, "ENTER") + Menu(32, "O2", "Undo1") + SaveAt(52);
+  TRun run = Lumov(dir, {"--design"}, input, 62, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page), before);
+}
+
+// A character of the author's own stores what it likes in its generator
+// when the page is saved.
+TEST(PageEditor, SavingLetsEveryCharacterStoreItsStateWithOnSaveToGen) {
+  std::string dir = MakeScratchDir("editor-onsave");
+  fs::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", dir + "/Kernel", fs::copy_options::recursive);
+  WriteFile(dir + "/game/Keeper.lumov",
+            "extends Char;\n"
+            "function onSaveToGen() {\n"
+            "  super.onSaveToGen();\n"
+            "  _n_setGenAttr(_generator, \"note\", \"kept \" + x);\n"
+            "}\n"
+            "function draw() {\n"
+            "  fillRect(x - 8, y - 8, x + 8, y + 8, 255, 10);\n"
+            "}\n");
+  const std::string page = dir + "/game/keep.cmml";
+  WriteFile(page,
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"40\" inst_y=\"40\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
+  TRun run = Lumov(dir, {"--design"}, Click(10, 40, 40) + Key(14, "RIGHT") + SaveAt(20), 30, page);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ReadFile(page),
+            "<resourcelist name=\"keep\">\r\n <resourcelist name=\"classes\">\r\n"
+            "  <class name=\"Keeper\" src=\"Keeper.lumov\" category=\"\"/>\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"gen\">\r\n"
+            "<generator className=\"Keeper\" name=\"$k\" inst_x=\"48\" inst_y=\"40\" "
+            "inst_note=\"%22kept 48%22\"/>\r\n"
+            " </resourcelist>\r\n</resourcelist>\r\n");
 }
 
 // Every page of the examples and of the test fixtures, opened for design

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frontend/compile_driver.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/text_codec.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
@@ -67,6 +68,8 @@ struct TChecked {
 std::map<std::string, std::vector<TSourceError>> CheckSource(TLspWorkspace& workspace,
                                                              const std::string& path) {
   std::map<std::string, std::vector<TSourceError>> result;
+  // Only class sources are compiled (a page file opened by mistake is not).
+  if (path.size() < 6 || AsciiLower(path.substr(path.size() - 6)) != ".lumov") return result;
   TProject project = workspace.ProjectOf(path);
   const TClassSource* self = workspace.ClassOfPath(project, path);
   if (!self) return result;
@@ -76,15 +79,22 @@ std::map<std::string, std::vector<TSourceError>> CheckSource(TLspWorkspace& work
       chain.end());
   if (self->kernel) chain.insert(chain.begin(), self);
 
+  // Only the source and what it builds on are compiled; the project's other
+  // classes are in the tree for the names the source may use (new C(), is C).
+  auto inChain = [&](const TClassSource* c) {
+    return std::find(chain.begin(), chain.end(), c) != chain.end();
+  };
   TScratchClasses scratch;
   std::vector<TChecked> checked;
-  std::vector<const TClassSource*> toCompile;
-  for (const TClassSource& c : project.classes) toCompile.push_back(&c);
-  if (self->kernel) toCompile.push_back(self);
-  for (const TClassSource* c : toCompile) {
+  std::vector<const TClassSource*> toAdd;
+  for (const TClassSource& c : project.classes) toAdd.push_back(&c);
+  if (self->kernel) toAdd.push_back(self);
+  for (const TClassSource* c : toAdd) {
+    TRTTI* cls = scratch.Add(*c);
+    if (!inChain(c)) continue;
     const TClassInfo* info = workspace.Info(c->path);
     if (!info) continue;
-    TChecked entry{c, info, scratch.Add(*c), {}};
+    TChecked entry{c, info, cls, {}};
     for (const TCharProblem& p : info->view.problems) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", p.codePoint);
@@ -110,7 +120,6 @@ std::map<std::string, std::vector<TSourceError>> CheckSource(TLspWorkspace& work
     }
   }
   for (TChecked& c : checked) {
-    if (std::find(chain.begin(), chain.end(), c.source) == chain.end()) continue;
     if (c.cls && !c.cls->compiled && !c.cls->failed) {
       // Its superclass failed or is missing from the project.
       const TSourceOutline& o = c.info->outline;

@@ -45,6 +45,11 @@ void DidChange(TLspServer& server, const TJson& params) {
     ++open->version;
   }
   server.ScheduleCheck(path);
+  // The other open sources of the folder may build on this one.
+  std::string folder = FolderOf(path);
+  for (const auto& [other, doc] : server.workspace.documents) {
+    if (other != path && FolderOf(other) == folder) server.ScheduleCheck(other);
+  }
 }
 
 void DidClose(TLspServer& server, const TJson& params) {

@@ -64,6 +64,21 @@ TJson Rename(TLspServer& server, const TJson& params) {
     changes[uri].push_back(
         {{"range", server.Range(info->view, r.offset, r.offset + r.length)}, {"newText", newName}});
   }
+  // A global that a page declares is renamed in the page file too.
+  if (symbol.kind == TSymbol::TKind::kGlobal) {
+    for (const std::string& page : context->project.pages) {
+      const TClassInfo* info = server.workspace.Info(page);
+      if (!info) continue;
+      const std::string quoted = "\"" + symbol.name + "\"";
+      for (size_t at = info->view.kernel.find(quoted); at != std::string::npos;
+           at = info->view.kernel.find(quoted, at + 1)) {
+        std::string uri = server.UriOf(page);
+        if (!changes.contains(uri)) changes[uri] = TJson::array();
+        changes[uri].push_back({{"range", server.Range(info->view, at + 1, at + quoted.size() - 1)},
+                                {"newText", newName}});
+      }
+    }
+  }
   return {{"changes", changes}};
 }
 

@@ -71,7 +71,10 @@ std::optional<TMemberHit> FindMember(TLspWorkspace& workspace, const TProject& p
     }
   }
   if (methodsOnly) return std::nullopt;
-  for (const TClassSource* c : chain) {
+  // A field belongs to the farthest ancestor that assigns it (x of a Sprite
+  // stays Sprite's, however many subclasses assign it too).
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TClassSource* c = *it;
     const TClassInfo* info = workspace.Info(c->path);
     if (!info) continue;
     for (const TOutlineField& f : info->outline.fields) {
@@ -102,7 +105,24 @@ const TClassSource* GlobalClass(TLspWorkspace& workspace, const TProject& projec
   return nullptr;
 }
 
+namespace {
+
+// How many ".field" steps a receiver is followed back (a.b.c. is three).
+constexpr int kChainSteps = 16;
+
+const TClassSource* ReceiverOf(TLspWorkspace& workspace, TSourceContext& context, long dot,
+                               int steps);
+
+}  // namespace
+
 const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& context, long dot) {
+  return ReceiverOf(workspace, context, dot, kChainSteps);
+}
+
+namespace {
+
+const TClassSource* ReceiverOf(TLspWorkspace& workspace, TSourceContext& context, long dot,
+                               int steps) {
   long c = dot - 1;
   std::string_view rule = context.Rule(c);
   std::string_view text = context.Text(c);
@@ -130,7 +150,8 @@ const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& cont
   if (text[0] == '$') return GlobalClass(workspace, project, text);
   if (context.Rule(c - 1) == ".") {
     // a.b.: the field b of a's class.
-    const TClassSource* outer = ReceiverClass(workspace, context, c - 1);
+    if (steps <= 0) return nullptr;
+    const TClassSource* outer = ReceiverOf(workspace, context, c - 1, steps - 1);
     if (!outer) return nullptr;
     std::optional<TMemberHit> hit = FindMember(workspace, project, outer, text);
     if (!hit || !hit->field) return nullptr;
@@ -156,12 +177,15 @@ const TClassSource* ReceiverClass(TLspWorkspace& workspace, TSourceContext& cont
       return nullptr;
     }
   }
-  if (std::optional<TMemberHit> hit = FindMember(workspace, project, context.self, text)) {
-    if (hit->field) return AssignedClass(workspace, project, hit->owner, hit->field->assignedClass);
-    return nullptr;
+  std::optional<TMemberHit> hit = FindMember(workspace, project, context.self, text);
+  if (hit && hit->field) {
+    return AssignedClass(workspace, project, hit->owner, hit->field->assignedClass);
   }
+  // A class name (a constructor bears it too): that class's members.
   return workspace.FindClass(project, text);
 }
+
+}  // namespace
 
 TSymbol SymbolAt(TLspWorkspace& workspace, TSourceContext& context, long c) {
   TSymbol symbol;

@@ -74,6 +74,8 @@ int TLspServer::Run() {
       continue;
     }
     Handle(in->message, nullptr);
+    // A client that keeps talking does not hold back the checks that are due.
+    RunDueChecks(false);
   }
   return shutdown_ ? 0 : 1;
 }
@@ -141,6 +143,8 @@ void TLspServer::Handle(const TJson& message, TJson* batch) {
       std::fprintf(stderr, "lumov-dev lsp: %s: %s\n", method.c_str(), e.what());
     } catch (const TLspError& e) {
       std::fprintf(stderr, "lumov-dev lsp: %s: %s\n", method.c_str(), e.message.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "lumov-dev lsp: %s: %s\n", method.c_str(), e.what());
     }
     return;
   }
@@ -242,6 +246,14 @@ TJson TLspServer::Initialize(const TJson& params) {
   }
   workspace.ReadKernelClasses();
   initialized_ = true;
+  if (workspace.kernelClasses.empty()) {
+    std::string text = "no kernel library below " +
+                       (home.empty() ? std::string("the program's folder") : home) +
+                       ": its classes are unknown (initializationOptions.home names the folder "
+                       "that holds Kernel/)";
+    std::fprintf(stderr, "lumov-dev lsp: %s\n", text.c_str());
+    Notify("window/logMessage", {{"type", 2}, {"message", text}});
+  }
 
   TJson capabilities = {
       {"positionEncoding", EncodingName(encoding)},
@@ -356,7 +368,14 @@ void TLspServer::RunDueChecks(bool all) {
 }
 
 void TLspServer::Check(const std::string& path) {
-  std::map<std::string, std::vector<TSourceError>> errors = CheckSource(workspace, path);
+  std::map<std::string, std::vector<TSourceError>> errors;
+  try {
+    errors = CheckSource(workspace, path);
+  } catch (const std::exception& e) {
+    // Nothing a source holds may end the server: the check is skipped.
+    std::fprintf(stderr, "lumov-dev lsp: checking %s: %s\n", path.c_str(), e.what());
+    return;
+  }
   std::set<std::string> now;
   for (const auto& [file, list] : errors) {
     const TClassInfo* info = workspace.Info(file);

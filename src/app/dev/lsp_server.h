@@ -82,7 +82,9 @@ class TLspServer {
   bool initialized_ = false;
   bool shutdown_ = false;
   bool exit_ = false;
-  std::chrono::milliseconds delay_{200};
+  // Long enough to gather the changes of a burst of typing, short enough that
+  // errors show while the hands rest.
+  std::chrono::milliseconds delay_{25};
   std::map<std::string, std::chrono::steady_clock::time_point> due_;
   // What each document's last check reported on, to clear what it no longer does.
   std::map<std::string, std::set<std::string>> reported_;

@@ -23,6 +23,7 @@
 
 namespace lumov {
 
+class TDesignRecord;
 class TGenerator;
 class TResource;
 
@@ -83,7 +84,9 @@ class TDesignSession {
   std::optional<TRect> Bounds(const std::string& name);
   // The rubber band being drawn.
   std::optional<TRect> Band() const;
-  // A right click asked for the pop-up menu at this place (taken once).
+  // The window asks for the pop-up menu at a place (a right click); the
+  // editor's windows take the request once.
+  void RequestPopup(int32_t x, int32_t y);
   bool TakePopupRequest(int32_t& x, int32_t& y);
 
   // ---- Edits ----
@@ -118,8 +121,14 @@ class TDesignSession {
   // The classes a new character can be made of: the page's and the
   // project's, each once, in order.
   std::vector<std::string> PaletteClasses();
-  // The patterns of the page: global name and number.
-  std::vector<std::pair<std::string, int32_t>> Patterns();
+  // The pictures of the page's patterns: the global that numbers the
+  // first, that number and how many patterns the picture holds.
+  struct TPatternView {
+    std::string name;
+    int32_t first = 0;
+    int32_t count = 0;
+  };
+  std::vector<TPatternView> Patterns();
 
   // ---- The file ----
   bool Dirty() const { return applied_ != saved_; }
@@ -138,24 +147,15 @@ class TDesignSession {
   void StopToDesign();
   bool Running() const { return running_; }
 
-  // One undoable edit.
-  class TRecord {
-   public:
-    virtual ~TRecord() = default;
-    virtual void Apply(TDesignSession& session) = 0;
-    virtual void Revert(TDesignSession& session) = 0;
-  };
+  // A rename undone or done again: the selection follows the name.
+  void RenamedInSelection(const std::string& from, const std::string& to);
 
  private:
-  friend class TMoveRecord;
-  friend class TFieldRecord;
-  friend class TPlaceRecord;
-  friend class TRenameRecord;
-  friend class TGlobalRecord;
-
   void Reset();
+  // Forgets the edits of the page before another one is loaded.
+  void LeavePage();
   void PruneSelection();
-  void Push(std::unique_ptr<TRecord> record, bool alreadyApplied);
+  void Push(std::unique_ptr<TDesignRecord> record, bool alreadyApplied);
   void TitleMayHaveChanged();
   std::string TopmostAt(int32_t x, int32_t y);
   std::vector<std::string> PlacedNames();
@@ -169,7 +169,7 @@ class TDesignSession {
   bool running_ = false;  // the page was started from the editor (F9)
 
   std::vector<std::string> selection_;
-  std::vector<std::unique_ptr<TRecord>> history_;
+  std::vector<std::unique_ptr<TDesignRecord>> history_;
   size_t applied_ = 0;                  // records in force
   size_t saved_ = 0;                    // records in force when the page was last saved (or opened)
   std::vector<std::string> clipboard_;  // generator lines
@@ -183,8 +183,6 @@ class TDesignSession {
   int32_t pressX_ = 0, pressY_ = 0, pointerX_ = 0, pointerY_ = 0;
   std::vector<std::pair<int32_t, int32_t>> dragStart_;
   std::vector<std::string> bandBase_;
-  bool rightPressed_ = false;
-  int32_t rightX_ = 0, rightY_ = 0;
   bool popupWanted_ = false;
   int32_t popupX_ = 0, popupY_ = 0;
 };

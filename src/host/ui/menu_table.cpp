@@ -148,6 +148,7 @@ const std::vector<TMenuRow>& Rows() {
       Design("P3", "F1", "Add new page to the project", Show<&TPageEditorUi::ShowNewPage>, {},
              HasProject),
       Design("EditPage", "F1", "&Edit Page", StopToDesign, {}, Running),
+      Design("RunPage", "F1", "&Run", Edit<&TDesignSession::RunFromStart>),
       Design("Open1", "F1", "&Open Page/Project", Show<&TPageEditorUi::ShowChooser>, {}, Always),
       Design("S4", "F1", "&Save Page", Save, Ctrl('S')),
       Design("A1", "F1", "Save &as..", Show<&TPageEditorUi::ShowChooser>),

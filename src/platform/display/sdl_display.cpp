@@ -66,6 +66,8 @@ class TSdlDisplay final : public TDisplay {
   }
 
   bool Open(const TDisplayOptions& options, std::string& error) {
+    // The scale asked for, as far as the screen holds it.
+    TDisplay::SetScale(options.scale);
     uint32_t flags = SDL_WINDOW_SHOWN;
     int x = options.left, y = options.top;
     if (FullScreen()) {
@@ -161,6 +163,14 @@ class TSdlDisplay final : public TDisplay {
     repaint_ = true;
   }
 
+  void ResizeWindow(TDisplayPoint size) override {
+    if (FullScreen() || size.x < 1 || size.y < 1) return;
+    SDL_SetWindowSize(window_, size.x, size.y);
+    WindowSized(size);
+    dirty_ = true;
+    repaint_ = true;
+  }
+
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
@@ -182,7 +192,9 @@ class TSdlDisplay final : public TDisplay {
 
   void SetResizable(bool on) override {
     TDisplay::SetResizable(on);
+#if !LUMOV_WEB
     if (!FullScreen()) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+#endif
   }
 
   void SetWindowPosition(int32_t left, int32_t top) override {
@@ -227,6 +239,7 @@ class TSdlDisplay final : public TDisplay {
     TDisplay::Show();
     if (onSurface_) {
       dirty_ = true;
+      newPicture_ = true;
       if (!Overlay()) Flush(true);
       return;
     }
@@ -349,11 +362,16 @@ class TSdlDisplay final : public TDisplay {
   // picture, and the picture, unscaled, has the pixels on the surface.
   bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay) {
     const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
+    const bool newPicture = newPicture_;
+    newPicture_ = false;
     if (repaint_ || !overlaySame || window != shownOn_) return false;
     if (target.x != shownTarget_.x || target.y != shownTarget_.y || target.w != shownTarget_.w ||
         target.h != shownTarget_.h) {
       return false;
     }
+    // No picture was shown since the last present and nothing touched the
+    // window: it shows what it showed, without a look at the pixels.
+    if (!newPicture) return true;
     const TDisplayPoint size = ClientSize();
     if (target.w != size.x || target.h != size.y || target.x < 0 || target.y < 0 ||
         target.x + target.w > window->w || target.y + target.h > window->h) {
@@ -507,6 +525,14 @@ class TSdlDisplay final : public TDisplay {
           event.kind = TDisplayEventKind::kExposed;
           return true;
         }
+        // A window sized by hand that keeps its picture: the scale follows.
+        if (ScaleFollowsWindow()) {
+          WindowSized({width, height});
+          dirty_ = true;
+          repaint_ = true;
+          event.kind = TDisplayEventKind::kExposed;
+          return true;
+        }
         // The picture is what the bands leave of the client area.
         event.kind = TDisplayEventKind::kResized;
         event.x = width / Scale();
@@ -541,6 +567,8 @@ class TSdlDisplay final : public TDisplay {
     std::vector<uint32_t> pixels;
   } underlay_;
   bool repaint_ = true;
+  // A picture was shown since the last present (Show on the surface path).
+  bool newPicture_ = true;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "runtime/lib/array_natives.h"
 
+#include "runtime/vm/function.h"
 #include "runtime/vm/host_list.h"
 
 namespace lumov {
@@ -94,9 +95,39 @@ void Free(TValue* receiver, int32_t count, int32_t) {
   }
 }
 
+// Try forms (function.h): Get and Set that give up on an index outside the
+// list (where At raises) instead of raising; Add never raises.
+bool TryGet(TValue* receiver, int32_t count) {
+  TList* list = ListArg(receiver, count, 2);
+  if (!list) return true;
+  int32_t i = ValueToInt(*NativeArg(receiver, 2));
+  if (i < 0 || static_cast<uint32_t>(i) >= list->Count()) return false;
+  AssignValue(*receiver, &list->AtUnchecked(static_cast<uint32_t>(i)));
+  return true;
+}
+bool TrySet(TValue* receiver, int32_t count) {
+  TList* list = ListArg(receiver, count, 3);
+  if (!list) return true;
+  int32_t i = ValueToInt(*NativeArg(receiver, 2));
+  if (i < 0 || static_cast<uint32_t>(i) >= list->Count()) return false;
+  AssignValue(list->AtUnchecked(static_cast<uint32_t>(i)), NativeArg(receiver, 3));
+  return true;
+}
+bool TryAdd(TValue* receiver, int32_t count) {
+  Add(receiver, count, 0);
+  return true;
+}
+
 }  // namespace
 
 const TNativeGroup& ArrayNatives() {
+  static const bool guarded = [] {
+    MarkTryableNative(Get, TryGet);
+    MarkTryableNative(Set, TrySet);
+    MarkTryableNative(Add, TryAdd);
+    return true;
+  }();
+  (void)guarded;
   static const TNativeGroup group = {
       {"classes.lang.Array", "native_init", Init},
       {"classes.lang.Array", "native_add", Add},

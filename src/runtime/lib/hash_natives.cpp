@@ -7,6 +7,7 @@
 #include "runtime/lib/hash_table.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/collector.h"
+#include "runtime/vm/function.h"
 #include "runtime/vm/runtime_error.h"
 
 namespace lumov {
@@ -102,6 +103,16 @@ void GcMark(TValue* receiver, int32_t count, int32_t) {
   MarkHashTable(*NativeArg(receiver, 1));
 }
 
+// Try forms (function.h): with a live table in argument 1 (or too few
+// arguments to do anything) these natives raise nothing; without one they
+// would fail the process.
+template <TNativeRoutine kNative, int32_t kNeed>
+bool TryOnTable(TValue* receiver, int32_t count) {
+  if (count >= kNeed && !HashtableOf(*NativeArg(receiver, 1))) return false;
+  kNative(receiver, count, 0);
+  return true;
+}
+
 }  // namespace
 
 void MarkHashTable(const TValue& handle) {
@@ -118,6 +129,13 @@ void MarkHashTable(const TValue& handle) {
 }
 
 const TNativeGroup& HashTableNatives() {
+  static const bool guarded = [] {
+    MarkTryableNative(Get, TryOnTable<Get, 2>);
+    MarkTryableNative(Put, TryOnTable<Put, 3>);
+    MarkTryableNative(Remove, TryOnTable<Remove, 2>);
+    return true;
+  }();
+  (void)guarded;
   static const TNativeGroup group = {
       {"AbstractHashTable", "_n_get", Get},
       {"AbstractHashTable", "_n_put", Put},

@@ -138,7 +138,10 @@ double FloatFromText(std::string_view t) {
   return d;
 }
 
-// --- natives ----------------------------------------------------------------
+}  // namespace
+
+// The natives, bound from the table of classes.lang.Object (object_natives.cpp).
+namespace math_natives {
 
 void Sqrt(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
@@ -235,7 +238,7 @@ void ValueOf(TValue* receiver, int32_t count, int32_t) {
   }
 }
 
-}  // namespace
+}  // namespace math_natives
 
 double SineTable(int degrees) {
   return Tables().sine[static_cast<size_t>(NormalDegrees(degrees))];
@@ -259,23 +262,6 @@ double OctantAngle(double x, double y) {
     r = -x > y ? 180 - 45 * y / (-x) : 90 + 45 * (-x) / y;
   }
   return r * sign;
-}
-
-const TNativeGroup& MathNatives() {
-  static const TNativeGroup group = {
-      {"classes.lang.Object", "getTime", GetTime},
-      {"classes.lang.Object", "_n_randomize", Randomize},
-      {"classes.lang.Object", "rnd", Rnd},
-      {"classes.lang.Object", "sin", Sin},
-      {"classes.lang.Object", "cos", Cos},
-      {"classes.lang.Object", "angle", Angle},
-      {"classes.lang.Object", "dist", Dist},
-      {"classes.lang.Object", "trunc", Trunc},
-      {"classes.lang.Object", "floor", Floor},
-      {"classes.lang.Object", "sqrt", Sqrt},
-      {"classes.lang.Object", "valueOf", ValueOf},
-  };
-  return group;
 }
 
 }  // namespace lumov

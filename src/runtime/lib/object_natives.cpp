@@ -1,6 +1,9 @@
 #include "runtime/lib/object_natives.h"
 
 #include "runtime/lib/key_state.h"
+#include "runtime/lib/math_natives.h"
+#include "runtime/lib/process_natives.h"
+#include "runtime/lib/reflection_natives.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/kernel_host.h"
@@ -121,6 +124,27 @@ const TNativeGroup& ObjectNatives() {
       {"classes.lang.Object", "getPageHashCode", PageHashCode},
       {"classes.lang.Object", "getkey", GetKey},
       {"classes.lang.Object", "print", Print},
+      {"classes.lang.Object", "getTime", math_natives::GetTime},
+      {"classes.lang.Object", "_n_randomize", math_natives::Randomize},
+      {"classes.lang.Object", "rnd", math_natives::Rnd},
+      {"classes.lang.Object", "sin", math_natives::Sin},
+      {"classes.lang.Object", "cos", math_natives::Cos},
+      {"classes.lang.Object", "angle", math_natives::Angle},
+      {"classes.lang.Object", "dist", math_natives::Dist},
+      {"classes.lang.Object", "trunc", math_natives::Trunc},
+      {"classes.lang.Object", "floor", math_natives::Floor},
+      {"classes.lang.Object", "sqrt", math_natives::Sqrt},
+      {"classes.lang.Object", "valueOf", math_natives::ValueOf},
+      {"classes.lang.Object", "_getParentClassName", reflection_natives::GetParentClassName},
+      {"classes.lang.Object", "_n_getValueByIndex", reflection_natives::GetValueByIndex},
+      {"classes.lang.Object", "_n_setValueByIndex", reflection_natives::SetValueByIndex},
+      {"classes.lang.Object", "_n_getValueCount", reflection_natives::GetValueCount},
+      {"classes.lang.Object", "_n_getValueName", reflection_natives::GetValueName},
+      {"classes.lang.Object", "_n_getValueIndex", reflection_natives::GetValueIndex},
+      {"classes.lang.Object", "isInt", reflection_natives::IsInt},
+      {"classes.lang.Object", "isFloat", reflection_natives::IsFloat},
+      {"classes.lang.Object", "suspend", process_natives::Suspend},
+      {"classes.lang.Object", "currentProcess", process_natives::CurrentProcess},
   };
   return group;
 }

@@ -16,14 +16,6 @@ TProcess* ProcessArg(TValue* receiver, int32_t count) {
                            : nullptr;
 }
 
-void Suspend(TValue*, int32_t, int32_t) {
-  if (RunState().current) Yield(RunState().current);
-}
-
-void CurrentProcess(TValue* receiver, int32_t, int32_t) {
-  if (RunState().current) SetNative(*receiver, RunState().current->Handle());
-}
-
 void ProcessInit(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   TfObject* o = ObjectOf(*NativeArg(receiver, 1));
@@ -63,10 +55,20 @@ void ProcessMark(TValue* receiver, int32_t count, int32_t) {
 
 }  // namespace
 
+namespace process_natives {
+
+void Suspend(TValue*, int32_t, int32_t) {
+  if (RunState().current) Yield(RunState().current);
+}
+
+void CurrentProcess(TValue* receiver, int32_t, int32_t) {
+  if (RunState().current) SetNative(*receiver, RunState().current->Handle());
+}
+
+}  // namespace process_natives
+
 const TNativeGroup& ProcessNatives() {
   static const TNativeGroup group = {
-      {"classes.lang.Object", "suspend", Suspend},
-      {"classes.lang.Object", "currentProcess", CurrentProcess},
       {"classes.lang.Process", "native_init", ProcessInit},
       {"classes.lang.Process", "native_exec", ProcessExec},
       {"classes.lang.Process", "native_suspend", ProcessSuspend},

@@ -36,6 +36,11 @@ TValue& FieldCell(const TReceiver& r, int32_t i) {
   return r.object->Field(static_cast<uint32_t>(i));
 }
 
+}  // namespace
+
+// The natives, bound from the table of classes.lang.Object (object_natives.cpp).
+namespace reflection_natives {
+
 void GetValueByIndex(TValue* receiver, int32_t count, int32_t) {
   if (count < 1) return;
   TReceiver r = ReceiverOf(receiver);
@@ -99,20 +104,6 @@ void GetParentClassName(TValue* receiver, int32_t, int32_t) {
   SetObject(*receiver, NewString(name));
 }
 
-}  // namespace
-
-const TNativeGroup& ReflectionNatives() {
-  static const TNativeGroup group = {
-      {"classes.lang.Object", "_getParentClassName", GetParentClassName},
-      {"classes.lang.Object", "_n_getValueByIndex", GetValueByIndex},
-      {"classes.lang.Object", "_n_setValueByIndex", SetValueByIndex},
-      {"classes.lang.Object", "_n_getValueCount", GetValueCount},
-      {"classes.lang.Object", "_n_getValueName", GetValueName},
-      {"classes.lang.Object", "_n_getValueIndex", GetValueIndex},
-      {"classes.lang.Object", "isInt", IsInt},
-      {"classes.lang.Object", "isFloat", IsFloat},
-  };
-  return group;
-}
+}  // namespace reflection_natives
 
 }  // namespace lumov

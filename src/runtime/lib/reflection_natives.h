@@ -1,4 +1,5 @@
-// The reflection natives of classes.lang.Object, ready for binding by name:
+// The reflection natives of classes.lang.Object, bound by name from the
+// class's table (ObjectNatives, object_natives.h):
 // a script reads and writes its own fields by index or by name, tests a
 // value's type and asks for its superclass's name.
 //   _n_getValueByIndex(i)     a copy of field cell i of the receiver
@@ -13,10 +14,21 @@
 // receiver that is not an object gets no answer.
 #pragma once
 
-#include "runtime/vm/native_table.h"
+#include <cstdint>
+
+#include "runtime/vm/value.h"
 
 namespace lumov {
 
-const TNativeGroup& ReflectionNatives();
+namespace reflection_natives {
+void GetValueByIndex(TValue* receiver, int32_t count, int32_t);
+void SetValueByIndex(TValue* receiver, int32_t count, int32_t);
+void GetValueCount(TValue* receiver, int32_t, int32_t);
+void GetValueName(TValue* receiver, int32_t count, int32_t);
+void GetValueIndex(TValue* receiver, int32_t count, int32_t);
+void IsInt(TValue* receiver, int32_t count, int32_t);
+void IsFloat(TValue* receiver, int32_t count, int32_t);
+void GetParentClassName(TValue* receiver, int32_t, int32_t);
+}  // namespace reflection_natives
 
 }  // namespace lumov

@@ -17,8 +17,27 @@ std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count);
 //   kForwardField  PushThis; PushThis_SMemberValPtr_Deref field;
 //                  NativeCall 1, native; Pop; PushThis; Ret (a destructor
 //                  freeing a body)
-enum class TCodeShape : uint8_t { kPlain, kForward, kForwardField };
+//   kForwardArgs   PushThis; PushThis_SMemberValPtr_Deref field; up to two
+//                  ArgValPtr_Deref; NativeCall; then Ret (the native's
+//                  answer), Pop; ArgValPtr_Deref; Ret (an argument) or Pop;
+//                  PushThis; Ret (the receiver): an Array's get, set and add,
+//                  a HashTable's get, put and remove
+enum class TCodeShape : uint8_t { kPlain, kForward, kForwardField, kForwardArgs };
 TCodeShape ShapeOfCode(const uint32_t* code, size_t count);
+
+// What a kForwardArgs block does, read from its words.
+struct TForwardCall {
+  enum TAnswer : uint8_t { kNativeAnswer, kArgument, kReceiver };
+  uint32_t field = 0;         // the receiver's field passed first
+  uint32_t args[2] = {0, 0};  // the method's arguments passed after it
+  uint32_t argCount = 0;
+  uint32_t native = 0;  // the NativeCall's function operand
+  TAnswer answer = kNativeAnswer;
+  uint32_t answerArg = 0;  // for kArgument
+  int32_t steps = 0;       // the instructions the block runs
+};
+// True when the block has the kForwardArgs shape; fills call.
+bool ReadForwardCall(const uint32_t* code, size_t count, TForwardCall& call);
 
 class TCodeBlock {
  public:
@@ -60,6 +79,11 @@ class TCodeBlock {
   // was last found to call (ForwardedLeafNative), so that the routine is
   // looked up among the leaf natives once rather than on every call.
   void (*leafRoutine)() = nullptr;
+  // For a kForwardArgs block: its call, and the try form of its native as
+  // last looked up for the routine it calls (ForwardedTry).
+  TForwardCall forward;
+  void (*forwardRoutine)() = nullptr;
+  void (*forwardTry)() = nullptr;
 
   // The source position of a code address, as "dotted.class.name,offset";
   // empty when the block has no position records. The compiler's compiled
@@ -72,6 +96,9 @@ class TCodeBlock {
     preparedDelta_ =
         reinterpret_cast<intptr_t>(prepared_.data()) - reinterpret_cast<intptr_t>(words_.data());
     shape_ = ShapeOfCode(words_.data(), words_.size());
+    if (shape_ == TCodeShape::kPlain && ReadForwardCall(words_.data(), words_.size(), forward)) {
+      shape_ = TCodeShape::kForwardArgs;
+    }
     ready_ = true;
   }
 

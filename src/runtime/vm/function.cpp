@@ -1,5 +1,7 @@
 #include "runtime/vm/function.h"
 
+#include <utility>
+
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/counters.h"
 #include "runtime/vm/runtime_error.h"
@@ -48,6 +50,24 @@ bool IsLeafNative(TNativeRoutine routine) {
     if (leafNatives[i] == routine) return true;
   }
   return false;
+}
+
+namespace {
+constexpr size_t kMaxTryableNatives = 32;
+std::pair<TNativeRoutine, TNativeTry> tryableNatives[kMaxTryableNatives];
+size_t tryableCount = 0;
+}  // namespace
+
+void MarkTryableNative(TNativeRoutine routine, TNativeTry attempt) {
+  if (TryOfNative(routine) || tryableCount == kMaxTryableNatives) return;
+  tryableNatives[tryableCount++] = {routine, attempt};
+}
+
+TNativeTry TryOfNative(TNativeRoutine routine) {
+  for (size_t i = 0; i < tryableCount; ++i) {
+    if (tryableNatives[i].first == routine) return tryableNatives[i].second;
+  }
+  return nullptr;
 }
 
 TNativeFunction* FirstForwardedLeafNative(TNativeFunction* native, TCodeBlock& block) {

@@ -84,6 +84,16 @@ class TNativeFunction : public TFunction {
 void MarkLeafNative(TNativeRoutine routine);
 bool IsLeafNative(TNativeRoutine routine);
 
+// Natives with a try form: a routine that does what the native does and
+// answers true, or, where the native would raise, does nothing and answers
+// false; it runs no script, makes no script object and touches no process.
+// A kForwardArgs method (code_block.h) whose native has one runs without a
+// frame of its own when the try succeeds; otherwise the method runs as
+// written, and so raises as written.
+using TNativeTry = bool (*)(TValue* receiver, int32_t count);
+void MarkTryableNative(TNativeRoutine routine, TNativeTry attempt);
+TNativeTry TryOfNative(TNativeRoutine routine);
+
 // Checked lookup of a method from a code operand or a value payload.
 inline TFunction* FunctionFromHandle(THostHandle handle) {
   return static_cast<TFunction*>(LookupHost(handle, THostKind::kFunction));
@@ -103,6 +113,19 @@ inline TNativeFunction* ForwardedLeafNative(TCodeBlock& block) {
   auto* native = static_cast<TNativeFunction*>(f);
   if (block.leafRoutine == reinterpret_cast<void (*)()>(native->routine)) return native;
   return FirstForwardedLeafNative(native, block);
+}
+
+// The try form of the native a kForwardArgs block calls, or nullptr.
+inline TNativeTry ForwardedTry(TCodeBlock& block) {
+  TFunction* f = FunctionFromHandle(block.forward.native);
+  if (!f || !f->IsNative()) return nullptr;
+  auto routine = reinterpret_cast<void (*)()>(static_cast<TNativeFunction*>(f)->routine);
+  if (block.forwardRoutine != routine) {
+    block.forwardTry =
+        reinterpret_cast<void (*)()>(TryOfNative(static_cast<TNativeFunction*>(f)->routine));
+    block.forwardRoutine = routine;
+  }
+  return reinterpret_cast<TNativeTry>(block.forwardTry);
 }
 
 }  // namespace lumov

@@ -27,14 +27,22 @@ bool DefaultDestructorRunner() {
 
 TfObject* NextFreeBlock(TScriptClass* cls) {
   // The first candidate in pool order; one whose count rose again since it
-  // was marked is dropped from the set and the search goes on.
+  // was marked is dropped from the set and the search goes on. The newest
+  // block, last in the pool, comes after every marked one.
+  TPoolFreeSet& set = cls->freeSet;
   for (;;) {
-    int64_t index = cls->freeSet.First();
-    if (index < 0) return nullptr;
+    int64_t index = set.First();
+    if (index < 0) break;
     TfObject* candidate = ObjectAtAddr(cls->pool[static_cast<size_t>(index)]);
     if (candidate->refcount <= 0) return candidate;
-    cls->freeSet.Unmark(static_cast<uint32_t>(index));
+    set.Unmark(static_cast<uint32_t>(index));
   }
+  if (set.Newest() >= 0) {
+    TfObject* newest = ObjectAtAddr(cls->pool[static_cast<size_t>(set.Newest())]);
+    if (newest->refcount <= 0) return newest;
+    set.ForgetNewest();
+  }
+  return nullptr;
 }
 
 void RenewInstance(TScriptClass* cls, TfObject* o) {

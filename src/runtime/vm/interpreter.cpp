@@ -108,6 +108,46 @@ void SelectFrameBlock(TProcess* p, const uint32_t* pc, intptr_t& delta, uint32_t
 // current frame in fp and its receiver in thisCell; the process's own notes
 // of them (p->frame, p->thisCell) are brought up to date when the pass hands
 // over to anything else (SAVE, a report, an error, the pass's end).
+// A call of a kForwardArgs method without a frame of its own, when the
+// native's try form succeeds: the cells its PushThis, field and argument
+// pushes would make go below the call's stack (scratch) and the native runs
+// on them; the answer takes the receiver cell and the call's cells are
+// released, as the block's Ret would. False (nothing changed) when the try
+// fails: the method then runs as written.
+bool ForwardWithoutFrame(TCodeBlock& code, TValue* receiver, uint32_t count, TValue* scratch) {
+  TNativeTry attempt = ForwardedTry(code);
+  if (!attempt) return false;
+  const TForwardCall& call = code.forward;
+  auto argument = [&](uint32_t i) {
+    return i < count ? receiver[-1 - static_cast<int32_t>(i)] : NullValue();
+  };
+  TValue* cells = scratch - 1;
+  cells[0] = *receiver;
+  cells[-1] = ObjectAtAddr(receiver->payload)->Field(call.field);
+  for (uint32_t i = 0; i < call.argCount; ++i) {
+    cells[-2 - static_cast<int32_t>(i)] = argument(call.args[i]);
+  }
+  auto n = static_cast<int32_t>(call.argCount + 1);
+  for (int32_t i = 0; i <= n; ++i) AddRef(cells[-i]);
+  if (!attempt(cells, n)) {
+    for (int32_t i = 0; i <= n; ++i) Release(cells[-i]);
+    return false;
+  }
+  for (int32_t i = 1; i <= n; ++i) Release(cells[-i]);
+  TValue answer;
+  if (call.answer == TForwardCall::kNativeAnswer) {
+    answer = cells[0];
+  } else {
+    answer = call.answer == TForwardCall::kArgument ? argument(call.answerArg) : *receiver;
+    AddRef(answer);
+    Release(cells[0]);
+  }
+  Release(*receiver);
+  for (uint32_t i = 1; i <= count; ++i) Release(receiver[-static_cast<int32_t>(i)]);
+  *receiver = answer;
+  return true;
+}
+
 inline TFrameRecord* FrameOf(TValue* fp) {
   return reinterpret_cast<TFrameRecord*>(fp + 1);
 }
@@ -561,6 +601,13 @@ void ExecutePass(TProcess* p) {
       SAVE();                                                                                    \
       x.EnterCall(m_, count_, next_);                                                            \
       LOAD();                                                                                    \
+      break;                                                                                     \
+    }                                                                                            \
+    if (code_->ReadyShape() == TCodeShape::kForwardArgs && steps >= code_->forward.steps &&      \
+        receiver_->tag == tvObject && ForwardWithoutFrame(*code_, receiver_, count_, newSp_)) {  \
+      steps -= code_->forward.steps;                                                             \
+      sp = receiver_;                                                                            \
+      pc = next_;                                                                                \
       break;                                                                                     \
     }                                                                                            \
     if (code_->ReadyShape() == TCodeShape::kForward && steps >= 3) {                             \
@@ -1201,12 +1248,19 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  bool justReported = message == RunState().lastReported && RunState().lastReportedProcess == p &&
-                      RunState().lastReportedPc == p->pc;
-  if (!justReported) {
-    TTraceList trace = StackTrace(p);
-    ConsoleError(message, &trace, true);
-  }
+  TRunState& run = RunState();
+  bool justReported =
+      message == run.lastReported && run.lastReportedProcess == p && run.lastReportedPc == p->pc;
+  TTraceList trace = StackTrace(p);
+  // Noted before the report is shown, so that whoever shows it can say
+  // which process the error ended.
+  auto frame = std::find_if(trace.begin(), trace.end(),
+                            [](const TTracePoint& t) { return !t.className.empty(); });
+  std::string className = frame == trace.end() ? std::string() : frame->className;
+  className = className.substr(className.rfind('.') + 1);
+  run.lastEnded = {message, className, frame == trace.end() ? std::string() : frame->methodName,
+                   run.lastEnded.count + 1};
+  if (!justReported) ConsoleError(message, &trace, true);
   p->status = 2;
   Kill(p);
 }

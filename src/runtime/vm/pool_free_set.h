@@ -9,6 +9,7 @@
 // Every drop of a count to 0 or below tells the set (NoteBlockUnreferenced).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -21,18 +22,35 @@ class TPoolFreeSet {
   // Forgets every block (the pool was cleared).
   void Clear();
   // Registers the block that has just been appended to the pool at index
-  // `index`, marked as a candidate.
+  // `index` as the newest block: a candidate without a bit of its own until
+  // the next block is appended (see Newest).
   void Append(THeapAddr block, uint32_t index);
+  // The newest block's index, -1 when it was dropped (ForgetNewest). A new
+  // object mostly comes from a new block whose count rises at once; keeping
+  // it out of the bits saves marking and clearing one bit per allocation.
+  int64_t Newest() const { return newest_; }
+  void ForgetNewest() { newest_ = -1; }
   // Marks the block as a candidate when it belongs to this pool.
   void Mark(THeapAddr block);
-  // The pool index of the first candidate at or after nothing (the lowest),
-  // or -1 when there is none. Does not clear it.
-  int64_t First() const;
+  // The pool index of the first candidate (the lowest), or -1 when there is
+  // none. Does not clear it. Asked on every allocation: the word of the
+  // lowest candidate found last is tried first.
+  int64_t First() const {
+    if (levels_.empty()) return -1;
+    const std::vector<uint64_t>& low = levels_[0];
+    size_t word = hint_ >> 6;
+    if (word < low.size()) {
+      uint64_t bits = low[word] & (~uint64_t{0} << (hint_ & 63));
+      if (bits != 0) return static_cast<int64_t>((word << 6) | std::countr_zero(bits));
+    }
+    return FirstFromTheTop();
+  }
   // Clears the candidate bit of a pool index.
   void Unmark(uint32_t index);
 
  private:
   void SetBit(uint32_t index);
+  int64_t FirstFromTheTop() const;
   int64_t IndexOf(THeapAddr block) const;
   void GrowIndex();
 
@@ -43,10 +61,14 @@ class TPoolFreeSet {
   std::vector<THeapAddr> keys_;
   std::vector<uint32_t> values_;
   uint32_t used_ = 0;
-  // The block marked last: a program that makes and drops one temporary
-  // object after another marks the same block again and again.
-  THeapAddr lastBlock_ = 0;
-  uint32_t lastIndex_ = 0;
+  int64_t newest_ = -1;
+  // No candidate lies below this index.
+  mutable uint64_t hint_ = 0;
+  // The two blocks marked last: a program that makes and drops one
+  // temporary object after another marks the same one or two blocks again
+  // and again.
+  THeapAddr lastBlock_[2] = {0, 0};
+  uint32_t lastIndex_[2] = {0, 0};
 };
 
 // Called wherever a pool block's count drops to 0 or below (a release, a

@@ -190,6 +190,37 @@ TCodeShape ShapeOfCode(const uint32_t* code, size_t count) {
   return TCodeShape::kPlain;
 }
 
+bool ReadForwardCall(const uint32_t* code, size_t count, TForwardCall& call) {
+  auto at = [&](size_t i) { return i < count ? code[i] : uint32_t{Op_Halt}; };
+  if (at(0) != Op_PushThis || at(1) != Op_PushThis_SMemberValPtr_Deref) return false;
+  TForwardCall c;
+  c.field = at(3);
+  size_t i = 5;
+  while (at(i) == Op_ArgValPtr_Deref && c.argCount < 2) {
+    c.args[c.argCount++] = at(i + 1);
+    i += 3;
+  }
+  if (at(i) != Op_NativeCall || at(i + 1) != c.argCount + 1) return false;
+  c.native = at(i + 2);
+  i += 3;
+  c.steps = static_cast<int32_t>(3 + c.argCount);
+  if (at(i) == Op_Ret) {
+    c.answer = TForwardCall::kNativeAnswer;
+    c.steps += 1;
+  } else if (at(i) == Op_Pop && at(i + 1) == Op_ArgValPtr_Deref && at(i + 4) == Op_Ret) {
+    c.answer = TForwardCall::kArgument;
+    c.answerArg = at(i + 2);
+    c.steps += 3;
+  } else if (at(i) == Op_Pop && at(i + 1) == Op_PushThis && at(i + 2) == Op_Ret) {
+    c.answer = TForwardCall::kReceiver;
+    c.steps += 3;
+  } else {
+    return false;
+  }
+  call = c;
+  return true;
+}
+
 std::vector<uint32_t> PrepareCode(const uint32_t* code, size_t count) {
   std::vector<uint32_t> prepared(count);
   for (size_t i = 0; i < count; ++i) {

@@ -228,6 +228,22 @@ TEST_F(MainWindow, DesignModeSnapsMovesToEightPixels) {
   EXPECT_EQ(GlobalInt("$mouseY"), 16);
 }
 
+TEST_F(MainWindow, ARightClickThatStaysWithinEightPixelsPopsUpTheDesignMenu) {
+  struct TCase {
+    int32_t dx, dy;
+    bool design;
+    bool pops;
+  } cases[] = {{5, 3, true, true}, {6, 3, true, false}, {0, 0, true, true}, {0, 0, false, false}};
+  for (const TCase& c : cases) {
+    HostState().designMode = c.design;
+    int popups = 0;
+    window->SetPopupMenu([&popups](int32_t, int32_t) { ++popups; });
+    window->MouseDown(100, 100, kMouseRight, kMouseRight);
+    window->MouseUp(100 + c.dx, 100 + c.dy, kMouseRight, 0);
+    EXPECT_EQ(popups, c.pops ? 1 : 0) << c.dx << " " << c.dy << " design " << c.design;
+  }
+}
+
 TEST_F(MainWindow, InPlayOnlyADragWritesTheMouseGlobalsAndGivesTheLoopAFrame) {
   SetGlobalInt("$mouseX", -1);
   window->MouseMove(13, 22, 0);

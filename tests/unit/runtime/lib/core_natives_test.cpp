@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "platform/core/key_hold_counters.h"
 #include "runtime/lib/array_natives.h"
 #include "runtime/lib/key_state.h"
 #include "runtime/lib/object_natives.h"
+#include "runtime/lib/process_natives.h"
 #include "runtime/lib/string_natives.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
@@ -40,6 +42,23 @@ class CoreNatives : public ::testing::Test {
   }
   TStringClassScope strings_;
 };
+
+// The runtime's natives of classes.lang.Object come from one table, each
+// name once, and the process table holds the Process class's only.
+TEST(NativeTables, ObjectHasOneTableOfItsOwnInTheRuntime) {
+  std::set<std::string> names;
+  for (const TNativeEntry& e : ObjectNatives()) {
+    EXPECT_STREQ(e.className, "classes.lang.Object") << e.name;
+    EXPECT_TRUE(names.insert(e.name).second) << e.name << " twice";
+  }
+  for (const char* name : {"print", "getkey", "sin", "valueOf", "_n_getValueByIndex", "isFloat",
+                           "suspend", "currentProcess"}) {
+    EXPECT_EQ(names.count(name), 1u) << name;
+  }
+  for (const TNativeEntry& e : ProcessNatives()) {
+    EXPECT_STREQ(e.className, "classes.lang.Process") << e.name;
+  }
+}
 
 TEST_F(CoreNatives, SubstringsCountBytesOrCharacters) {
   EXPECT_EQ(OnString("native_substring", "abcdef", {IntValue(2)}), "cdef");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "runtime/lib/object_natives.h"
 #include "runtime/lib/random_generator.h"
 #include "runtime/vm/console_port.h"
 #include "runtime/vm/native_invoke.h"
@@ -22,7 +23,7 @@ namespace lumov::testing {
 namespace {
 
 TNativeRoutine Native(const char* name) {
-  for (const auto& e : MathNatives()) {
+  for (const auto& e : ObjectNatives()) {
     if (std::strcmp(e.name, name) == 0) return e.routine;
   }
   ADD_FAILURE() << "no native " << name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/lib/object_natives.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/native_invoke.h"
 #include "runtime/vm/runtime_error.h"
@@ -15,7 +16,7 @@ namespace lumov::testing {
 namespace {
 
 TNativeRoutine Native(const char* name) {
-  for (const auto& e : ReflectionNatives()) {
+  for (const auto& e : ObjectNatives()) {
     if (std::strcmp(e.name, name) == 0) return e.routine;
   }
   ADD_FAILURE() << "no native " << name;

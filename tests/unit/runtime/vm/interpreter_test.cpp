@@ -326,7 +326,7 @@ TEST_F(Interpreter, SuspendInANestedRunReturnsToItsCaller) {
     }
     return TNativeRoutine{};
   };
-  auto* suspend = child.AddNative("suspend", find("suspend"));
+  auto* suspend = child.AddNative("suspend", process_natives::Suspend);
   TCodeBuilder loop;  // while (true) { n += 1; suspend(); }
   uint32_t top = loop.Position();
   loop.Op(Op_PushThis_SMemberValPtr, {Op_SMemberValPtr, 0}).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
