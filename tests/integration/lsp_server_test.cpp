@@ -575,6 +575,11 @@ TEST(LspServer, MalformedMessagesGetProtocolErrorsNotACrash) {
       frame("{\"jsonrpc\": \"2.0\", \"id\": 500, \"method\": \"workspace/symbol\","
             " \"params\": {\"query\": \"x\"}}"));
   EXPECT_EQ(client.Read()["error"]["code"], -32800);
+  // A stream of bytes without a line end is not held on to: parse errors,
+  // then the next request is answered.
+  client.SendRaw(std::string(200000, 'x') + "\r\n\r\n");
+  json next = client.Read();
+  EXPECT_EQ(next["error"]["code"], -32700) << next.dump();
   // Still serving.
   json symbols = client.Request("workspace/symbol", {{"query", "drawPattern"}});
   EXPECT_TRUE(symbols["result"].is_array());
