@@ -575,9 +575,34 @@ TEST(LspServer, MalformedMessagesGetProtocolErrorsNotACrash) {
       frame("{\"jsonrpc\": \"2.0\", \"id\": 500, \"method\": \"workspace/symbol\","
             " \"params\": {\"query\": \"x\"}}"));
   EXPECT_EQ(client.Read()["error"]["code"], -32800);
+  // A stream of bytes without a line end is not held on to: parse errors,
+  // then the next request is answered.
+  client.SendRaw(std::string(200000, 'x') + "\r\n\r\n");
+  json next = client.Read();
+  EXPECT_EQ(next["error"]["code"], -32700) << next.dump();
   // Still serving.
   json symbols = client.Request("workspace/symbol", {{"query", "drawPattern"}});
   EXPECT_TRUE(symbols["result"].is_array());
+  EXPECT_EQ(client.Finish(), 0);
+}
+
+TEST(LspServer, WithoutAKernelLibraryTheServerSaysSoAndStillChecks) {
+  std::string home = MakeScratchDir("lsp-no-kernel-home");
+  std::string dir = MakeScratchDir("lsp-no-kernel");
+  std::string text = "// A walker.\nextends Char;\n";
+  TLspClient client;
+  client.Initialize(json::object(), {{"home", home}});
+  json log = client.WaitNotification("window/logMessage");
+  EXPECT_EQ(log["type"], 2);
+  EXPECT_NE(log["message"].get<std::string>().find("no kernel library below " + home),
+            std::string::npos);
+  client.Open(dir + "/Walker.lumov", text);
+  json d = client.WaitDiagnostics(FileUri(dir + "/Walker.lumov"))["diagnostics"];
+  ASSERT_EQ(d.size(), 1u) << d.dump();
+  EXPECT_EQ(d[0]["message"], "Walker:Char is undefined.");
+  // The compiler's place, the start of the file: its first character.
+  EXPECT_EQ(d[0]["range"]["start"], Position(0, 0));
+  EXPECT_EQ(d[0]["range"]["end"], Position(0, 1));
   EXPECT_EQ(client.Finish(), 0);
 }
 
