@@ -11,6 +11,7 @@ namespace lumov {
 namespace {
 
 void (*boxShower)(std::string_view text) = nullptr;
+void (*warningShower)(std::string_view text) = nullptr;
 bool verboseConsole = false;
 
 void WriteUtf8Line(FILE* out, std::string_view text) {
@@ -35,6 +36,7 @@ void TPlayerHost::ScriptPrint(std::string_view text) {
 void TPlayerHost::Warning(std::string_view text) {
   WriteLogLine(text);
   WriteUtf8Line(stderr, text);
+  if (warningShower) warningShower(text);
 }
 
 void TPlayerHost::MessageBox(std::string_view text) {
@@ -47,13 +49,19 @@ void SetMessageBoxShower(void (*showBox)(std::string_view text)) {
   boxShower = showBox;
 }
 
+void SetWarningShower(void (*showWarning)(std::string_view text)) {
+  warningShower = showWarning;
+}
+
 TPlayerHost& PlayerHost() {
   static TPlayerHost host;
   return host;
 }
 
-void InstallConsoleOutput(void (*showBox)(std::string_view text)) {
+void InstallConsoleOutput(void (*showBox)(std::string_view text),
+                          void (*showWarning)(std::string_view text)) {
   boxShower = showBox;
+  warningShower = showWarning;
   SetKernelHost(&PlayerHost());
 }
 

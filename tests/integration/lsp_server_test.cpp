@@ -200,6 +200,28 @@ TEST(LspServer, ErrorsOfTheProjectClassesASourceBuildsOnAreReportedToo) {
   EXPECT_EQ(client.Finish(), 0);
 }
 
+TEST(LspServer, ClassesInAFolderBelowTheirPageBelongToItsProject) {
+  std::string dir = MakeScratchDir("lsp-class-folder");
+  WriteFile(dir + "/main.cmml",
+            "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"classes\\Hero.lumov\"/>\n"
+            "  <class name=\"Camera\" src=\"classes\\Camera.lumov\"/>\n </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n  <generator className=\"Hero\" name=\"$hero\"/>\n"
+            " </resourcelist>\n</resourcelist>\n");
+  WriteFile(dir + "/classes/Hero.lumov", "extends Char;\n// Jumps.\nfunction jump() {\n}\n");
+  std::string camera = "extends Char;\nfunction action() {\n  $hero.\n}\n";
+  WriteFile(dir + "/classes/Camera.lumov", camera);
+  TLspClient client;
+  client.Initialize();
+  client.Open(dir + "/classes/Camera.lumov", camera);
+  json items =
+      client.Request("textDocument/completion", At(dir + "/classes/Camera.lumov", 2, 8))["result"];
+  const json* jump = Item(items, "jump");
+  ASSERT_NE(jump, nullptr) << items.dump();
+  EXPECT_NE(DocText(*jump).find("Jumps."), std::string::npos);
+  EXPECT_EQ(client.Finish(), 0);
+}
+
 TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   std::string dir = Showcase("lsp-completion");
   std::string director = ReadFile(dir + "/Director.lumov");
@@ -251,9 +273,13 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   ASSERT_NE(Item(onSprite, "setPos"), nullptr);
   EXPECT_NE(DocText(*Item(onSprite, "setPos")).find("Moves the sprite"), std::string::npos);
   EXPECT_EQ(Item(onSprite, "touches"), nullptr);
+  // Where a name is being declared nothing is offered.
+  EXPECT_EQ(client.Request("textDocument/completion",
+                           At(dir + "/Ship.lumov", probe - 4, 9))["result"]["items"],
+            json::array());
   // On an empty line: keywords, classes with their docs, own members, page globals.
   json all =
-      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 2, 2))["result"];
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 3, 2))["result"];
   std::vector<std::string> general = Labels(all);
   for (const char* l :
        {"while", "return", "Sprite", "Director", "touches", "$director", "$pat_sheet", "blink"}) {
@@ -345,6 +371,15 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   json kernel = client.Request("workspace/symbol", {{"query", "drawpattern"}})["result"];
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
+
+  // A folder that holds projects: their classes too, none open.
+  TLspClient above;
+  above.Initialize(json::object(), json::object(),
+                   FileUri(std::filesystem::path(dir).parent_path().string()));
+  json nested = above.Request("workspace/symbol", {{"query", "touches"}})["result"];
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(dir + "/Ship.lumov"));
+  EXPECT_EQ(above.Finish(), 0);
 
   // Inside $ship.touches(x, y, 12): the second parameter.
   client.Open(dir + "/Faller.lumov", faller);

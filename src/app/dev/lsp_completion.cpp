@@ -235,6 +235,23 @@ TJson Complete(TLspServer& server, const TJson& params) {
                             : "";
   if (trigger == "(") return items.Take();
   std::string_view rule = context->Rule(before);
+  // A name being declared (a method, a native, a local, a parameter):
+  // nothing to offer.
+  if (rule == "function" || rule == "constructor" || rule == "destructor" || rule == "native" ||
+      rule == "var") {
+    return items.Take();
+  }
+  if (rule == "," || rule == "(") {
+    long k = before;
+    while (context->Rule(k) == "," || context->Rule(k) == "SYMBOL") --k;
+    std::string_view opener = context->Rule(k);
+    std::string_view declarer = context->Rule(k - 2);
+    if (opener == "var" ||
+        (opener == "(" && context->Rule(k - 1) == "SYMBOL" &&
+         (declarer == "function" || declarer == "constructor" || declarer == "destructor"))) {
+      return items.Take();
+    }
+  }
   if (rule == "new" || rule == "extends" || rule == "is") {
     AddClasses(server, *context, items);
     return items.Take();

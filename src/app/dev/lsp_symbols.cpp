@@ -5,6 +5,7 @@
 #include "app/dev/lsp_server.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/text_codec.h"
+#include "platform/fs/host_fs.h"
 
 namespace lumov {
 namespace {
@@ -66,7 +67,13 @@ TJson WorkspaceSymbols(TLspServer& server, const TJson& params) {
       if (!known && !c.path.empty()) classes.push_back(c);
     }
   };
-  for (const std::string& root : ws.roots) addProject(root + "/");
+  // The projects of the folders the client works in and of the folders in them.
+  for (const std::string& root : ws.roots) {
+    addProject(root + "/");
+    for (const std::string& sub : ListDirectories(KernelPathFromHost(root))) {
+      addProject(root + "/" + HostPathText(sub) + "/");
+    }
+  }
   for (const auto& [path, doc] : ws.documents) addProject(path);
   for (const TClassSource& c : ws.kernelClasses) classes.push_back(c);
   TJson result = TJson::array();

@@ -66,6 +66,8 @@ class TSdlDisplay final : public TDisplay {
   }
 
   bool Open(const TDisplayOptions& options, std::string& error) {
+    // The scale asked for, as far as the screen holds it.
+    TDisplay::SetScale(options.scale);
     uint32_t flags = SDL_WINDOW_SHOWN;
     int x = options.left, y = options.top;
     if (FullScreen()) {
@@ -161,6 +163,14 @@ class TSdlDisplay final : public TDisplay {
     repaint_ = true;
   }
 
+  void ResizeWindow(TDisplayPoint size) override {
+    if (FullScreen() || size.x < 1 || size.y < 1) return;
+    SDL_SetWindowSize(window_, size.x, size.y);
+    WindowSized(size);
+    dirty_ = true;
+    repaint_ = true;
+  }
+
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
@@ -182,7 +192,9 @@ class TSdlDisplay final : public TDisplay {
 
   void SetResizable(bool on) override {
     TDisplay::SetResizable(on);
+#if !LUMOV_WEB
     if (!FullScreen()) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+#endif
   }
 
   void SetWindowPosition(int32_t left, int32_t top) override {
@@ -510,6 +522,14 @@ class TSdlDisplay final : public TDisplay {
         if (FullScreen()) {
           SetScreenSize({width, height});
           dirty_ = true;
+          event.kind = TDisplayEventKind::kExposed;
+          return true;
+        }
+        // A window sized by hand that keeps its picture: the scale follows.
+        if (ScaleFollowsWindow()) {
+          WindowSized({width, height});
+          dirty_ = true;
+          repaint_ = true;
           event.kind = TDisplayEventKind::kExposed;
           return true;
         }

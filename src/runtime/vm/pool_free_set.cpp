@@ -1,6 +1,7 @@
 #include "runtime/vm/pool_free_set.h"
 
 #include <bit>
+#include <utility>
 
 #include "runtime/vm/object.h"
 #include "runtime/vm/script_class.h"
@@ -21,7 +22,8 @@ void TPoolFreeSet::Clear() {
   values_.clear();
   used_ = 0;
   newest_ = -1;
-  lastBlock_ = 0;
+  hint_ = 0;
+  lastBlock_[0] = lastBlock_[1] = 0;
 }
 
 void TPoolFreeSet::GrowIndex() {
@@ -83,6 +85,7 @@ void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
 }
 
 void TPoolFreeSet::SetBit(uint32_t index) {
+  if (index < hint_) hint_ = index;
   uint64_t at = index;
   for (auto& level : levels_) {
     uint64_t& word = level[at >> 6];
@@ -94,13 +97,20 @@ void TPoolFreeSet::SetBit(uint32_t index) {
 }
 
 void TPoolFreeSet::Mark(THeapAddr block) {
-  if (block != lastBlock_) {
+  if (block == lastBlock_[0]) {
+    SetBit(lastIndex_[0]);
+    return;
+  }
+  if (block != lastBlock_[1]) {
     int64_t index = IndexOf(block);
     if (index < 0) return;
-    lastBlock_ = block;
-    lastIndex_ = static_cast<uint32_t>(index);
+    lastBlock_[1] = block;
+    lastIndex_[1] = static_cast<uint32_t>(index);
   }
-  SetBit(lastIndex_);
+  // The one marked now comes first.
+  std::swap(lastBlock_[0], lastBlock_[1]);
+  std::swap(lastIndex_[0], lastIndex_[1]);
+  SetBit(lastIndex_[0]);
 }
 
 void TPoolFreeSet::Unmark(uint32_t index) {
@@ -113,8 +123,7 @@ void TPoolFreeSet::Unmark(uint32_t index) {
   }
 }
 
-int64_t TPoolFreeSet::First() const {
-  if (levels_.empty()) return -1;
+int64_t TPoolFreeSet::FirstFromTheTop() const {
   // Down from the top level: the first set bit of each level names the word
   // of the level below that holds the first candidate.
   uint64_t word = 0;
@@ -130,6 +139,7 @@ int64_t TPoolFreeSet::First() const {
     if (w == 0) return -1;
     word = (word << 6) | static_cast<uint64_t>(std::countr_zero(w));
   }
+  hint_ = word;
   return static_cast<int64_t>(word);
 }
 

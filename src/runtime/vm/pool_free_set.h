@@ -9,6 +9,7 @@
 // Every drop of a count to 0 or below tells the set (NoteBlockUnreferenced).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -31,14 +32,25 @@ class TPoolFreeSet {
   void ForgetNewest() { newest_ = -1; }
   // Marks the block as a candidate when it belongs to this pool.
   void Mark(THeapAddr block);
-  // The pool index of the first candidate at or after nothing (the lowest),
-  // or -1 when there is none. Does not clear it.
-  int64_t First() const;
+  // The pool index of the first candidate (the lowest), or -1 when there is
+  // none. Does not clear it. Asked on every allocation: the word of the
+  // lowest candidate found last is tried first.
+  int64_t First() const {
+    if (levels_.empty()) return -1;
+    const std::vector<uint64_t>& low = levels_[0];
+    size_t word = hint_ >> 6;
+    if (word < low.size()) {
+      uint64_t bits = low[word] & (~uint64_t{0} << (hint_ & 63));
+      if (bits != 0) return static_cast<int64_t>((word << 6) | std::countr_zero(bits));
+    }
+    return FirstFromTheTop();
+  }
   // Clears the candidate bit of a pool index.
   void Unmark(uint32_t index);
 
  private:
   void SetBit(uint32_t index);
+  int64_t FirstFromTheTop() const;
   int64_t IndexOf(THeapAddr block) const;
   void GrowIndex();
 
@@ -50,10 +62,13 @@ class TPoolFreeSet {
   std::vector<uint32_t> values_;
   uint32_t used_ = 0;
   int64_t newest_ = -1;
-  // The block marked last: a program that makes and drops one temporary
-  // object after another marks the same block again and again.
-  THeapAddr lastBlock_ = 0;
-  uint32_t lastIndex_ = 0;
+  // No candidate lies below this index.
+  mutable uint64_t hint_ = 0;
+  // The two blocks marked last: a program that makes and drops one
+  // temporary object after another marks the same one or two blocks again
+  // and again.
+  THeapAddr lastBlock_[2] = {0, 0};
+  uint32_t lastIndex_[2] = {0, 0};
 };
 
 // Called wherever a pool block's count drops to 0 or below (a release, a
