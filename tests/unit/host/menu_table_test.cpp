@@ -210,6 +210,25 @@ TEST_F(MenuTableTest, OptionsLanguageChangesTheCaptionsAndIsRemembered) {
   EXPECT_EQ(CurrentLanguage(), TLanguage::kOriginal);
 }
 
+TEST_F(MenuTableTest, TheBrowserLeavesOutWhatOnlyTheDesktopCanDo) {
+  struct TCase {
+    const char* id;
+    bool desktop, browser;
+  };
+  const TCase cases[] = {
+      {"Exit1", true, false},      {"windowScale", true, false}, {"fullScreen", true, false},
+      {"screenshot", true, false}, {"recordGif", true, false},   {"watchClasses", true, false},
+      {"saveWnd", true, false},    {"SoundOpt", true, true},     {"About1", true, true},
+      {"H2", true, true},          {"P1", false, false},
+  };
+  for (const TCase& c : cases) {
+    const TMenuRow* row = FindMenuRow(c.id);
+    ASSERT_NE(row, nullptr) << c.id;
+    EXPECT_EQ(MenuRowShownIn(*row, false), c.desktop) << c.id;
+    EXPECT_EQ(MenuRowShownIn(*row, true), c.browser) << c.id;
+  }
+}
+
 TEST_F(MenuTableTest, EveryRowHasAnIdAndAParentThatIsInTheTable) {
   std::set<std::string> ids;
   for (const TMenuRow& row : MenuTable()) {
