@@ -1,5 +1,8 @@
 #include "platform/core/kernel_context.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace lumov {
 
 TKernel& CurrentKernel() {
@@ -8,6 +11,12 @@ TKernel& CurrentKernel() {
   // (onDestroy) while the process is already dismantling itself.
   static auto* kernel = new TKernel();
   return *kernel;
+}
+
+void TKernel::SlotTakenTwice(TKernelSlot slot) {
+  std::fprintf(stderr, "two kinds of kernel part name slot %d of the kernel context\n",
+               static_cast<int>(slot));
+  std::abort();
 }
 
 void TKernel::End() {

@@ -104,11 +104,14 @@ class TKernel {
   TKernel& operator=(const TKernel&) = delete;
 
   // The part of type T, made when this is the first use since the kernel
-  // started (or was ended).
+  // started (or was ended). A living part is found by KernelPart without
+  // coming here, so a slot already taken holds a part of another type: two
+  // types name the same slot, which ends the program with a message.
   template <class T>
   T& Part() {
     TSlot& slot = slots_[static_cast<size_t>(T::kKernelSlot)];
-    if (slot.object != nullptr) return *static_cast<T*>(slot.object);
+    if (slot.object != nullptr) [[unlikely]]
+      SlotTakenTwice(T::kKernelSlot);
     return Make<T>(slot);
   }
   // Destroys every part, newest first; the kernel can be used again at once
@@ -122,6 +125,7 @@ class TKernel {
   // Only the process's kernel is made (CurrentKernel).
   TKernel() = default;
   friend TKernel& CurrentKernel();
+  [[noreturn]] static void SlotTakenTwice(TKernelSlot slot);
 
   struct TSlot {
     void* object = nullptr;

@@ -73,5 +73,21 @@ TEST(KernelContext, APartAskedForAgainWhileTheKernelEndsIsMadeAfreshAndEndedToo)
   EndKernel();
 }
 
+// A part that names the first part's slot by mistake.
+struct TClashingPart {
+  static constexpr TKernelSlot kKernelSlot = TKernelSlot::kRanking;
+};
+
+TEST(KernelContext, TwoKindsOfPartInOneSlotEndTheProgramWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        KernelPart<TFirstPart>();
+        KernelPart<TClashingPart>();
+      },
+      "two kinds of kernel part name slot");
+  EndKernel();
+}
+
 }  // namespace
 }  // namespace lumov
