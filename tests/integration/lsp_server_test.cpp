@@ -371,6 +371,9 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   json kernel = client.Request("workspace/symbol", {{"query", "drawpattern"}})["result"];
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
+  json letters = client.Request("workspace/symbol", {{"query", "drwpat"}})["result"];
+  ASSERT_FALSE(letters.empty());
+  EXPECT_EQ(letters[0]["name"], "drawPattern");
 
   // A folder that holds projects: their classes too, none open.
   TLspClient above;
