@@ -356,6 +356,18 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   params["context"]["includeDeclaration"] = false;
   EXPECT_EQ(client.Request("textDocument/references", params)["result"].size(), 1u);
 
+  // A class: where the classes and the pages name it.
+  std::string directorText = ReadFile(dir + "/Director.lumov");
+  auto [newLine, newColumn] = Find(directorText, "new Faller(");
+  client.Open(dir + "/Director.lumov", directorText);
+  json classParams = At(dir + "/Director.lumov", newLine, newColumn + 5);
+  classParams["context"] = {{"includeDeclaration", true}};
+  std::set<std::string> classFiles;
+  json classRefs = client.Request("textDocument/references", classParams);
+  for (const json& r : classRefs["result"]) classFiles.insert(r["uri"]);
+  EXPECT_TRUE(classFiles.count(FileUri(dir + "/Director.lumov"))) << classRefs.dump();
+  EXPECT_TRUE(classFiles.count(FileUri(dir + "/game.cmml")));
+
   json symbols =
       client.Request("textDocument/documentSymbol",
                      {{"textDocument", {{"uri", FileUri(dir + "/Ship.lumov")}}}})["result"];
@@ -371,14 +383,18 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   json kernel = client.Request("workspace/symbol", {{"query", "drawpattern"}})["result"];
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
+  json letters = client.Request("workspace/symbol", {{"query", "drwpat"}})["result"];
+  ASSERT_FALSE(letters.empty());
+  EXPECT_EQ(letters[0]["name"], "drawPattern");
 
   // A folder that holds projects: their classes too, none open.
+  std::string holder = MakeScratchDir("lsp-nested-projects");
+  std::filesystem::copy(dir, holder + "/game", std::filesystem::copy_options::recursive);
   TLspClient above;
-  above.Initialize(json::object(), json::object(),
-                   FileUri(std::filesystem::path(dir).parent_path().string()));
+  above.Initialize(json::object(), json::object(), FileUri(holder));
   json nested = above.Request("workspace/symbol", {{"query", "touches"}})["result"];
   ASSERT_FALSE(nested.empty());
-  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(dir + "/Ship.lumov"));
+  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(holder + "/game/Ship.lumov"));
   EXPECT_EQ(above.Finish(), 0);
 
   // Inside $ship.touches(x, y, 12): the second parameter.
