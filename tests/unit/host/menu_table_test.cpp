@@ -167,6 +167,11 @@ TEST_F(MenuTableTest, ShortcutTextsAreThoseTheMenusShow) {
   EXPECT_EQ(ShortcutText(FindMenuRow("Find1")->shortcut), "Ctrl+Q");
   EXPECT_EQ(ShortcutText(FindMenuRow("D2")->shortcut), "Ctrl+F10");
   EXPECT_EQ(ShortcutText(FindMenuRow("SoundOpt")->shortcut), "");
+  // The drawing methods say what they mean when the pointer rests on them.
+  for (const char* id : {"Draw_A", "Draw_B", "Draw_C", "saveWnd"}) {
+    ASSERT_NE(FindMenuRow(id)->tip, nullptr) << id;
+    EXPECT_GT(std::string(FindMenuRow(id)->tip).size(), 20u) << id;
+  }
 }
 
 TEST_F(MenuTableTest, WithoutASoundDeviceSoundIsUntickedAndCannotBeChosen) {
