@@ -6,6 +6,7 @@
 
 #include "frontend/class_check.h"
 #include "frontend/method_swap.h"
+#include "host/page_classes.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
 #include "platform/fs/host_fs.h"
@@ -18,26 +19,6 @@
 
 namespace lumov {
 namespace {
-
-// Every class below a list, with its source file.
-class TClassCollector final : public TResourceIterator {
- public:
-  void Visit(TResource* resource) override {
-    if (auto* cls = dynamic_cast<TRTTI*>(resource); cls && !cls->Src().empty()) {
-      classes.push_back(cls);
-    }
-  }
-  std::vector<TRTTI*> classes;
-};
-
-std::vector<TRTTI*> PageClasses() {
-  TClassCollector collector;
-  if (TResource* list = PrjManager().GetClassList()) list->ForEach(collector);
-  if (TResource* root = RootResource()) {
-    if (TResource* own = root->Lookup("usr.classes")) own->ForEach(collector);
-  }
-  return collector.classes;
-}
 
 // The edited classes take their new code in place when every one of them
 // keeps its fields and methods; otherwise the page restarts, and the error
@@ -119,6 +100,10 @@ bool THotReload::Poll() {
       classFile = true;
     }
     otherFile = otherFile || !classFile;
+  }
+  lastFiles_.clear();
+  for (const std::string& hostFile : changed) {
+    lastFiles_.push_back(HostPathText(KernelPathFromHost(hostFile)));
   }
   if (!otherFile && !edited.empty() && SwapInPlace(edited, sources)) {
     lastReloadMs_ =

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumov {
 
@@ -25,11 +26,14 @@ class THotReload {
 
   void SetOn(bool on);
   bool On() const { return on_; }
-  // Between frames: notices edits and reloads. Answers whether the page was
-  // reloaded.
+  // Between frames: notices edits and applies them in place or reloads.
+  // Answers whether the page was reloaded or its classes updated.
   bool Poll();
   // Milliseconds the last reload took (trial compile, load and start).
   double LastReloadMs() const { return lastReloadMs_; }
+  // The files the last reload was for (host paths as reports name them, in
+  // kernel text): the errors they had are fixed.
+  const std::vector<std::string>& LastReloadFiles() const { return lastFiles_; }
 
  private:
   void WatchPage();
@@ -38,6 +42,7 @@ class THotReload {
   std::unique_ptr<TFileWatcher> watcher_;
   std::string watchedPage_;
   double lastReloadMs_ = 0;
+  std::vector<std::string> lastFiles_;
 };
 
 }  // namespace lumov

@@ -142,7 +142,7 @@ bool TDebugPortSession::WaitForConfiguration() {
 void TDebugPortSession::Finish() {
   if (outputHost_ && &KernelHost() == outputHost_.get()) SetKernelHost(previousHost_);
   // The kernel's end may have taken the engine already; none is made anew.
-  if (auto* engine = CurrentKernel().Existing<TSourceDebugger>()) engine->Uninstall();
+  if (auto* engine = kernel_detail::part<TSourceDebugger>) engine->Uninstall();
   channel_.reset();
   if (fd_ >= 0) {
     ::shutdown(fd_, SHUT_RDWR);

@@ -53,7 +53,7 @@ TSourceDebugger::TSourceDebugger() : impl_(std::make_unique<TImpl>()) {}
 
 TSourceDebugger::~TSourceDebugger() {
   // The run state may have gone before this part: it is not made again.
-  if (auto* run = CurrentKernel().Existing<TRunState>()) {
+  if (auto* run = kernel_detail::part<TRunState>) {
     if (run->statementWatch == WatchStatement) run->statementWatch = nullptr;
   }
 }
