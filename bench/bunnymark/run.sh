@@ -63,17 +63,18 @@ timed() {
   echo "$(echo "$end - $start" | bc -l) $(grep "^frames" "$log" | tail -1 | awk '{ print $4 }')"
 }
 
-# uncapped VARIANT N: complete pictures per second once every bunny is
-# there.
+# uncapped VARIANT N [FRAMES]: complete pictures per second once every
+# bunny is there, over FRAMES frames (default 240; a fast scene needs more to
+# stand out of the start-up's own spread).
 uncapped() {
-  local file spawn t0 d0 t1 d1
+  local file spawn t0 d0 t1 d1 frames=${3:-240}
   file=$(page "$1" "$2")
   spawn=$(($2 / 1500 + 30))
   read -r t0 d0 < <(timed "$file" "$spawn")
-  read -r t1 d1 < <(timed "$file" $((spawn + 240)))
+  read -r t1 d1 < <(timed "$file" $((spawn + frames)))
   echo "(${d1:-0} - ${d0:-0}) / ($t1 - $t0)" | bc -l
   # and the share of the played frames that completed a picture
-  echo "(${d1:-0} - ${d0:-0}) / 240" | bc -l
+  echo "(${d1:-0} - ${d0:-0}) / $frames" | bc -l
 }
 
 # fits VARIANT N: 1 when N plays at 60 complete pictures a second or more
@@ -134,8 +135,8 @@ done
 
 # The scenes of one kind of drawing each: 2 000 turned and scaled bunnies,
 # and 100 lines of text.
-printf "  turned N=  2000  uncapped %7.1f fps\n" "$(uncapped TurnedSpawner 2000 | head -1)"
-printf "  text   lines=100 uncapped %7.1f fps\n" "$(uncapped TextLines 100 | head -1)"
+printf "  turned N=  2000  uncapped %7.1f fps\n" "$(uncapped TurnedSpawner 2000 1200 | head -1)"
+printf "  text   lines=100 uncapped %7.1f fps\n" "$(uncapped TextLines 100 4800 | head -1)"
 
 # The peers, when they are there.
 if command -v cc >/dev/null && pkg-config --exists sdl2 &&
