@@ -10,8 +10,6 @@
 namespace lumov {
 namespace {
 
-void (*boxShower)(std::string_view text) = nullptr;
-void (*warningShower)(std::string_view text) = nullptr;
 bool verboseConsole = false;
 
 void WriteUtf8Line(FILE* out, std::string_view text) {
@@ -36,21 +34,11 @@ void TPlayerHost::ScriptPrint(std::string_view text) {
 void TPlayerHost::Warning(std::string_view text) {
   WriteLogLine(text);
   WriteUtf8Line(stderr, text);
-  if (warningShower) warningShower(text);
 }
 
 void TPlayerHost::MessageBox(std::string_view text) {
   WriteLogLine(std::string(kMessageBoxMark) + std::string(text));
   WriteUtf8Line(stderr, text);
-  if (boxShower) boxShower(text);
-}
-
-void SetMessageBoxShower(void (*showBox)(std::string_view text)) {
-  boxShower = showBox;
-}
-
-void SetWarningShower(void (*showWarning)(std::string_view text)) {
-  warningShower = showWarning;
 }
 
 TPlayerHost& PlayerHost() {
@@ -58,10 +46,7 @@ TPlayerHost& PlayerHost() {
   return host;
 }
 
-void InstallConsoleOutput(void (*showBox)(std::string_view text),
-                          void (*showWarning)(std::string_view text)) {
-  boxShower = showBox;
-  warningShower = showWarning;
+void InstallConsoleOutput() {
   SetKernelHost(&PlayerHost());
 }
 

@@ -266,16 +266,6 @@ void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
 
-// Reports no script waits on go to the error panel (the console has written
-// them to standard error and the log); the game keeps running.
-void BoxOnWindow(std::string_view text) {
-  if (runUi) runUi->ReportError(text);
-}
-
-void WarningOnWindow(std::string_view text) {
-  if (runUi) runUi->ReportWarning(text);
-}
-
 // The player's host while a run goes on: the console is the host's installed
 // before (the player's output, or a test's); besides, the sequencer keeps
 // playing through long work, the window stays responsive while booting, and
@@ -289,8 +279,17 @@ class TRunHost final : public TKernelHost {
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
-  void Warning(std::string_view text) override { console_.Warning(text); }
-  void MessageBox(std::string_view text) override { console_.MessageBox(text); }
+  // With a window, reports no script waits on go to the error panel too (the
+  // console has written them to standard error and the log), and warnings to
+  // the status bar; the game keeps running.
+  void Warning(std::string_view text) override {
+    console_.Warning(text);
+    if (onWindow && runUi) runUi->ReportWarning(text);
+  }
+  void MessageBox(std::string_view text) override {
+    console_.MessageBox(text);
+    if (onWindow && runUi) runUi->ReportError(text);
+  }
 
   void TickSequencer() override { TickKernelSequencer(); }
   void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
@@ -335,6 +334,10 @@ class TRunHost final : public TKernelHost {
   TDisplay& display_;
   TMainWindow& window_;
   bool toolWindows_;
+
+ public:
+  // Message boxes and warnings show on the window too.
+  bool onWindow = false;
 };
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -454,15 +457,13 @@ class TRunWiring {
   }
   // With a window, message boxes show on it and ranking opens the browser;
   // the log takes the boxes again after.
-  static TUndo SetWindowServicesFor(bool onWindow) {
+  TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
-    SetMessageBoxShower(BoxOnWindow);
-    SetWarningShower(WarningOnWindow);
+    host_.onWindow = true;
     InstallBrowserOpening();
-    return TUndo([] {
+    return TUndo([this] {
       UninstallBrowserOpening();
-      SetMessageBoxShower(nullptr);
-      SetWarningShower(nullptr);
+      host_.onWindow = false;
     });
   }
   // With the tool windows the run's host keeps the window alive in the

@@ -243,3 +243,66 @@ TEST(WindowFit, TheStatusBarShowsItsPanels) {
 
 }  // namespace
 }  // namespace lumov::testing
+
+namespace lumov::testing {
+namespace {
+
+// A game whose character fails in every frame until its class is fixed.
+void WriteFailingGame(const std::string& dir, bool fixed) {
+  WriteFile(dir + "/Ship.lumov", std::string("extends Char;\n"
+                                             "function onGenerate() {\n"
+                                             "  $screenWidth = 320;\n"
+                                             "  $screenHeight = 240;\n"
+                                             "  window = new Window();\n"
+                                             "  window.setSize(320, 240, 0);\n"
+                                             "  window.setPos(40, 40);\n"
+                                             "}\n"
+                                             "function action() {\n") +
+                                     (fixed ? "  x = 1;\n" : "  x = 1 / 0;\n") + "}\n");
+  WriteFile(dir + "/main.cmml",
+            "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Ship\" src=\"Ship.lumov\"/>\n </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n<generator className=\"Ship\" name=\"$ship\"/>\n"
+            " </resourcelist>\n</resourcelist>\n");
+}
+
+// The error panel docks below the game (the window grows by it, the game
+// keeps its place) and, once --watch has reloaded the fixed class, leaves.
+TEST(WindowFit, TheErrorPanelDocksBelowTheGameAndLeavesWhenTheClassIsFixed) {
+  if (std::string why = WhyNoWindowTests(); !why.empty()) GTEST_SKIP() << why;
+  TDisplayTurn turn;
+  std::string dir = MakeScratchDir("window-error-panel");
+  WriteFailingGame(dir, false);
+  std::string log = dir + "/log.txt";
+  TPlayerProcess player({"--home", LUMOV_BUILD_DIR, "--watch", "--log", log, dir + "/main.cmml"});
+  std::string id = FindWindow(player.Pid());
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitForText(log, "/Ship.lumov:10:")) << ReadFile(log);
+  // Taller than the game and its two bars by the panel, which says which
+  // process the error ended.
+  TWindowPlace at;
+  auto docked = WaitForWindow(dir + "/docked", id, [&](const TSurface& s, const TWindowPlace&) {
+    at = PlaceOf(id);
+    return s.Height() > 240 + 100;
+  });
+  ASSERT_TRUE(docked);
+  const int withPanel = docked->Height();
+  // The rows below the game are the panel's: opaque, light, with text.
+  int dark = 0;
+  for (int y = withPanel - 100; y < withPanel - 30; ++y) {
+    for (int x = 0; x < 300; ++x) dark += Dark(docked->GetPixel(x, y)) ? 1 : 0;
+  }
+  EXPECT_GT(dark, 50);
+  // Fixed: the reload takes the error away, and the window its room.
+  WriteFailingGame(dir, true);
+  ASSERT_TRUE(WaitForText(log, "Reloaded in")) << ReadFile(log);
+  auto gone = WaitForWindow(dir + "/gone", id, [&](const TSurface& s, const TWindowPlace&) {
+    return s.Height() < withPanel - 50;
+  });
+  ASSERT_TRUE(gone);
+  EXPECT_LT(gone->Height(), withPanel - 50);
+  EXPECT_TRUE(player.Running());
+}
+
+}  // namespace
+}  // namespace lumov::testing

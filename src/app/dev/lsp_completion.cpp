@@ -4,6 +4,7 @@
 // classes; elsewhere the keywords, the classes of the project and of the
 // kernel library, the members of the current class and its ancestors, the
 // method's parameters and locals, and the globals of the pages.
+#include <cstdio>
 #include <set>
 
 #include "app/dev/lsp_resolve.h"
@@ -80,7 +81,11 @@ class TItems {
   void Add(std::string label, int kind, std::string detail, const std::vector<std::string>& doc,
            std::string insert = {}) {
     if (!seen_.insert(AsciiLower(label)).second) return;
-    TJson item = {{"label", label}, {"kind", kind}};
+    // Items keep the order they are added in: the nearest first (locals,
+    // the class's own members, then inherited ones, classes, globals).
+    char order[16];
+    std::snprintf(order, sizeof order, "%05zu", items_.size());
+    TJson item = {{"label", label}, {"kind", kind}, {"sortText", order}};
     if (!detail.empty()) item["detail"] = detail;
     if (!doc.empty()) {
       std::string text;

@@ -339,7 +339,8 @@ struct TPass {
     if (TfObject* o = ObjectOf(target)) {
       int32_t index = o->Class()->LookupField(symbol, cache);
       if (index >= 0) return &o->Field(static_cast<uint32_t>(index));
-      Report(CatalogueText("Variable") + SymbolName(symbol) + CatalogueText(" is not defined."));
+      Report(CatalogueText("Variable") + SymbolName(symbol) + CatalogueText(" is not defined.") +
+             FieldNameHint(o->Class(), SymbolName(symbol)));
       cache = 0;
       return nullptr;
     }
