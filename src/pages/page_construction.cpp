@@ -12,6 +12,7 @@
 #include "resources/files/file_fingerprint.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
@@ -79,7 +80,10 @@ void RunConstruction(TRTTI& cls) {
     if (o->refcount >= 0) DestroyInstance(o);
   });
   TProcess* p = CreateProcess(o, nullptr);
-  RunToEnd(p);
+  {
+    TGenerationBound bound;
+    RunToEnd(p);
+  }
   Destroy(p);
 }
 
@@ -88,6 +92,7 @@ void Generate(TValue*, int32_t, int32_t) {
 }
 
 int EvaluateForGenerators(std::string_view source) {
+  TGenerationBound bound;
   return Evaluate(source, true);
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
+#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/string_object.h"
 #include "runtime/vm/symbols.h"
 
@@ -1317,7 +1318,14 @@ void Run(TProcess* p, int32_t budget) {
 
 void RunToEnd(TProcess* p, int32_t slice) {
   TScopedValue keepPreempted(RunState().preempted, RunState().preempted);
-  while (p->frame && !p->halted) Run(p, slice);
+  const int32_t limit = RunState().runToEndSliceLimit;
+  for (int32_t slices = 0; p->frame && !p->halted; ++slices) {
+    if (limit > 0 && slices >= limit) {
+      EndWithError(p, GenerationCutText(static_cast<int64_t>(limit) * slice));
+      return;
+    }
+    Run(p, slice);
+  }
 }
 
 }  // namespace lumov

@@ -112,6 +112,10 @@ struct TRunState {
   bool preempted = false;
   std::string preemptedClassName;
   bool reportPreemption = true;
+  // While positive, RunToEnd gives a process at most this many slices and
+  // then ends it with an error at its place: the page's generation sets it,
+  // so an endless loop there is cut as a loop in action() is (0: no bound).
+  int32_t runToEndSliceLimit = 0;
   // Run the prepared form of code blocks (superinstructions); off, every
   // instruction is dispatched on its own opcode word. The two give the same
   // results and the same instruction counts.
