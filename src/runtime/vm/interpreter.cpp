@@ -10,6 +10,7 @@
 #include "runtime/vm/arithmetic.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/kernel_text.h"
@@ -20,7 +21,6 @@
 #include "runtime/vm/process.h"
 #include "runtime/vm/runtime_error.h"
 #include "runtime/vm/script_class.h"
-#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/string_object.h"
 #include "runtime/vm/symbols.h"
 
