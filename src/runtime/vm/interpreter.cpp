@@ -1259,6 +1259,13 @@ void EndWithError(TProcess* p, const std::string& message) {
   Kill(p);
 }
 
+// Room for the report of a failed allocation (StackTrace, the source line,
+// the console's lines); none when even that cannot be had.
+void TakeReportReserve() {
+  constexpr size_t kReserve = 4 << 20;
+  RunState().reportReserve.reset(new (std::nothrow) char[kReserve]);
+}
+
 // Runs nest (natives run processes, destructors and snippets run in their
 // own); a bound keeps a script that nests without end from exhausting the
 // host's stack.
@@ -1272,6 +1279,7 @@ bool NestedRunAllowed() {
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
+  if (!RunState().reportReserve) TakeReportReserve();
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
   if (RunState().nestedRuns >= kMaxNestedRuns)
     RaiseRuntimeError(CatalogueText("Too many nested runs."));
@@ -1307,7 +1315,9 @@ void Run(TProcess* p, int32_t budget) {
   } catch (const ERuntimeError& e) {
     EndWithError(p, e.Message());
   } catch (const std::bad_alloc&) {
+    RunState().reportReserve.reset();
     EndWithError(p, "Out of memory");
+    TakeReportReserve();
   } catch (const std::exception& e) {
     EndWithError(p, e.what());
   }
