@@ -21,14 +21,15 @@ TEST(OutOfMemoryCli, AScriptThatAllocatesForEverIsReportedAtItsPlace) {
   GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
 #endif
   const std::string dir = MakeScratchDir("out-of-memory");
-  WriteFile(dir + "/Hog.lumov",
-            "extends Object;\n"
-            "a = new Array();\n"
-            "while (1) {\n"
-            "  b = new Array();\n"
-            "  b.add(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\");\n"
-            "  a.add(b);\n"
-            "}\n");
+  WriteFile(
+      dir + "/Hog.lumov",
+      "extends Object;\n"
+      "a = new Array();\n"
+      "while (1) {\n"
+      "  b = new Array();\n"
+      "  b.add(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\");\n"
+      "  a.add(b);\n"
+      "}\n");
   auto r = RunCommand("/usr/bin/prlimit", {"--as=3000000000", LUMOV_DEV_BIN, "run", "--home",
                                            LUMOV_BUILD_DIR, dir + "/Hog.lumov"});
   // A run-time error ends lumov-dev run with 2; a signal would be 128 + N.
