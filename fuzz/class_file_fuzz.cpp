@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a compiled class file (with the right version and
-// source stamp written over the first eight bytes, so inputs get past the
-// header): a damaged file in Temp must be refused, never trusted. What loads
+// source stamp written over the first eight bytes and this compiler's trailer
+// put after them, so inputs get past the header and the trailer): a damaged
+// file in Temp must be refused, never trusted. What loads
 // is run for a few slices, so loaded code that passes the checks must also
 // run safely.
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <string>
 
 #include "frontend/class_file.h"
+#include "frontend/class_file_trailer.h"
 #include "frontend/compile_driver.h"
+#include "frontend/compiler_fingerprint.h"
 #include "fuzz_support.h"
 #include "host/boot.h"
 #include "platform/fs/host_fs.h"
@@ -69,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t stamp = lumov::FileAge(s.source);
   std::memcpy(bytes.data(), &version, 4);
   std::memcpy(bytes.data() + 4, &stamp, 4);
+  lumov::AppendClassFileTrailer(bytes, {s.source, std::string(lumov::CompilerFingerprint())});
   lumov::WriteFileBytes(s.classFile, bytes);
   auto cls = std::make_unique<lumov::TRTTI>("Fuzzed");
   cls->SetSrc(s.source);

@@ -1,5 +1,5 @@
 // The page around the web player: the click that starts it (browsers start
-// audio only after a gesture), the game's files, their persistence between
+// audio only after a gesture), the error panel below the game (dismissible), the game's files, their persistence between
 // visits, the scaled canvas, and URL parameters for reproducible runs:
 //   ?virtual-clock       frames advance by exactly one period per step
 //   &frames=N            stop after N frame periods
@@ -16,9 +16,19 @@
   let snapshot = new Map();
   let persistReady = false;
 
+  const errors = document.getElementById("errors");
   function say(text) {
     status.textContent += text + "\n";
+    errors.classList.add("shown");
+    fit();
   }
+  // Dismissed, the panel leaves with what it said and gives the game its room.
+  document.getElementById("dismiss").addEventListener("click", () => {
+    status.textContent = "";
+    errors.classList.remove("shown");
+    fit();
+    canvas.focus();
+  });
 
   function walk(FS, dir, visit) {
     let names;
@@ -136,7 +146,9 @@
   // The canvas keeps its pixel size and is scaled to fit the page, centred.
   function fit() {
     if (!canvas.width || !canvas.height) return;
-    const scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
+    // The error panel, when shown, lies below the game and takes its height.
+    const room = innerHeight - (errors.classList.contains("shown") ? errors.offsetHeight : 0);
+    const scale = Math.min(innerWidth / canvas.width, Math.max(room, 1) / canvas.height);
     const w = Math.floor(canvas.width * scale) + "px";
     const h = Math.floor(canvas.height * scale) + "px";
     if (canvas.style.width !== w) canvas.style.width = w;

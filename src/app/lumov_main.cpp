@@ -98,6 +98,7 @@ int Main(int argc, char** argv) {
   run.watch = options->watch;
   run.design = options->design;
   run.scale = options->scale;
+  run.scaleGiven = options->scaleGiven;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
   lumov::SetNewProjectFiles([](const std::string& title) {

@@ -84,7 +84,12 @@ int CompileClassWithoutCache(TRTTI& cls, const std::string& source, bool report)
 static int CompileWithCache(TRTTI& cls, const std::string& source, bool report, bool useCache) {
   const std::string& path = cls.Src();
   std::string classFile;
-  if (!path.empty()) ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+  if (!path.empty()) {
+    // The source as this host names it; the original texts keep the path
+    // relative to the resource base, in the kernel's form.
+    ConsolePrint("Compiling " +
+                 (ReadableTexts() ? HostPathText(path) : MakeRelative(path, ResourceBaseDir())));
+  }
   if (!path.empty() && useCache) {
     std::optional<std::string> bytes;
     classFile = ClassFileName(cls, &bytes);

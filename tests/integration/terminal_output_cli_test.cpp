@@ -139,7 +139,7 @@ TEST(TerminalOutput, AWindowKeepsShowingAGameThatDidNotStart) {
                                        "20", "--screenshot", shot, dir});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(dir + "/Hello.lumov:8:3: Syntax Error"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(dir + "/Hello.lumov:8:3: Syntax error"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(shot));
 }
 
