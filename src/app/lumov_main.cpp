@@ -8,6 +8,7 @@
 
 #include "app/dev/new_project_files.h"
 #include "app/game_argument.h"
+#include "app/out_of_memory_exit.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
 #include "host/input_script.h"
@@ -29,7 +30,26 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
+// A failed allocation that nothing below answered ends the program with a
+// clear message and exit code 1.
 int main(int argc, char** argv) {
+  lumov::InstallOutOfMemoryTerminate([] { lumov::TerminateOnOutOfMemory("lumov"); });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return lumov::OutOfMemoryExit("lumov");
+  }
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
   std::string error;
   auto options = lumov::ParsePlayerOptions(argc, argv, error);
   if (!options) {
@@ -90,3 +110,5 @@ int main(int argc, char** argv) {
   lumov::CloseLogOutput();
   return status;
 }
+
+}  // namespace
