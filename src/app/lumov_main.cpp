@@ -12,6 +12,7 @@
 #endif
 #include "app/dev/new_project_files.h"
 #include "app/game_argument.h"
+#include "app/out_of_memory_exit.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
 #include "host/input_script.h"
@@ -33,7 +34,26 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
+// A failed allocation that nothing below answered ends the program with a
+// clear message and exit code 1.
 int main(int argc, char** argv) {
+  lumov::InstallOutOfMemoryTerminate([] { lumov::TerminateOnOutOfMemory("lumov"); });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return lumov::OutOfMemoryExit("lumov");
+  }
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
   std::string error;
   auto options = lumov::ParsePlayerOptions(argc, argv, error);
   if (!options) {
@@ -113,3 +133,5 @@ int main(int argc, char** argv) {
   lumov::CloseLogOutput();
   return status;
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/player_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -138,8 +139,9 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
     } else if (std::strcmp(arg, "--scale") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 1 || n > 8) {
+      if (value.empty() || *end != '\0' || n < 1 || n > 8 || errno == ERANGE) {
         error = "--scale needs a whole number from 1 to 8, not '" + value + "'";
         return std::nullopt;
       }
@@ -148,8 +150,10 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 0) {
+      // A number too large for the count is refused, not taken as the largest.
+      if (value.empty() || *end != '\0' || n < 0 || errno == ERANGE) {
         error = "--frames needs a non-negative number, not '" + value + "'";
         return std::nullopt;
       }
