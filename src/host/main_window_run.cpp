@@ -32,6 +32,7 @@
 #include "host/ui/kernel_window.h"
 #include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
+#include "host/ui/source_view.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "host/window_state.h"
@@ -177,7 +178,9 @@ class TPlayerEvents final : public TDisplayEventHandler {
     // What the menus and tool windows take (a click on a menu, typing into
     // a box, a shortcut) does not reach the game; a release still ends what
     // a press began in the game.
-    if (run_.ui && run_.ui->Feed(e) && e.kind != K::kMouseUp) return;
+    bool taken = run_.ui && run_.ui->Feed(e);
+    if (e.kind == K::kMouseMove || e.kind == K::kMouseDown) window_.HoldPointer(taken);
+    if (taken && e.kind != K::kMouseUp) return;
     // The page editor sees the mouse first (it selects and drags), then the
     // window handles the event as for any page.
     TDesignSession* design = DesignSession();
@@ -249,6 +252,16 @@ class TPlayerEvents final : public TDisplayEventHandler {
   TPlayerUiHost& menuHost_;
 };
 
+// A stop at a source line shows the debugger window and waits in the same
+// loop of window messages as the break loop: both are the run's kernel host.
+void ShowDebuggerWindowOfRun() {
+  KernelHost().ShowDebuggerWindow();
+}
+bool HandleOneMessageOfRun() {
+  return KernelHost().HandleOneMessage();
+}
+TWindowDebugFrontEnd windowDebugFrontEnd(ShowDebuggerWindowOfRun, HandleOneMessageOfRun);
+
 // The player's host while a run goes on: the console is the host's installed
 // before (the player's output, or a test's); besides, the sequencer keeps
 // playing through long work, the window stays responsive while booting, and
@@ -299,8 +312,15 @@ class TRunHost final : public TKernelHost {
   void ScreenFollowsWindow(bool follow) override { run_.window.SetSizeFollowsWindow(follow); }
   // Scripts read keys through the display's latched poll: a key tapped
   // between two frames is held for one.
+  // What the menus and tool windows hold does not reach the game: the mouse
+  // buttons while the pointer is over them, the keys while a text field
+  // takes them (the poll still takes the key's latch).
   int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
-    return run_.display.KeyHold(virtualKey, everyPoll);
+    int32_t hold = run_.display.KeyHold(virtualKey, everyPoll);
+    if (hold == 0 || !run_.ui) return hold;
+    bool mouseButton =
+        virtualKey == kVkLButton || virtualKey == kVkRButton || virtualKey == kVkMButton;
+    return (mouseButton ? run_.ui->PointerTaken() : run_.ui->KeyboardTaken()) ? 0 : hold;
   }
   void NewKeyFrame() override { run_.display.NewKeyFrame(); }
 
@@ -433,7 +453,7 @@ class TRunWiring {
         host_(run, ui != nullptr && !run.display.Headless()),
         hostInstalled_(host_),
         windowServices_(SetWindowServicesFor(ui != nullptr && !run.display.Headless())),
-        debugger_(InstallDebuggerFor(loop)),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
         toolWindows_(InstallToolWindowsFor(run, ui)) {
     KeyInput().applicationActive = run.display.Active();
   }
@@ -458,9 +478,16 @@ class TRunWiring {
   }
   // With the tool windows the run's host keeps the window alive in the
   // break loop.
-  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
+  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
     InstallDebugger(&loop);
-    return TUndo([] { UninstallDebugger(); });
+    // The source debugger stops in the window unless an editor drives it
+    // through the debug port.
+    bool sourceInWindow = withWindows && !SourceDebugger().Installed();
+    if (sourceInWindow) SourceDebugger().Install(&windowDebugFrontEnd);
+    return TUndo([sourceInWindow] {
+      if (sourceInWindow) SourceDebugger().Uninstall();
+      UninstallDebugger();
+    });
   }
   // The menus, dialogs and tool windows take their place on the window.
   static TUndo InstallToolWindowsFor(TRunParts& run, TPlayerUi* ui) {
