@@ -253,14 +253,14 @@ class TPlayerEvents final : public TDisplayEventHandler {
 };
 
 // A stop at a source line shows the debugger window and waits in the same
-// loop of window messages as the break loop, through the run's host.
-void ShowDebuggerThroughHost() {
+// loop of window messages as the break loop: both are the run's kernel host.
+void ShowDebuggerWindowOfRun() {
   KernelHost().ShowDebuggerWindow();
 }
-bool HandleMessageThroughHost() {
-  return KernelHost().DebuggerCanWait() && KernelHost().HandleOneMessage();
+bool HandleOneMessageOfRun() {
+  return KernelHost().HandleOneMessage();
 }
-TWindowDebugFrontEnd windowDebugFrontEnd(ShowDebuggerThroughHost, HandleMessageThroughHost);
+TWindowDebugFrontEnd windowDebugFrontEnd(ShowDebuggerWindowOfRun, HandleOneMessageOfRun);
 
 // The player's host while a run goes on: the console is the host's installed
 // before (the player's output, or a test's); besides, the sequencer keeps
