@@ -9,6 +9,7 @@
 #include "graphics/frame_draw_list.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
+#include "host/kernel_links.h"
 #include "host/native_registration.h"
 #include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
@@ -110,7 +111,7 @@ void InstallKernelHooks() {
   RegisterClassResourceKind();
   InstallClassCompiler();
   InstallErrorReports();
-  InstallSnippetHooks();
+  InstallKernelLinks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();

@@ -31,7 +31,7 @@ class ProjectPageTest : public ::testing::Test {
     pageConsole = &console;
     SetMessageHandler([](std::string_view t) { pageShown->emplace_back(t); });
     UseTestHost().onLine = [](std::string_view t) { pageConsole->emplace_back(t); };
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     RegisterClassResourceKind();
     SetClassCompiler([](TRTTI& cls, const std::string&, bool) {
       cls.compiled = true;

@@ -85,7 +85,7 @@ class KernelLibraryTest : public BootedKernelTest {
     SetBrowserOpener(nullptr);
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     ResetTestHost();
     SetMessageHandler(nullptr);
     kernelOutput = nullptr;

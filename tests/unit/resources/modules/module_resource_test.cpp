@@ -69,7 +69,7 @@ class ModuleTest : public BootedKernelTest {
   void TearDown() override {
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     ResetTestHost();
     SetMessageHandler(nullptr);
     shownLines = nullptr;

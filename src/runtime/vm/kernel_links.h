@@ -1,0 +1,40 @@
+// The kernel's one way from its lower layers up to the layers built above
+// them, inside the kernel: the resource tree asking for a class by its short
+// name, running a source snippet, marking a value's object. The layers above
+// implement it once (the boot installs it, SetKernelLinks); a test that
+// watches one of these calls installs its own. Every member's default is what
+// the lower layer does alone: no alias is found, no snippet runs and the
+// runtime's collector marks.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/vm/value.h"
+
+namespace lumov {
+
+class TResource;
+
+class TKernelLinks {
+ public:
+  virtual ~TKernelLinks() = default;
+
+  // ---- The resource tree ----
+  // The class resource of a short class name, or nullptr.
+  virtual TResource* AliasLookup(std::string_view) { return nullptr; }
+  // Whether source snippets can run (else a global's initial text is not
+  // evaluated, a resource's script object is not made, no onDestroy runs).
+  virtual bool RunsSnippets() const { return false; }
+  // Compiles and runs a source snippet; raises on failure.
+  virtual void RunSnippet(std::string_view) {}
+  // Marks the object the value holds, if any, for the current collection.
+  virtual void MarkValue(const TValue& value);
+};
+
+// The installed links, or the defaults.
+TKernelLinks& KernelLinks();
+// Installs the links (not owned; they must outlive their use); nullptr
+// installs the defaults again.
+void SetKernelLinks(TKernelLinks* links);
+
+}  // namespace lumov

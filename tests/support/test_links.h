@@ -1,0 +1,44 @@
+// Kernel links for tests: each call up from the resource tree goes to the
+// function a test sets, and what is left unset does what the default links
+// do (no alias, no snippet, the runtime's collector marks).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "runtime/vm/kernel_links.h"
+
+namespace lumov {
+
+class TTestLinks final : public TKernelLinks {
+ public:
+  std::function<TResource*(std::string_view)> onAlias;
+  std::function<void(std::string_view)> onSnippet;
+  std::function<void(const TValue&)> onMark;
+
+  TResource* AliasLookup(std::string_view name) override {
+    return onAlias ? onAlias(name) : nullptr;
+  }
+  bool RunsSnippets() const override { return static_cast<bool>(onSnippet); }
+  void RunSnippet(std::string_view snippet) override {
+    if (onSnippet) onSnippet(snippet);
+  }
+  void MarkValue(const TValue& value) override {
+    if (onMark) {
+      onMark(value);
+    } else {
+      TKernelLinks::MarkValue(value);
+    }
+  }
+};
+
+// The test links a test sets up afresh, installed by UseTestLinks until
+// SetKernelLinks(nullptr) puts back the defaults.
+inline TTestLinks& UseTestLinks() {
+  static TTestLinks links;
+  links = TTestLinks();
+  SetKernelLinks(&links);
+  return links;
+}
+
+}  // namespace lumov
