@@ -293,6 +293,25 @@ TEST(WindowFit, TheErrorPanelDocksBelowTheGameAndLeavesWhenTheClassIsFixed) {
     for (int x = 0; x < 300; ++x) dark += Dark(docked->GetPixel(x, y)) ? 1 : 0;
   }
   EXPECT_GT(dark, 50);
+  // Its bar, below the menu bar and the game's 240 rows: "Errors 1", Clear,
+  // Restart page, Hide. Restart page starts the page anew (it is loaded a
+  // second time).
+  std::vector<std::pair<int, int>> rows = TextRuns(*docked, 0, 300, 265, withPanel - 24, false);
+  ASSERT_FALSE(rows.empty());
+  std::vector<std::pair<int, int>> buttons =
+      TextRuns(*docked, 0, 400, rows[0].first, rows[0].second + 1, true);
+  ASSERT_GE(buttons.size(), 4u);
+  at = PlaceOf(id);
+  Xdotool("mousemove " + std::to_string(at.left + (buttons[2].first + buttons[2].second) / 2) +
+          " " + std::to_string(at.top + (rows[0].first + rows[0].second) / 2) + " click 1");
+  std::string pageLine = "Loading Page " + dir + "/main.cmml";
+  for (int i = 0; i < 100; ++i) {
+    std::string text = ReadFile(log);
+    if (text.find(pageLine) != text.rfind(pageLine)) break;
+    WaitMs(100);
+  }
+  std::string text = ReadFile(log);
+  EXPECT_NE(text.find(pageLine), text.rfind(pageLine)) << "the page did not start anew\n" << text;
   // Fixed: the reload takes the error away, and the window its room.
   WriteFailingGame(dir, true);
   ASSERT_TRUE(WaitForText(log, "Reloaded in")) << ReadFile(log);
