@@ -259,6 +259,8 @@ void WriteFailingGame(const std::string& dir, bool fixed) {
                                              "}\n"
                                              "function action() {\n") +
                                      (fixed ? "  x = 1;\n" : "  x = 1 / 0;\n") + "}\n");
+  // The page is written once: the fix is an edit of the class alone.
+  if (fixed) return;
   WriteFile(dir + "/main.cmml",
             "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
             "  <class name=\"Ship\" src=\"Ship.lumov\"/>\n </resourcelist>\n"
