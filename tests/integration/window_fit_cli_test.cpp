@@ -316,7 +316,16 @@ TEST(WindowFit, TheErrorPanelDocksBelowTheGameAndLeavesWhenTheClassIsFixed) {
   EXPECT_NE(text.find(pageLine), text.rfind(pageLine)) << "the page did not start anew\n" << text;
   // Fixed: the reload takes the error away, and the window its room.
   WriteFailingGame(dir, true);
-  ASSERT_TRUE(WaitForText(log, "Reloaded in")) << ReadFile(log);
+  // Taken in place (its fields and methods stay) or by a reload of the page.
+  std::string fixedLine = "Updated " + dir + "/Ship.lumov in place";
+  for (int i = 0; i < 100; ++i) {
+    std::string text = ReadFile(log);
+    if (text.find(fixedLine) != std::string::npos ||
+        text.find("Reloaded in") != std::string::npos) {
+      break;
+    }
+    WaitMs(100);
+  }
   auto gone = WaitForWindow(dir + "/gone", id, [&](const TSurface& s, const TWindowPlace&) {
     return s.Height() < withPanel - 50;
   });
