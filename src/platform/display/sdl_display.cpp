@@ -290,6 +290,7 @@ class TSdlDisplay final : public TDisplay {
       if (!Translate(e, event)) continue;
       Track(event);
       handler.OnDisplayEvent(event);
+      if (event.kind == TDisplayEventKind::kActivate) DispatchHeldKeys(handler);
     }
     DispatchInjected(handler);
   }
@@ -481,6 +482,25 @@ class TSdlDisplay final : public TDisplay {
     event.inWindow = true;
     event.windowX = windowX;
     event.windowY = windowY;
+  }
+
+  // The keys held as the window becomes active again, read from the
+  // platform's key state: the keys were let go of when it lost the focus
+  // (releases in another window are never reported), and a key held all
+  // along is held, not up, once the window is back.
+  void DispatchHeldKeys(TDisplayEventHandler& handler) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    if (!state) return;
+    for (int scancode = 0; scancode < count; ++scancode) {
+      if (!state[scancode]) continue;
+      TDisplayEvent event;
+      event.kind = TDisplayEventKind::kKeyDown;
+      event.key = VirtualKeyFromScancode(scancode);
+      if (event.key == 0) continue;
+      Track(event);
+      handler.OnDisplayEvent(event);
+    }
   }
 
   bool Translate(const SDL_Event& e, TDisplayEvent& event) {
