@@ -315,15 +315,23 @@ void TDisplay::Track(TDisplayEvent& event) {
       break;
     case TDisplayEventKind::kKeyDown:
       setKey(event.key, true);
+      if (event.key > 0 && event.key < 256) keyboard_[static_cast<size_t>(event.key)] = true;
       break;
     case TDisplayEventKind::kKeyUp:
       setKey(event.key, false);
+      if (event.key > 0 && event.key < 256) keyboard_[static_cast<size_t>(event.key)] = false;
       break;
     case TDisplayEventKind::kActivate:
       active_ = true;
+      // A key held across the focus change is held again.
+      for (int32_t k = 1; k < 256; ++k) {
+        if (keyboard_[static_cast<size_t>(k)]) keys_[static_cast<size_t>(k)] = true;
+      }
       break;
     case TDisplayEventKind::kDeactivate:
-      // Keys released while another window has the focus are never reported.
+      // Keys released while another window has the focus are never reported:
+      // while inactive nothing is held. The keyboard's own state is kept and
+      // held again on activation (a window reads the platform's keys then).
       active_ = false;
       keys_.fill(false);
       pressedSincePoll_.fill(false);

@@ -286,6 +286,10 @@ class TDisplay {
   bool active_ = true;
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
+  // The keys of the keyboard as their last events left them, kept while the
+  // window is inactive (when keys_ lets go of them) and taken back into
+  // keys_ when it is active again.
+  std::array<bool, 256> keyboard_{};
   std::array<bool, 256> pressedSincePoll_{};
   TKeyHoldCounters holds_;
   // The picture; while a picture given to ShowPicture is held, its pixels

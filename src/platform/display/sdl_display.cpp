@@ -17,6 +17,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -484,20 +485,27 @@ class TSdlDisplay final : public TDisplay {
     event.windowY = windowY;
   }
 
-  // The keys held as the window becomes active again, read from the
-  // platform's key state: the keys were let go of when it lost the focus
-  // (releases in another window are never reported), and a key held all
-  // along is held, not up, once the window is back.
+  // The keys as the window becomes active again, read from the platform's
+  // key state: a key held all along is held, one let go of in another
+  // window (a release never reported) is up.
   void DispatchHeldKeys(TDisplayEventHandler& handler) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     if (!state) return;
+    std::array<bool, 256> mapped{};
+    std::array<bool, 256> held{};
     for (int scancode = 0; scancode < count; ++scancode) {
-      if (!state[scancode]) continue;
+      const int32_t key = VirtualKeyFromScancode(scancode);
+      if (key <= 0 || key >= 256) continue;
+      mapped[static_cast<size_t>(key)] = true;
+      if (state[scancode]) held[static_cast<size_t>(key)] = true;
+    }
+    for (int32_t key = 1; key < 256; ++key) {
+      const size_t k = static_cast<size_t>(key);
+      if (!mapped[k] || held[k] == KeyDown(key)) continue;
       TDisplayEvent event;
-      event.kind = TDisplayEventKind::kKeyDown;
-      event.key = VirtualKeyFromScancode(scancode);
-      if (event.key == 0) continue;
+      event.kind = held[k] ? TDisplayEventKind::kKeyDown : TDisplayEventKind::kKeyUp;
+      event.key = key;
       Track(event);
       handler.OnDisplayEvent(event);
     }
