@@ -4,8 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#if LUMOV_DEBUG_PORT
+#include "app/debug/debug_port_session.h"
+#endif
 #include "app/dev/new_project_files.h"
 #include "app/game_argument.h"
 #include "app/out_of_memory_exit.h"
@@ -106,7 +110,26 @@ int Main(int argc, char** argv) {
     for (auto& file : lumov::NewProjectFiles(title)) files.emplace_back(file.name, file.bytes);
     return files;
   });
+#if LUMOV_DEBUG_PORT
+  // With a debug port the game starts once a debugger has set its breakpoints.
+  std::unique_ptr<lumov::TDebugPortSession> debugSession;
+  if (options->debugPort) {
+    debugSession = std::make_unique<lumov::TDebugPortSession>();
+    if (!debugSession->Listen(options->debugPort, error)) {
+      std::fprintf(stderr, "lumov: %s\n", error.c_str());
+      lumov::CloseLogOutput();
+      return 1;
+    }
+    if (!debugSession->WaitForConfiguration()) {
+      lumov::CloseLogOutput();
+      return 0;
+    }
+  }
+#endif
   int status = lumov::RunPlayer(run);
+#if LUMOV_DEBUG_PORT
+  if (debugSession) debugSession->Finish();
+#endif
   lumov::CloseLogOutput();
   return status;
 }

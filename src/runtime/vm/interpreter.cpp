@@ -1301,6 +1301,11 @@ void Run(TProcess* p, int32_t budget) {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
       p->stepsLeft = std::min(d, RunState().debuggerAllowance);
+      if (RunState().statementWatch) {
+        RunState().statementWatch(p);
+        if (p->yieldRequested || p->halted || !p->frame) break;
+        p->stepsLeft = 1;
+      }
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
       if (RunState().debuggerAllowance < kUnlimitedSteps)

@@ -145,6 +145,11 @@ struct TRunState {
   // on (the allowance is positive again). Without a debugger it is unset and
   // execution simply continues.
   void (*stopInDebugger)() = nullptr;
+  // Called before every instruction while the source debugger watches
+  // (breakpoints set, a step, a pause or a stop at entry asked for): it may
+  // hold the process at a statement and returns when the process may go on.
+  // While it is set each pass runs one instruction; unset, runs are untouched.
+  void (*statementWatch)(TProcess* p) = nullptr;
   // How a class's source file is found for stack traces, from the class's
   // dotted name (the resource tree answers); unset: traces carry no paths.
   std::string (*classSourcePath)(const std::string& dottedName) = nullptr;
