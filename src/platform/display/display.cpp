@@ -289,7 +289,24 @@ bool TDisplay::PollKey(int32_t virtualKey) {
     default:
       break;
   }
+  // While another window has the focus (and the project reads keys then),
+  // a key reads as the keyboard's last events left it.
+  if (!active_) return KeyboardDown(virtualKey) || tapped;
   return KeyDown(virtualKey) || tapped;
+}
+
+bool TDisplay::KeyboardDown(int32_t virtualKey) const {
+  auto down = [this](int32_t k) { return keyboard_[static_cast<size_t>(k)]; };
+  switch (virtualKey) {
+    case kVkShift:
+      return down(kVkShift) || down(kVkLShift) || down(kVkRShift);
+    case kVkControl:
+      return down(kVkControl) || down(kVkLControl) || down(kVkRControl);
+    case kVkMenu:
+      return down(kVkMenu) || down(kVkLMenu) || down(kVkRMenu);
+    default:
+      return down(virtualKey);
+  }
 }
 
 void TDisplay::Track(TDisplayEvent& event) {

@@ -272,6 +272,8 @@ class TDisplay {
 
  private:
   void Refit();
+  // KeyDown of the keyboard's own state (kept while inactive).
+  bool KeyboardDown(int32_t virtualKey) const;
   // The scale again after the picture, the bands or the window changed.
   void FitScale();
 
