@@ -1,5 +1,8 @@
 #include "frontend/result_list_pool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -29,6 +32,9 @@ constexpr size_t kClasses = 16;
 constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kHeaderBytes = 64;
 constexpr size_t kRecentBlocks = 256;
+// Slabs are cut from batches: one aligned allocation per slab would cost the
+// system allocator almost a slab's size again in alignment padding.
+constexpr size_t kSlabsPerBatch = 32;
 
 struct TSlab {
   size_t live = 0;  // blocks handed out and not yet free (recent ones count)
@@ -44,6 +50,12 @@ struct TSizeClass {
   size_t recentCount = 0;
 };
 TSizeClass classes[kClasses];
+// The batch slabs are being cut from (slabs live as long as the process).
+struct TSlabBatch {
+  char* next = nullptr;
+  size_t left = 0;
+};
+TSlabBatch batch;
 
 TSlab* SlabOf(void* block) {
   return reinterpret_cast<TSlab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabBytes - 1));
@@ -55,8 +67,15 @@ TSlab* FreshSlab(TSizeClass& c) {
     *slab = TSlab{};
     return slab;
   }
-  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-  if (!memory) throw std::bad_alloc();
+  if (batch.left == 0) {
+    void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes * kSlabsPerBatch);
+    if (!memory) throw std::bad_alloc();
+    batch.next = static_cast<char*>(memory);
+    batch.left = kSlabsPerBatch;
+  }
+  void* memory = batch.next;
+  batch.next += kSlabBytes;
+  --batch.left;
   return new (memory) TSlab{};
 }
 
@@ -102,6 +121,32 @@ void FreeListBlock(void* block, size_t size) {
   } else {
     slab->nextEmpty = c.empty;
     c.empty = slab;
+  }
+}
+
+void TrimListBlocks() {
+  if (!LUMOV_RESULT_POOL) return;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (page == 0 || page >= kSlabBytes || kSlabBytes % page != 0) return;
+  for (TSizeClass& c : classes) {
+    // The recent blocks are free: count them back so their slabs can empty.
+    while (c.recentCount > 0) {
+      void* block = c.recent[--c.recentCount];
+      TSlab* slab = SlabOf(block);
+      if (--slab->live > 0 || slab == c.current) continue;
+      slab->nextEmpty = c.empty;
+      c.empty = slab;
+    }
+    if (c.current && c.current->live == 0) {
+      c.current->nextEmpty = c.empty;
+      c.empty = c.current;
+      c.current = nullptr;
+    }
+    // An empty slab is started again from its header, so what lies past the
+    // first page may read back as zeros.
+    for (TSlab* slab = c.empty; slab; slab = slab->nextEmpty) {
+      madvise(reinterpret_cast<char*>(slab) + page, kSlabBytes - page, MADV_DONTNEED);
+    }
   }
 }
 

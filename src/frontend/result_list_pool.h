@@ -11,5 +11,8 @@ namespace lumov {
 
 void* AllocateListBlock(size_t size);
 void FreeListBlock(void* block, size_t size);
+// Gives the pages of slabs with no block out back to the system (their
+// first page stays); for a caller that has just freed a whole tree.
+void TrimListBlocks();
 
 }  // namespace lumov
