@@ -144,6 +144,7 @@ static int CompileSource(TRTTI& cls, const std::string& source, bool report,
   context.sourceStart = source.data();
   cls.failed = false;
   try {
+    TListBlocksReleasedWhenFree releasing;
     tree->Generate(context);
   } catch (const ERuntimeError& e) {
     cls.failed = true;

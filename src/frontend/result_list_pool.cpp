@@ -56,6 +56,15 @@ struct TSlabBatch {
   size_t left = 0;
 };
 TSlabBatch batch;
+// Whether empty slabs give their pages back as they empty.
+bool releaseWhenFree = false;
+
+// Gives back what lies past a slab's first page (its header stays).
+void ReleaseSlabPages(TSlab* slab) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (page == 0 || page >= kSlabBytes || kSlabBytes % page != 0) return;
+  madvise(reinterpret_cast<char*>(slab) + page, kSlabBytes - page, MADV_DONTNEED);
+}
 
 TSlab* SlabOf(void* block) {
   return reinterpret_cast<TSlab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabBytes - 1));
@@ -110,7 +119,7 @@ void FreeListBlock(void* block, size_t size) {
     return;
   }
   TSizeClass& c = classes[cls];
-  if (c.recentCount < kRecentBlocks) {
+  if (c.recentCount < kRecentBlocks && !releaseWhenFree) {
     c.recent[c.recentCount++] = block;
     return;
   }
@@ -121,13 +130,12 @@ void FreeListBlock(void* block, size_t size) {
   } else {
     slab->nextEmpty = c.empty;
     c.empty = slab;
+    if (releaseWhenFree) ReleaseSlabPages(slab);
   }
 }
 
 void TrimListBlocks() {
   if (!LUMOV_RESULT_POOL) return;
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  if (page == 0 || page >= kSlabBytes || kSlabBytes % page != 0) return;
   for (TSizeClass& c : classes) {
     // The recent blocks are free: count them back so their slabs can empty.
     while (c.recentCount > 0) {
@@ -144,10 +152,16 @@ void TrimListBlocks() {
     }
     // An empty slab is started again from its header, so what lies past the
     // first page may read back as zeros.
-    for (TSlab* slab = c.empty; slab; slab = slab->nextEmpty) {
-      madvise(reinterpret_cast<char*>(slab) + page, kSlabBytes - page, MADV_DONTNEED);
-    }
+    for (TSlab* slab = c.empty; slab; slab = slab->nextEmpty) ReleaseSlabPages(slab);
   }
+}
+
+TListBlocksReleasedWhenFree::TListBlocksReleasedWhenFree() : before_(releaseWhenFree) {
+  releaseWhenFree = true;
+}
+
+TListBlocksReleasedWhenFree::~TListBlocksReleasedWhenFree() {
+  releaseWhenFree = before_;
 }
 
 }  // namespace lumov
