@@ -35,6 +35,10 @@ constexpr size_t kRecentBlocks = 256;
 // Slabs are cut from batches: one aligned allocation per slab would cost the
 // system allocator almost a slab's size again in alignment padding.
 constexpr size_t kSlabsPerBatch = 32;
+// Pages go back to the system only once the slabs hold this much: a page
+// given back costs a fault when its slab is used again, which pays for a
+// large source and not for the many small classes of a program.
+constexpr size_t kReleaseAboveBytes = 64 * 1024 * 1024;
 
 struct TSlab {
   size_t live = 0;  // blocks handed out and not yet free (recent ones count)
@@ -54,6 +58,7 @@ TSizeClass classes[kClasses];
 struct TSlabBatch {
   char* next = nullptr;
   size_t left = 0;
+  size_t allBytes = 0;  // of every batch so far
 };
 TSlabBatch batch;
 // Whether empty slabs give their pages back as they empty.
@@ -81,6 +86,7 @@ TSlab* FreshSlab(TSizeClass& c) {
     if (!memory) throw std::bad_alloc();
     batch.next = static_cast<char*>(memory);
     batch.left = kSlabsPerBatch;
+    batch.allBytes += kSlabBytes * kSlabsPerBatch;
   }
   void* memory = batch.next;
   batch.next += kSlabBytes;
@@ -119,7 +125,8 @@ void FreeListBlock(void* block, size_t size) {
     return;
   }
   TSizeClass& c = classes[cls];
-  if (c.recentCount < kRecentBlocks && !releaseWhenFree) {
+  const bool releasing = releaseWhenFree && batch.allBytes >= kReleaseAboveBytes;
+  if (c.recentCount < kRecentBlocks && !releasing) {
     c.recent[c.recentCount++] = block;
     return;
   }
@@ -130,12 +137,12 @@ void FreeListBlock(void* block, size_t size) {
   } else {
     slab->nextEmpty = c.empty;
     c.empty = slab;
-    if (releaseWhenFree) ReleaseSlabPages(slab);
+    if (releasing) ReleaseSlabPages(slab);
   }
 }
 
 void TrimListBlocks() {
-  if (!LUMOV_RESULT_POOL) return;
+  if (!LUMOV_RESULT_POOL || batch.allBytes < kReleaseAboveBytes) return;
   for (TSizeClass& c : classes) {
     // The recent blocks are free: count them back so their slabs can empty.
     while (c.recentCount > 0) {
