@@ -14,7 +14,7 @@ pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
-# The language server's JSON (lumov-dev lsp).
+# The protocols' JSON (lumov-dev lsp and dap, the player's debug port).
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 if(LUMOV_BENCH)
