@@ -1,11 +1,10 @@
 #include "frontend/result_list_pool.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "platform/core/virtual_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMOV_RESULT_POOL 0
@@ -66,9 +65,9 @@ bool releaseWhenFree = false;
 
 // Gives back what lies past a slab's first page (its header stays).
 void ReleaseSlabPages(TSlab* slab) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t page = PageSize();
   if (page == 0 || page >= kSlabBytes || kSlabBytes % page != 0) return;
-  madvise(reinterpret_cast<char*>(slab) + page, kSlabBytes - page, MADV_DONTNEED);
+  DiscardPages(reinterpret_cast<char*>(slab) + page, kSlabBytes - page);
 }
 
 TSlab* SlabOf(void* block) {
