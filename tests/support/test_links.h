@@ -1,8 +1,9 @@
-// Kernel links for tests: each call up from the resource tree goes to the
-// function a test sets, and what is left unset does what the default links
-// do (no alias, no snippet, the runtime's collector marks).
+// Kernel links for tests: each call goes to the function a test sets, and
+// what is left unset does what the default links do (no alias, no snippet,
+// the runtime's collector marks, sprite owners are counted).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -15,6 +16,8 @@ class TTestLinks final : public TKernelLinks {
   std::function<TResource*(std::string_view)> onAlias;
   std::function<void(std::string_view)> onSnippet;
   std::function<void(const TValue&)> onMark;
+  std::function<void(uint32_t)> onHoldSpriteOwner;
+  std::function<void(uint32_t)> onReleaseSpriteOwner;
 
   TResource* AliasLookup(std::string_view name) override {
     return onAlias ? onAlias(name) : nullptr;
@@ -28,6 +31,20 @@ class TTestLinks final : public TKernelLinks {
       onMark(value);
     } else {
       TKernelLinks::MarkValue(value);
+    }
+  }
+  void HoldSpriteOwner(uint32_t owner) override {
+    if (onHoldSpriteOwner) {
+      onHoldSpriteOwner(owner);
+    } else {
+      TKernelLinks::HoldSpriteOwner(owner);
+    }
+  }
+  void ReleaseSpriteOwner(uint32_t owner) override {
+    if (onReleaseSpriteOwner) {
+      onReleaseSpriteOwner(owner);
+    } else {
+      TKernelLinks::ReleaseSpriteOwner(owner);
     }
   }
 };

@@ -1,12 +1,14 @@
 // The kernel's one way from its lower layers up to the layers built above
 // them, inside the kernel: the resource tree asking for a class by its short
-// name, running a source snippet, marking a value's object. The layers above
-// implement it once (the boot installs it, SetKernelLinks); a test that
-// watches one of these calls installs its own. Every member's default is what
-// the lower layer does alone: no alias is found, no snippet runs and the
-// runtime's collector marks.
+// name, running a source snippet, marking a value's object; a sprite holding
+// the object it was drawn for. The layers above implement it once (the boot
+// installs it, SetKernelLinks); a test that watches one of these calls
+// installs its own. Every member's default is what the lower layer does
+// alone: no alias is found, no snippet runs, the runtime's collector marks
+// and a sprite's owner is counted.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/vm/value.h"
@@ -29,6 +31,14 @@ class TKernelLinks {
   virtual void RunSnippet(std::string_view) {}
   // Marks the object the value holds, if any, for the current collection.
   virtual void MarkValue(const TValue& value);
+
+  // ---- Sprites ----
+  // A sprite holds a counted reference to its owner (an object handle, never
+  // 0) while it lives, so the owner's block is not handed to a new object
+  // before the draw list lets the sprite go. Owners come in as plain handles:
+  // each is checked against the live pool blocks before its count is touched.
+  virtual void HoldSpriteOwner(uint32_t owner);
+  virtual void ReleaseSpriteOwner(uint32_t owner);
 };
 
 // The installed links, or the defaults.
