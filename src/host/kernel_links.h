@@ -7,7 +7,19 @@
 
 namespace lumov {
 
-class TBootedKernelLinks final : public TSnippetLinks {};
+class TBootedKernelLinks final : public TSnippetLinks {
+ public:
+  // The owners of the draw list's sprites.
+  void MarkExtraRoots() override;
+  // Split through the regular-expression layer.
+  std::optional<std::vector<std::string>> SplitByPattern(std::string_view pattern,
+                                                         std::string_view text,
+                                                         int32_t limit) override;
+  // A snippet wraps the list into an Array.
+  bool WrapListInArray(THostHandle list, TValue& result) override;
+  // The class resource's source file.
+  std::string ClassSourcePath(const std::string& dottedName) override;
+};
 
 // Installs the booted kernel's links.
 void InstallKernelLinks();

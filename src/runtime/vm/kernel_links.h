@@ -1,16 +1,22 @@
 // The kernel's one way from its lower layers up to the layers built above
 // them, inside the kernel: the resource tree asking for a class by its short
 // name, running a source snippet, marking a value's object; a sprite holding
-// the object it was drawn for. The layers above implement it once (the boot
+// the object it was drawn for; the collector, the string natives and stack
+// traces asking for what only the layers above know. The layers above implement it once (the boot
 // installs it, SetKernelLinks); a test that watches one of these calls
 // installs its own. Every member's default is what the lower layer does
-// alone: no alias is found, no snippet runs, the runtime's collector marks
-// and a sprite's owner is counted.
+// alone: no alias is found, no snippet runs, the runtime's collector marks,
+// a sprite's owner is counted, split splits on the literal separator, no
+// Array wraps a list and stack traces carry no paths.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "runtime/vm/host_objects.h"
 #include "runtime/vm/value.h"
 
 namespace lumov {
@@ -39,6 +45,28 @@ class TKernelLinks {
   // each is checked against the live pool blocks before its count is touched.
   virtual void HoldSpriteOwner(uint32_t owner);
   virtual void ReleaseSpriteOwner(uint32_t owner);
+
+  // ---- The collector ----
+  // Marks roots kept outside the tree (the owners of the draw list's
+  // sprites); called right after the tree is marked.
+  virtual void MarkExtraRoots() {}
+
+  // ---- The string natives ----
+  // The splitting of _n_split: split of text by the separator pattern with a
+  // limit, from the regular-expression layer; nullopt: split on the literal
+  // separator.
+  virtual std::optional<std::vector<std::string>> SplitByPattern(std::string_view, std::string_view,
+                                                                 int32_t) {
+    return std::nullopt;
+  }
+  // Wraps a host list into a new Array object (the kernel does it by a
+  // snippet); answers false when it cannot.
+  virtual bool WrapListInArray(THostHandle, TValue&) { return false; }
+
+  // ---- Stack traces ----
+  // The source file of a class, from its dotted name (the resource tree
+  // answers); empty: the trace carries no path for it.
+  virtual std::string ClassSourcePath(const std::string&) { return std::string(); }
 };
 
 // The installed links, or the defaults.
