@@ -50,10 +50,6 @@ TKernelRoot& Booted() {
   return KernelPart<TKernelRoot>();
 }
 
-void GrammarMessageBox(std::string_view text) {
-  ShowError(text, true);
-}
-
 TRTTI* CoreClass(TResource& root, const char* path) {
   return dynamic_cast<TRTTI*>(root.Lookup(path));
 }
@@ -82,10 +78,8 @@ void ShutDownKernel() {
 
 void InstallKernelHooks() {
   InstallTimeAnalyzer();
-  SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
-  InstallErrorReports();
   InstallKernelLinks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();

@@ -1,5 +1,6 @@
 #include "host/kernel_links.h"
 
+#include "frontend/error_report.h"
 #include "graphics/frame_draw_list.h"
 #include "platform/regex/regexp.h"
 #include "resources/classes/class_resource.h"
@@ -41,6 +42,14 @@ std::string TBootedKernelLinks::ClassSourcePath(const std::string& dottedName) {
   TResource* root = RootResource();
   auto* cls = root ? dynamic_cast<TRTTI*>(root->Lookup(dottedName)) : nullptr;
   return cls ? cls->Src() : std::string();
+}
+
+std::string TBootedKernelLinks::ErrorReport(std::string_view text, const TTraceList& trace) {
+  return FormatErrorReport(text, trace);
+}
+
+void TBootedKernelLinks::GrammarMessage(std::string_view text) {
+  ShowError(text, true);
 }
 
 void InstallKernelLinks() {

@@ -19,6 +19,10 @@ class TBootedKernelLinks final : public TSnippetLinks {
   bool WrapListInArray(THostHandle list, TValue& result) override;
   // The class resource's source file.
   std::string ClassSourcePath(const std::string& dottedName) override;
+  // The front end's error report.
+  std::string ErrorReport(std::string_view text, const TTraceList& trace) override;
+  // A message box.
+  void GrammarMessage(std::string_view text) override;
 };
 
 // Installs the booted kernel's links.

@@ -1,6 +1,7 @@
 // Kernel links for tests: each call goes to the function a test sets, and
 // what is left unset does what the default links do (no alias, no snippet,
-// the runtime's collector marks, sprite owners are counted).
+// the runtime's collector marks, sprite owners are counted, grammar
+// messages are console lines).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class TTestLinks final : public TKernelLinks {
   std::function<void(const TValue&)> onMark;
   std::function<void(uint32_t)> onHoldSpriteOwner;
   std::function<void(uint32_t)> onReleaseSpriteOwner;
+  std::function<void(std::string_view)> onGrammarMessage;
 
   TResource* AliasLookup(std::string_view name) override {
     return onAlias ? onAlias(name) : nullptr;
@@ -45,6 +47,13 @@ class TTestLinks final : public TKernelLinks {
       onReleaseSpriteOwner(owner);
     } else {
       TKernelLinks::ReleaseSpriteOwner(owner);
+    }
+  }
+  void GrammarMessage(std::string_view text) override {
+    if (onGrammarMessage) {
+      onGrammarMessage(text);
+    } else {
+      TKernelLinks::GrammarMessage(text);
     }
   }
 };

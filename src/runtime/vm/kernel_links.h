@@ -1,13 +1,15 @@
 // The kernel's one way from its lower layers up to the layers built above
 // them, inside the kernel: the resource tree asking for a class by its short
 // name, running a source snippet, marking a value's object; a sprite holding
-// the object it was drawn for; the collector, the string natives and stack
-// traces asking for what only the layers above know. The layers above implement it once (the boot
+// the object it was drawn for; the collector, the string natives, stack
+// traces, error reports and the grammar's messages asking for what only the
+// layers above know. The layers above implement it once (the boot
 // installs it, SetKernelLinks); a test that watches one of these calls
 // installs its own. Every member's default is what the lower layer does
 // alone: no alias is found, no snippet runs, the runtime's collector marks,
 // a sprite's owner is counted, split splits on the literal separator, no
-// Array wraps a list and stack traces carry no paths.
+// Array wraps a list, stack traces carry no paths, an error report is its
+// text and a grammar message is a console line.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/vm/console_port.h"
 #include "runtime/vm/host_objects.h"
 #include "runtime/vm/value.h"
 
@@ -67,6 +70,15 @@ class TKernelLinks {
   // The source file of a class, from its dotted name (the resource tree
   // answers); empty: the trace carries no path for it.
   virtual std::string ClassSourcePath(const std::string&) { return std::string(); }
+
+  // ---- Error reports and the grammar's messages ----
+  // The text a person reads for an error text and its trace, never empty
+  // (the position, the source line, the call stack; the front end makes it).
+  virtual std::string ErrorReport(std::string_view text, const TTraceList&) {
+    return std::string(text);
+  }
+  // A message box shown while the grammar texts are prepared.
+  virtual void GrammarMessage(std::string_view text) { ConsolePrint(text); }
 };
 
 // The installed links, or the defaults.
