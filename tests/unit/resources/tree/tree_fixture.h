@@ -58,7 +58,7 @@ class TreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     recorder = &rec;
-    SetMessageHandler([](std::string_view t) { recorder->shown.emplace_back(t); });
+    UseTestHost().onMessage = [](std::string_view t) { recorder->shown.emplace_back(t); };
     UseTestHost().onLine = [](std::string_view t) { recorder->console.emplace_back(t); };
     SetKernelLinks(nullptr);
     RegisterResourceKind("testkind", MakeTestKind);
@@ -79,7 +79,6 @@ class TreeTest : public ::testing::Test {
     root.reset();
     SetKernelLinks(nullptr);
     RegisterResourceKind("testkind", nullptr);
-    SetMessageHandler(nullptr);
     ResetTestHost();
     recorder = nullptr;
   }
