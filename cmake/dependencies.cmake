@@ -16,6 +16,7 @@ find_package(ZLIB REQUIRED)
 # lumov-dev export-web: font subsetting and the pre-compressed copies.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
+pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
 find_package(Threads REQUIRED)
 # The language server's JSON (lumov-dev lsp).
 find_package(nlohmann_json 3 REQUIRED)

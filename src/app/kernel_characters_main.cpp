@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
       for (size_t i = 1; whole && i < length; ++i) {
         whole = (static_cast<uint8_t>(bytes[at + i]) & 0xC0) == 0x80;
       }
-      if (!whole) length = 1;
-      else characters.insert(bytes.substr(at, length));
+      if (!whole)
+        length = 1;
+      else
+        characters.insert(bytes.substr(at, length));
       at += length;
     }
   }

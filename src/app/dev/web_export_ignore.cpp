@@ -9,8 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kDefaultRules[] = {"*.py", "*.sh", "*.md", "README*", ".git/", ".svn/",
-                                     ".exportignore"};
+const char* const kDefaultRules[] = {"*.py",  "*.sh",  "*.md",         "README*",
+                                     ".git/", ".svn/", ".exportignore"};
 
 std::string LastName(const std::string& path) {
   size_t slash = path.rfind('/');

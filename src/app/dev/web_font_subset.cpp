@@ -15,7 +15,8 @@ uint32_t NextCodePoint(std::string_view bytes, size_t& at) {
   uint8_t lead = byte(at);
   int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
   uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra && at + i < bytes.size(); ++i) code = (code << 6) | (byte(at + i) & 0x3F);
+  for (int i = 1; i <= extra && at + i < bytes.size(); ++i)
+    code = (code << 6) | (byte(at + i) & 0x3F);
   at += 1 + extra;
   return code;
 }

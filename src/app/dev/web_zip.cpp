@@ -76,8 +76,8 @@ bool WriteZipOfFolder(const fs::path& folder, const fs::path& archive, std::stri
     std::ifstream in(folder / name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string packed;
-    if ((!in.good() && !in.eof()) || !RawDeflate(bytes, packed) ||
-        bytes.size() >= 0xFFFFFFFFu || body.size() >= 0xFFFFFFFFu) {
+    if ((!in.good() && !in.eof()) || !RawDeflate(bytes, packed) || bytes.size() >= 0xFFFFFFFFu ||
+        body.size() >= 0xFFFFFFFFu) {
       error = "cannot pack " + (folder / name).string();
       return false;
     }
@@ -87,9 +87,9 @@ bool WriteZipOfFolder(const fs::path& folder, const fs::path& archive, std::stri
     auto header = [&](std::string& out, bool central) {
       Put32(out, central ? 0x02014b50 : 0x04034b50);
       if (central) Put16(out, 0x0314);  // made by: Unix, version 2.0
-      Put16(out, 20);               // needed to extract: deflate
-      Put16(out, 0x0800);           // the name is UTF-8
-      Put16(out, 8);                // deflated
+      Put16(out, 20);                   // needed to extract: deflate
+      Put16(out, 0x0800);               // the name is UTF-8
+      Put16(out, 8);                    // deflated
       Put16(out, kDosTime);
       Put16(out, kDosDate);
       Put32(out, crc);
@@ -98,9 +98,9 @@ bool WriteZipOfFolder(const fs::path& folder, const fs::path& archive, std::stri
       Put16(out, static_cast<uint32_t>(name.size()));
       Put16(out, 0);  // extra field
       if (central) {
-        Put16(out, 0);           // comment
-        Put16(out, 0);           // disk
-        Put16(out, 0);           // internal attributes
+        Put16(out, 0);               // comment
+        Put16(out, 0);               // disk
+        Put16(out, 0);               // internal attributes
         Put32(out, 0100644u << 16);  // external attributes: a regular file, rw-r--r--
         Put32(out, offset);
       }

@@ -2,6 +2,10 @@
 // a time, with O_NOFOLLOW on every step.
 #include "platform/fs/confined_file.h"
 
+#if LUMOV_WEB
+#include <emscripten.h>
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -111,7 +115,7 @@ bool IsRegularEntry(const TParent& parent) {
 }  // namespace
 
 THostFile::~THostFile() {
-  if (fd_ >= 0) close(fd_);
+  Close();
 }
 
 int64_t THostFile::Read(void* buffer, size_t n) {
@@ -150,6 +154,13 @@ bool THostFile::Close() {
   if (fd_ < 0) return true;
   int result = close(fd_);
   fd_ = -1;
+#if LUMOV_WEB
+  // The page copies what the game wrote to the browser's storage as soon as
+  // this frame ends, so that leaving the page right after a save keeps it.
+  EM_ASM({
+    if (Module.onFileClosed) Module.onFileClosed();
+  });
+#endif
   return result == 0;
 }
 
