@@ -207,6 +207,7 @@
 
   function start() {
     show(null);
+    if (body.dataset.touch === "1") setUpTouchControls();
     canvas.focus();
     Module.removeRunDependency("lumov-start");
   }
@@ -242,6 +243,48 @@
     persist(() => report(exitStatus));
     show("ended");
     covers.ended.addEventListener("click", () => location.reload(), { once: true });
+  }
+
+  // On-screen controls (exported with --touch-controls): each button holds
+  // its key down while a finger or the mouse rests on it.
+  const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Enter: 13 };
+  const keyNames = { Space: " ", Enter: "Enter" };
+  function sendKey(type, code) {
+    const event = new KeyboardEvent(type, { key: keyNames[code] || code, code: code, bubbles: true,
+      cancelable: true });
+    // The player reads the legacy key codes, which a made event leaves 0.
+    for (const name of ["keyCode", "which"]) {
+      Object.defineProperty(event, name, { get: () => keyCodes[code] });
+    }
+    canvas.dispatchEvent(event);
+  }
+  function setUpTouchControls() {
+    const pad = document.getElementById("touch");
+    pad.hidden = false;
+    for (const button of pad.querySelectorAll("button")) {
+      const code = button.dataset.key;
+      let down = false;
+      const press = (e) => {
+        e.preventDefault();
+        if (down) return;
+        down = true;
+        button.classList.add("pressed");
+        if (e.pointerId !== undefined) button.setPointerCapture(e.pointerId);
+        sendKey("keydown", code);
+      };
+      const release = (e) => {
+        e.preventDefault();
+        if (!down) return;
+        down = false;
+        button.classList.remove("pressed");
+        sendKey("keyup", code);
+      };
+      button.addEventListener("pointerdown", press);
+      button.addEventListener("pointerup", release);
+      button.addEventListener("pointercancel", release);
+      button.addEventListener("lostpointercapture", release);
+      button.addEventListener("contextmenu", (e) => e.preventDefault());
+    }
   }
 
   // The canvas keeps its pixel size and is scaled to fit the page, centred:

@@ -6,6 +6,7 @@
 #include "host/gif_recording.h"
 #include "platform/fs/host_fs.h"
 #include "platform/png/png_codec.h"
+#include "platform/shell/file_offer.h"
 
 namespace lumov {
 
@@ -44,6 +45,7 @@ bool TCapture::StopGif() {
     char cost[48];
     std::snprintf(cost, sizeof cost, ", %.2f ms a frame to encode", lastEncodeMicros_ / 1000.0);
     Notice("GIF saved ", gif_->Path(), counts + cost + ")", false);
+    OfferFileDownload(gif_->Path());
   } else {
     Notice("cannot write the GIF ", gif_->Path(), ": " + error, true);
   }
@@ -67,6 +69,7 @@ std::string TCapture::Screenshot(TPixelView picture) {
     return {};
   }
   Notice("Screenshot saved ", path, "", false);
+  OfferFileDownload(path);
   return path;
 }
 

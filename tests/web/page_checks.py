@@ -10,8 +10,14 @@ scripts/test-web. Usage: page_checks.py PROFILE_DIR CHECK URL [ARGS...]
                          it plays again
   compressed URL HASHES  every file named in HASHES (name=sha256,...) arrives
                          as its pre-compressed copy and equals the original
+  capture URL DIR        F6 and F8 (twice) offer the screenshot and the GIF
+                         as downloads, which arrive in DIR
+  touch URL              the keys game exported with --touch-controls: a
+                         finger on the d-pad's right arrow and on A reach the
+                         game as the Right arrow key and Space
 Prints "ok: ..." and exits 0, or prints the failure and exits 1.
 """
+import os
 import sys
 import time
 
@@ -91,12 +97,77 @@ def check_compressed(tools, url, hashes):
         len(expected), "br" if used == "br" else "gz")
 
 
+def press(tools, key, code):
+    for kind in ("keyDown", "keyUp"):
+        tools.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                              "windowsVirtualKeyCode": code,
+                                              "nativeVirtualKeyCode": code})
+
+
+def downloaded(folder, extension, timeout=60):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        names = [n for n in os.listdir(folder) if n.endswith(extension)]
+        if names:
+            with open(os.path.join(folder, names[0]), "rb") as f:
+                return names[0], f.read()
+        time.sleep(0.05)
+    raise AssertionError("no %s file was downloaded" % extension)
+
+
+def check_capture(tools, url, folder):
+    tools.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder},
+               session=False)
+    tools.navigate(url)
+    tools.wait_for("document.getElementById('canvas').width > 0", what="the game")
+    tools.evaluate("document.getElementById('canvas').focus()")
+    press(tools, "F6", 117)
+    png_name, png = downloaded(folder, ".png")
+    if not png.startswith(b"\x89PNG\r\n\x1a\n"):
+        raise AssertionError("%s is not a PNG file" % png_name)
+    press(tools, "F8", 119)
+    # A few frames go into the recording before F8 ends it.
+    time.sleep(0.5)
+    press(tools, "F8", 119)
+    gif_name, gif = downloaded(folder, ".gif")
+    if not gif.startswith(b"GIF89a"):
+        raise AssertionError("%s is not a GIF file" % gif_name)
+    return "F6 downloaded %s, F8 twice downloaded %s" % (png_name, gif_name)
+
+
+KEYS = VISITS.replace("visits.txt", "keys.txt")
+
+
+def touch_button(tools, key):
+    box = tools.evaluate(
+        "(() => { const r = document.querySelector('#touch button[data-key=\"%s\"]')"
+        ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()" % key)
+    point = {"x": box[0], "y": box[1]}
+    tools.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+    return point
+
+
+def check_touch(tools, url):
+    tools.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+    tools.navigate(url)
+    tools.wait_for("document.getElementById('canvas').width > 0 && "
+                   "!document.getElementById('touch').hidden", what="the game with its touch controls")
+    touch_button(tools, "ArrowRight")
+    tools.wait_for(KEYS + " === 'right'", what="the game to see the Right arrow held")
+    tools.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    touch_button(tools, "Space")
+    tools.wait_for(KEYS + " === 'right space'", what="the game to see Space held")
+    tools.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    return "the d-pad's right arrow and A reached the game as Right and Space"
+
+
 def main():
     profile, check, url = sys.argv[1:4]
     tools = DevTools(profile)
     tools.open_tab()
     checks = {"loading": check_loading, "reload": check_reload, "ended": check_ended,
-              "compressed": check_compressed}
+              "compressed": check_compressed, "capture": check_capture,
+              "touch": check_touch}
     try:
         print("ok: " + checks[check](tools, url, *sys.argv[4:]))
     except AssertionError as failure:

@@ -1,4 +1,5 @@
-// lumov-dev export-web [--player DIR] [--home DIR] [--full-fonts] [--zip] GAMEDIR OUTDIR
+// lumov-dev export-web [--player DIR] [--home DIR] [--full-fonts] [--touch-controls] [--zip]
+// GAMEDIR OUTDIR
 //
 // Writes a page that plays the game in a browser: OUTDIR/index.html, the web
 // player (lumov.js, lumov.wasm, built by scripts/build-web), the page's
@@ -7,7 +8,9 @@
 // faces the native build draws its text with, cut down to the characters the
 // game can show (--full-fonts keeps them whole). Beside every file go its
 // .gz and .br forms for servers that send those. Any static web server can
-// serve OUTDIR; --zip also writes OUTDIR.zip, the page in one archive.
+// serve OUTDIR; --touch-controls puts a d-pad and two buttons on the page
+// (the arrow keys, Enter and Space); --zip also writes OUTDIR.zip, the page in
+// one archive.
 //
 // game.data: "LUMOVPK1", then per file a little-endian uint32 path length,
 // the path (below the browser's root, '/'-separated), a uint32 size and the
@@ -37,8 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: lumov-dev export-web [--player DIR] [--home DIR] [--full-fonts] [--zip] GAMEDIR "
-    "OUTDIR\n";
+    "Usage: lumov-dev export-web [--player DIR] [--home DIR] [--full-fonts] [--touch-controls]\n"
+    "                            [--zip] GAMEDIR OUTDIR\n";
 constexpr uint32_t kLargestFile = uint32_t{1} << 30;
 
 struct TPackEntry {
@@ -222,6 +225,7 @@ int RunExportWeb(int argc, char** argv) {
   fs::path home = exe;
   bool wholeFonts = false;
   bool zip = false;
+  bool touch = false;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -231,6 +235,8 @@ int RunExportWeb(int argc, char** argv) {
       home = argv[++i];
     } else if (arg == "--full-fonts") {
       wholeFonts = true;
+    } else if (arg == "--touch-controls") {
+      touch = true;
     } else if (arg == "--zip") {
       zip = true;
     } else if (arg == "--help") {
@@ -301,7 +307,8 @@ int RunExportWeb(int argc, char** argv) {
   index << FillTemplate(*page, {{"@TITLE@", identity.title},
                                 {"@GAME@", identity.storageKey},
                                 {"@WASM_SIZE@", sizeOf("lumov.wasm")},
-                                {"@DATA_SIZE@", sizeOf("game.data")}});
+                                {"@DATA_SIZE@", sizeOf("game.data")},
+                                {"@TOUCH@", touch ? "1" : "0"}});
   index.close();
   if (!index) return Fail("cannot write " + (out / "index.html").string());
   std::vector<std::string> pageFiles = {"index.html", "lumov.js", "lumov.wasm", "lumov-page.js",
@@ -318,9 +325,10 @@ int RunExportWeb(int argc, char** argv) {
   return 0;
 }
 
-TDevCommandRegistration reg{
-    {"export-web", "export-web [--player DIR] [--home DIR] [--full-fonts] [--zip] GAMEDIR OUTDIR",
-     "write a web page that plays the game", RunExportWeb}};
+TDevCommandRegistration reg{{"export-web",
+                             "export-web [--player DIR] [--home DIR] [--full-fonts] "
+                             "[--touch-controls] [--zip] GAMEDIR OUTDIR",
+                             "write a web page that plays the game", RunExportWeb}};
 
 }  // namespace
 }  // namespace lumov

@@ -1,0 +1,39 @@
+// The page's file becomes a download: its bytes in a Blob, an <a download>
+// clicked on it. The path is handed over as a string argument, never as
+// script text.
+#include <emscripten.h>
+
+#include "platform/shell/file_offer.h"
+
+namespace lumov {
+
+void OfferFileDownload(const std::string& hostPath) {
+  EM_ASM(
+      {
+        var path = UTF8ToString($0);
+        var bytes;
+        try {
+          bytes = FS.readFile(path);
+        } catch (e) {
+          return;
+        }
+        var type = /\.gif$ / i.test(path) ? 'image/gif' : /\.png$ / i.test(path)
+                                                          ? 'image/png'
+                                                          : 'application/octet-stream';
+        var url = URL.createObjectURL(new Blob([bytes], {
+          type:
+            type
+        }));
+        var link = document.createElement('a');
+        link.href = url;
+        link.download = path.substring(path.lastIndexOf('/') + 1);
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(
+            function() { URL.revokeObjectURL(url); }, 60000);
+      },
+      hostPath.c_str());
+}
+
+}  // namespace lumov
