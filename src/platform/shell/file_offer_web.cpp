@@ -17,9 +17,10 @@ void OfferFileDownload(const std::string& hostPath) {
         } catch (e) {
           return;
         }
-        var type = /\.gif$ / i.test(path) ? 'image/gif' : /\.png$ / i.test(path)
-                                                          ? 'image/png'
-                                                          : 'application/octet-stream';
+        var lower = path.toLowerCase();
+        var type = 'application/octet-stream';
+        if (lower.endsWith('.gif')) type = 'image/gif';
+        if (lower.endsWith('.png')) type = 'image/png';
         var url = URL.createObjectURL(new Blob([bytes], {
           type:
             type
