@@ -38,13 +38,17 @@
     return String(text).split(gameFolder).join("");
   }
 
+  // The error panel lies below the game; dismissed, it leaves with what it
+  // said and gives the game its room.
   function say(text) {
     status.textContent += readable(text) + "\n";
-    errors.hidden = false;
+    errors.classList.add("shown");
+    fit();
   }
-  document.getElementById("status-close").addEventListener("click", () => {
-    errors.hidden = true;
+  document.getElementById("dismiss").addEventListener("click", () => {
     status.textContent = "";
+    errors.classList.remove("shown");
+    fit();
     canvas.focus();
   });
 
@@ -293,7 +297,9 @@
   // than the game.
   function fit() {
     if (!canvas.width || !canvas.height) return;
-    let scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
+    // The error panel, when shown, takes its height below the game.
+    const room = innerHeight - (errors.classList.contains("shown") ? errors.offsetHeight : 0);
+    let scale = Math.min(innerWidth / canvas.width, Math.max(room, 1) / canvas.height);
     if (scale >= 1) scale = Math.floor(scale);
     const w = Math.floor(canvas.width * scale) + "px";
     const h = Math.floor(canvas.height * scale) + "px";

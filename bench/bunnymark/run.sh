@@ -3,8 +3,9 @@
 # line of text, in a window on a virtual X display (Xvfb, started here on a
 # free display and ended by its pid). Two variants of this player: "chars",
 # one character per bunny as the tutorial teaches, and "herd", one character
-# that moves N plain numbers. pygame and LOVE run the same scene beside it
-# when they are installed (they are never installed for this).
+# that moves N plain objects. A C program on SDL2's software renderer runs
+# the same scene beside it (compiled here from sdl_bunnymark.c), and pygame
+# and LOVE do when they are installed (they are never installed for this).
 #
 #   bench/bunnymark/run.sh [BUILD-DIR] [N...]      (default: build 1000 5000 20000)
 #
@@ -15,7 +16,8 @@
 #   real time: frames drawn per second and the share of one core over
 #     SECONDS (default 5) with the real 60 fps frame clock;
 # then the largest N that still plays 60 complete pictures a second with one
-# in (nearly) every frame period.
+# in (nearly) every frame period; then the uncapped rate of 2 000 turned and
+# scaled bunnies (TurnedSpawner) and of 100 lines of text (TextLines).
 # CORE (default 1) is the processor the programs are pinned to.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,17 +63,18 @@ timed() {
   echo "$(echo "$end - $start" | bc -l) $(grep "^frames" "$log" | tail -1 | awk '{ print $4 }')"
 }
 
-# uncapped VARIANT N: complete pictures per second once every bunny is
-# there.
+# uncapped VARIANT N [FRAMES]: complete pictures per second once every
+# bunny is there, over FRAMES frames (default 240; a fast scene needs more to
+# stand out of the start-up's own spread).
 uncapped() {
-  local file spawn t0 d0 t1 d1
+  local file spawn t0 d0 t1 d1 frames=${3:-240}
   file=$(page "$1" "$2")
   spawn=$(($2 / 1500 + 30))
   read -r t0 d0 < <(timed "$file" "$spawn")
-  read -r t1 d1 < <(timed "$file" $((spawn + 240)))
+  read -r t1 d1 < <(timed "$file" $((spawn + frames)))
   echo "(${d1:-0} - ${d0:-0}) / ($t1 - $t0)" | bc -l
   # and the share of the played frames that completed a picture
-  echo "(${d1:-0} - ${d0:-0}) / 240" | bc -l
+  echo "(${d1:-0} - ${d0:-0}) / $frames" | bc -l
 }
 
 # fits VARIANT N: 1 when N plays at 60 complete pictures a second or more
@@ -130,7 +133,21 @@ for variant in Spawner Herd; do
   printf "  %-5s largest N at 60 fps: %d\n" "$name" "$(largest "$variant")"
 done
 
+# The scenes of one kind of drawing each: 2 000 turned and scaled bunnies,
+# and 100 lines of text.
+printf "  turned N=  2000  uncapped %7.1f fps\n" "$(uncapped TurnedSpawner 2000 1200 | head -1)"
+printf "  text   lines=100 uncapped %7.1f fps\n" "$(uncapped TextLines 100 4800 | head -1)"
+
 # The peers, when they are there.
+if command -v cc >/dev/null && pkg-config --exists sdl2 &&
+  cc -O2 "$here/sdl_bunnymark.c" -o "$work/sdl_bunnymark" $(pkg-config --cflags --libs sdl2) \
+    2>/dev/null; then
+  echo "C on SDL2's software renderer (no text line)"
+  for n in "${counts[@]}"; do
+    printf "  N=%6d  uncapped %s\n" "$n" \
+      "$(taskset -c "$core" "$work/sdl_bunnymark" "$work/bunnies.bmp" "$n" 2>/dev/null | tail -1)"
+  done
+fi
 if python3 -c "import pygame" 2>/dev/null; then
   echo "pygame"
   for n in "${counts[@]}"; do

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   run.watch = options->watch;
   run.design = options->design;
   run.scale = options->scale;
+  run.scaleGiven = options->scaleGiven;
   std::error_code ec;
   run.captureFolder = std::filesystem::current_path(ec).string();
   lumov::SetNewProjectFiles([](const std::string& title) {

@@ -39,6 +39,13 @@ const char* const kPlayerUsage =
     "SDL_GAMECONTROLLERCONFIG) are joysticks 0 and 1: left stick or d-pad for\n"
     "the directions, A B X Y for buttons 0-3; they may be plugged in at any time.\n"
     "\n"
+    "The window can be sized by hand: the game is shown at the largest whole scale\n"
+    "that fits, centred. A --scale the screen cannot hold is lowered, with a\n"
+    "warning. Options > Save Window State keeps the window's place, size, scale and\n"
+    "status bar (Temp/window-state.ini below the home folder) for the next start;\n"
+    "--scale wins over the saved scale. F1 shows the documentation (Docs/ below the\n"
+    "home folder) in a Help window, Ctrl+Q searches it and the page's classes.\n"
+    "\n"
     "Messages are readable English (Kernel/messages/english.ini puts the blanks\n"
     "in). LUMOV_LANGUAGE=japanese shows them in Japanese; LUMOV_LANGUAGE=original\n"
     "gives the kernel's original texts byte for byte (no blanks, no notes), for\n"
@@ -125,6 +132,7 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
         return std::nullopt;
       }
       options.scale = static_cast<int>(n);
+      options.scaleGiven = true;
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;

@@ -75,7 +75,10 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
   const std::string& path = cls.Src();
   std::string classFile;
   if (!path.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(path, ResourceBaseDir()));
+    // The source as this host names it; the original texts keep the path
+    // relative to the resource base, in the kernel's form.
+    ConsolePrint("Compiling " +
+                 (ReadableTexts() ? HostPathText(path) : MakeRelative(path, ResourceBaseDir())));
     std::optional<std::string> bytes;
     classFile = ClassFileName(cls, &bytes);
     if (!HomeDirectory().empty() && (bytes || FileExists(classFile))) {

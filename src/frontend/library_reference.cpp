@@ -65,7 +65,7 @@ std::string RenderBlocks(const std::vector<std::string>& lines, const std::strin
     }
     startBlock();
     if (IsCodeLine(lines[i])) {
-      out += "```\n";
+      out += "```lumov\n";
       for (; i < lines.size() && (IsCodeLine(lines[i]) || lines[i].empty()); ++i) {
         // An empty line inside code belongs to it unless code ends there.
         if (lines[i].empty() && (i + 1 >= lines.size() || !IsCodeLine(lines[i + 1]))) break;

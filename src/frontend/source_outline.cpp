@@ -164,7 +164,10 @@ class TOutlineReader {
         for (++n; n < code_.size() && Rule(n) != ";"; ++n) {
           if (Rule(n) == "SYMBOL") m->locals.emplace_back(Text(n));
         }
-      } else if (rule == "SYMBOL" && (n == 0 || Rule(n - 1) != ".")) {
+      } else if (rule == "SYMBOL" && (n == 0 || Rule(n - 1) != "." ||
+                                      (n >= 2 && SameIgnoringAsciiCase(Text(n - 2), "this") &&
+                                       Rule(n - 2) == "SYMBOL" && (n < 3 || Rule(n - 3) != ".")))) {
+        // name = ... and this.name = ... assign a field of the class.
         std::string_view next = Rule(n + 1);
         if (next == "=" || next == "+=" || next == "-=" || next == "++" || next == "--") {
           NoteAssignment(n, m);

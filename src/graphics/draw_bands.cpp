@@ -55,15 +55,26 @@ void TDrawBands::DrawAll(const std::vector<std::unique_ptr<TfSprite>>& sprites, 
                                    static_cast<int32_t>(top + rows * (b + 1) / bands_)));
   }
   const size_t n = sprites.size();
+  // Each band's sprites, in draw order: those whose rows reach into it.
+  std::vector<std::vector<const TfSprite*>> lists(static_cast<size_t>(bands_));
   size_t i = 0;
   while (i < n) {
     // Sprites are prepared in draw order on this thread, so that what they
     // change besides pixels changes as on one thread.
+    for (auto& list : lists) list.clear();
     size_t j = i;
-    while (j < n && sprites[j]->Prepare()) ++j;
+    for (; j < n && sprites[j]->Prepare(); ++j) {
+      const TfSprite::TRows rows = sprites[j]->BandRows();
+      for (size_t b = 0; b < lists.size(); ++b) {
+        if (rows.top < views[b]->ClipBottom() && rows.bottom > views[b]->ClipTop()) {
+          lists[b].push_back(sprites[j].get());
+        }
+      }
+    }
     if (j > i) {
       Run([&](int band) {
-        for (size_t k = i; k < j; ++k) sprites[k]->DrawBand(*views[static_cast<size_t>(band)]);
+        TSurface& view = *views[static_cast<size_t>(band)];
+        for (const TfSprite* s : lists[static_cast<size_t>(band)]) s->DrawBand(view);
       });
     }
     if (j < n) sprites[j++]->Draw(target);

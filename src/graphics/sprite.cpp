@@ -137,6 +137,30 @@ TRect TGrpSprite::GetBounds(TSurface*) const {
   return {left, top, Wrap(int64_t{left} + size.width), Wrap(int64_t{top} + size.height)};
 }
 
+TfSprite::TRows TGrpSprite::BandRows() const {
+  if (prepared_ == nullptr) return {0, 0};
+  const int64_t h = preparedElem_->bottom - preparedElem_->top;
+  const int64_t top = Clamp32(int64_t{y} - h / 2);
+  return {top, top + h};
+}
+
+TfSprite::TRows TDxGrpSprite::BandRows() const {
+  if (prepared_ == nullptr) return {0, 0};
+  // However it is turned, the drawing stays within the circle through the
+  // corners of its drawn rectangle, and a pixel more.
+  const long double w = std::fabs((preparedElem_->right - preparedElem_->left) * scaleX) + 2;
+  const long double h = std::fabs((preparedElem_->bottom - preparedElem_->top) * scaleY) + 2;
+  const long double reach = std::clamp<long double>(w + h, 0, 1 << 26);
+  return {y - static_cast<int64_t>(reach) - 2, y + static_cast<int64_t>(reach) + 2};
+}
+
+int64_t TDxGrpSprite::BandWork() const {
+  // Told before the pattern is looked up (a lookup may show a message): a
+  // pattern of 32 x 32 at the sprite's scales.
+  const long double area = std::fabs(1024 * scaleX * scaleY);
+  return static_cast<int64_t>(std::min<long double>(std::isnan(area) ? 0 : area, 1 << 24));
+}
+
 void TDxGrpSprite::Draw(TSurface& target) const {
   if (Prepare()) DrawBand(target);
 }

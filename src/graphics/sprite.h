@@ -4,6 +4,7 @@
 // for hit tests. Colours are Windows colour values 0x00BBGGRR.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,17 @@ class TfSprite {
   // band's rows. The base answers false: the sprite is drawn with Draw.
   virtual bool Prepare() const { return false; }
   virtual void DrawBand(TSurface& band) const { Draw(band); }
+  // After Prepare: rows [top, bottom) outside which DrawBand changes
+  // nothing (it may say more than it needs; the base says every row).
+  struct TRows {
+    int64_t top = INT64_MIN;
+    int64_t bottom = INT64_MAX;
+  };
+  virtual TRows BandRows() const { return {}; }
+  // About how many pixels Draw samples and blends one by one (turned,
+  // scaled or blended pictures): what banding can share out. Plain copies
+  // cost too little to gain from more threads. The base: none.
+  virtual int64_t BandWork() const { return 0; }
   // Appends to key everything Draw draws from (kind, place, pattern, colour,
   // text...), so that two sprites with equal keys draw the same pixels on the
   // same target state; false when that cannot be told (the base, and a map
@@ -76,6 +88,7 @@ class TGrpSprite : public TfSprite {
   TRect GetBounds(TSurface* measure) const override;
   bool Prepare() const override;
   void DrawBand(TSurface& band) const override;
+  TRows BandRows() const override;
   bool AppendDrawKey(std::string& key) const override;
 
   int32_t pattern;  // negative = none
@@ -96,6 +109,8 @@ class TDxGrpSprite : public TGrpSprite {
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
   void DrawBand(TSurface& band) const override;
+  TRows BandRows() const override;
+  int64_t BandWork() const override;
   bool AppendDrawKey(std::string& key) const override;
 
   long double scaleX = 1;
@@ -148,6 +163,7 @@ class TRectSprite : public TCornerSprite {
   void Draw(TSurface& target) const override;
   TRect GetBounds(TSurface* measure) const override;
   bool Prepare() const override { return true; }
+  TRows BandRows() const override { return {std::min<int64_t>(y, y2), std::max<int64_t>(y, y2)}; }
 };
 
 // A filled polygon through absolute points; (x, y) is its reference point.

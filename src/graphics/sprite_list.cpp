@@ -20,7 +20,7 @@ void TSpriteList::DrawAll(TSurface& target) {
             [](const auto& a, const auto& b) { return a->depth > b->depth; });
   // Bands of fewer than 32 rows gain nothing.
   if (threads_ >= 2 && sprites_.size() >= kBandedSprites &&
-      target.ClipBottom() - target.ClipTop() >= 32 * threads_) {
+      target.ClipBottom() - target.ClipTop() >= 32 * threads_ && BandWork() >= minimumWork_) {
     if (!bands_ || bands_->Bands() != threads_) bands_ = std::make_unique<TDrawBands>(threads_);
     bands_->DrawAll(sprites_, target);
     return;
@@ -28,13 +28,28 @@ void TSpriteList::DrawAll(TSurface& target) {
   for (const auto& s : sprites_) s->Draw(target);
 }
 
+int64_t TSpriteList::BandWork() const {
+  int64_t work = 0;
+  for (const auto& s : sprites_) {
+    work += s->BandWork();
+    if (work >= minimumWork_) break;
+  }
+  return work;
+}
+
 int TSpriteList::DefaultDrawThreads() {
+  // LUMOV_DRAW_THREADS=N overrides the choice (1 draws on one thread only).
+  if (const char* wanted = std::getenv("LUMOV_DRAW_THREADS")) {
+    const int n = std::atoi(wanted);
+    if (n >= 1) return std::min(n, 16);
+  }
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
-void TSpriteList::SetDrawThreads(int threads) {
+void TSpriteList::SetDrawThreads(int threads, int64_t minimumWork) {
   threads_ = std::clamp(threads, 1, 16);
+  minimumWork_ = minimumWork;
   if (bands_ && bands_->Bands() != threads_) bands_.reset();
 }
 

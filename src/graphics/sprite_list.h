@@ -33,17 +33,24 @@ class TSpriteList {
 
   // How many threads DrawAll may draw a busy frame with (1: only the
   // calling one). The default is the processors there are, at most 4.
-  void SetDrawThreads(int threads);
+  // minimumWork: the BandWork a frame needs for bands (0: any frame of
+  // kBandedSprites or more).
+  void SetDrawThreads(int threads, int64_t minimumWork = kBandedWork);
   int DrawThreads() const { return threads_; }
-  // From this many sprites on a frame is drawn in bands.
+  // A frame is drawn in bands from this many sprites on, when they sample
+  // and blend this many pixels one by one (plain copies gain nothing).
   static constexpr size_t kBandedSprites = 256;
+  static constexpr int64_t kBandedWork = 500'000;
 
  private:
   std::vector<std::unique_ptr<TfSprite>> sprites_;
   int threads_ = DefaultDrawThreads();
+  int64_t minimumWork_ = kBandedWork;
   std::unique_ptr<TDrawBands> bands_;
 
   static int DefaultDrawThreads();
+  // The sprites' BandWork, added up to minimumWork_ at most.
+  int64_t BandWork() const;
 };
 
 // Whether two rectangles overlap by the draw list's rule: their centres lie

@@ -5,6 +5,8 @@
 namespace lumov {
 namespace {
 
+bool deviceMissing = false;
+
 // A warning: standard error and the log.
 void ReportToUser(const char* text) {
   ConsoleWarning(text);
@@ -21,6 +23,7 @@ class TAudioOutput final : public TAudioDevice {
     if (result.error != TAudioError::kNone) {
       failed_ = true;
       failure_ = result;
+      deviceMissing = true;
       report_(kNoAudioDeviceText);
     }
     return result;
@@ -37,6 +40,10 @@ class TAudioOutput final : public TAudioDevice {
 };
 
 }  // namespace
+
+bool AudioDeviceMissing() {
+  return deviceMissing;
+}
 
 std::unique_ptr<TAudioDevice> CreateAudioOutput(std::unique_ptr<TAudioDevice> inner,
                                                 void (*report)(const char* text)) {

@@ -17,4 +17,8 @@ inline constexpr const char* kNoAudioDeviceText = "no audio device; sound is off
 std::unique_ptr<TAudioDevice> CreateAudioOutput(std::unique_ptr<TAudioDevice> inner,
                                                 void (*report)(const char* text) = nullptr);
 
+// Whether an audio output has found that there is no device (the Sound menu
+// item is then unticked and disabled).
+bool AudioDeviceMissing();
+
 }  // namespace lumov

@@ -14,10 +14,10 @@ TCapture::TCapture(std::string folder, bool virtualClock, TNotice notice)
     : folder_(std::move(folder)), virtualClock_(virtualClock), notice_(std::move(notice)) {}
 
 void TCapture::Notice(const std::string& lead, const std::string& path, const std::string& rest,
-                      bool failed) {
+                      bool failed, const std::string* barRest) {
   size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  notice_(lead + path + rest, lead + name + rest, failed);
+  notice_(lead + path + rest, lead + name + (barRest ? *barRest : rest), failed);
 }
 
 TCapture::~TCapture() {
@@ -44,7 +44,9 @@ bool TCapture::StopGif() {
     }
     char cost[48];
     std::snprintf(cost, sizeof cost, ", %.2f ms a frame to encode", lastEncodeMicros_ / 1000.0);
-    Notice("GIF saved ", gif_->Path(), counts + cost + ")", false);
+    // The bar says how many frames; the log adds what encoding them cost.
+    std::string bar = counts + ")";
+    Notice("GIF saved ", gif_->Path(), counts + cost + ")", false, &bar);
     OfferFileDownload(gif_->Path());
   } else {
     Notice("cannot write the GIF ", gif_->Path(), ": " + error, true);

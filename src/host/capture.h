@@ -45,8 +45,10 @@ class TCapture {
  private:
   std::string FreshName(const std::string& extension) const;
   // lead + path + rest: the path whole for the log, its last part for the bar.
+  // The log gets lead, path and rest; the status bar the file's name and
+  // barRest (rest when not given), which must fit its panel.
   void Notice(const std::string& lead, const std::string& path, const std::string& rest,
-              bool failed);
+              bool failed, const std::string* barRest = nullptr);
 
   std::string folder_;
   bool virtualClock_;

@@ -10,7 +10,6 @@
 namespace lumov {
 namespace {
 
-void (*boxShower)(std::string_view text) = nullptr;
 bool verboseConsole = false;
 
 void WriteUtf8Line(FILE* out, std::string_view text) {
@@ -40,11 +39,6 @@ void TPlayerHost::Warning(std::string_view text) {
 void TPlayerHost::MessageBox(std::string_view text) {
   WriteLogLine(std::string(kMessageBoxMark) + std::string(text));
   WriteUtf8Line(stderr, text);
-  if (boxShower) boxShower(text);
-}
-
-void SetMessageBoxShower(void (*showBox)(std::string_view text)) {
-  boxShower = showBox;
 }
 
 TPlayerHost& PlayerHost() {
@@ -52,8 +46,7 @@ TPlayerHost& PlayerHost() {
   return host;
 }
 
-void InstallConsoleOutput(void (*showBox)(std::string_view text)) {
-  boxShower = showBox;
+void InstallConsoleOutput() {
   SetKernelHost(&PlayerHost());
 }
 

@@ -28,12 +28,9 @@ class TPlayerHost : public TKernelHost {
 // The prefix that marks a message-box text in the log.
 inline constexpr std::string_view kMessageBoxMark = "[message box] ";
 
-// Installs the player's host. showBox: a message box is shown to the user too
-// (a window is open); it is set by the window layer, headless hosts leave it
-// unset.
-void InstallConsoleOutput(void (*showBox)(std::string_view text) = nullptr);
-// A message box is shown on the window too (nullptr: not any more).
-void SetMessageBoxShower(void (*showBox)(std::string_view text));
+// Installs the player's host. (A run with a window shows message boxes and
+// warnings on it too: its own host does, main_window_run.cpp.)
+void InstallConsoleOutput();
 // The player's host (installed by InstallConsoleOutput).
 TPlayerHost& PlayerHost();
 

@@ -54,6 +54,10 @@ bool TMainWindow::SameSceneShown(uint32_t background) {
   TShownScene& last = shownScene_;
   std::string key;
   const bool keyed = !display_.FullScreen() && SceneKey(DrawList(), key);
+  // Text that names no face is drawn in the face the frame surface has from
+  // the text before it, also from the frame before.
+  key += '|';
+  key += offscreen_->Font().face;
   const TRect client = ClientRect();
   const bool same = keyed && last.valid && key == last.key && background == last.background &&
                     client == last.client && offscreen_.get() == last.frame &&

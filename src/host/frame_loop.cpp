@@ -88,6 +88,7 @@ void TFrameLoop::RunFrames() {
       frameDrawn_ = false;
     }
     ++lastRun_;
+    ++framesRun_;
     host_.RunRootProcess();
     frameOpen_ = host_.RootFrameOpen();
     if (host_.PageSwitchPending()) break;

@@ -88,6 +88,8 @@ class TFrameLoop final : public TDebuggerCaptionSource {
   // Due frames of the last idle call before and after the cap.
   int64_t LastDueFrames() const { return lastDue_; }
   int64_t LastRunFrames() const { return lastRun_; }
+  // Frames run since the loop was made (the status bar's frame number).
+  int64_t FramesRun() const { return framesRun_; }
   // The debugger window's caption and preemption label, kept as text.
   const std::string& DebuggerCaption() const override { return debuggerCaption_; }
   const std::string& PreemptionLabel() const override { return preemptionLabel_; }
@@ -111,6 +113,7 @@ class TFrameLoop final : public TDebuggerCaptionSource {
   int historyPosition_ = 1;
   int64_t lastDue_ = 0;
   int64_t lastRun_ = 0;
+  int64_t framesRun_ = 0;
   std::string debuggerCaption_;
   std::string preemptionLabel_ = "not Preempted";
 };

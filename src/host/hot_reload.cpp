@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/class_check.h"
+#include "host/page_classes.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
 #include "platform/fs/host_fs.h"
@@ -15,29 +16,6 @@
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
-namespace {
-
-// Every class below a list, with its source file.
-class TClassCollector final : public TResourceIterator {
- public:
-  void Visit(TResource* resource) override {
-    if (auto* cls = dynamic_cast<TRTTI*>(resource); cls && !cls->Src().empty()) {
-      classes.push_back(cls);
-    }
-  }
-  std::vector<TRTTI*> classes;
-};
-
-std::vector<TRTTI*> PageClasses() {
-  TClassCollector collector;
-  if (TResource* list = PrjManager().GetClassList()) list->ForEach(collector);
-  if (TResource* root = RootResource()) {
-    if (TResource* own = root->Lookup("usr.classes")) own->ForEach(collector);
-  }
-  return collector.classes;
-}
-
-}  // namespace
 
 THotReload::THotReload() = default;
 THotReload::~THotReload() = default;
@@ -84,6 +62,10 @@ bool THotReload::Poll() {
       if (!CheckClassSource(cls->Name(), cls->Src(), *source, true)) return false;
       edited.push_back(cls);
     }
+  }
+  lastFiles_.clear();
+  for (const std::string& hostFile : changed) {
+    lastFiles_.push_back(HostPathText(KernelPathFromHost(hostFile)));
   }
   ConsolePrint("Reloading " + HostPathText(watchedPage_));
   // Every object goes, then the edited classes and the classes built on

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumov {
 
@@ -27,6 +28,9 @@ class THotReload {
   bool Poll();
   // Milliseconds the last reload took (trial compile, load and start).
   double LastReloadMs() const { return lastReloadMs_; }
+  // The files the last reload was for (host paths as reports name them, in
+  // kernel text): the errors they had are fixed.
+  const std::vector<std::string>& LastReloadFiles() const { return lastFiles_; }
 
  private:
   void WatchPage();
@@ -35,6 +39,7 @@ class THotReload {
   std::unique_ptr<TFileWatcher> watcher_;
   std::string watchedPage_;
   double lastReloadMs_ = 0;
+  std::vector<std::string> lastFiles_;
 };
 
 }  // namespace lumov

@@ -40,7 +40,7 @@ TMainWindow::TMainWindow(TDisplay& display, TFrameLoop* frameLoop)
   TDisplayPoint p = display_.WindowPosition();
   windowX_ = p.x;
   windowY_ = p.y;
-  display_.SetResizable(sizeFollowsWindow_);
+  SetSizeFollowsWindow(sizeFollowsWindow_);
 }
 
 TMainWindow::~TMainWindow() {
@@ -141,9 +141,12 @@ void TMainWindow::Resize(bool fromEvent) {
   if (HostState().designMode && viewVisible_) DrawAll();
 }
 
+// The window can always be sized by hand: the game's screen follows it, or
+// keeps its size and is shown at the largest whole scale that fits.
 void TMainWindow::SetSizeFollowsWindow(bool on) {
   sizeFollowsWindow_ = on;
-  display_.SetResizable(on);
+  display_.SetResizable(true);
+  display_.SetScaleFollowsWindow(!on);
 }
 
 void TMainWindow::Moved(int32_t left, int32_t top) {

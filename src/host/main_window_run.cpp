@@ -34,6 +34,7 @@
 #include "host/ui/player_ui.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
+#include "host/window_state.h"
 #include "pages/project_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/frame_pump.h"
@@ -265,12 +266,6 @@ void RefreshIndicator() {
   if (runWindow) runWindow->LoadingIndicator(false);
 }
 
-// Reports no script waits on go to the error panel (the console has written
-// them to standard error and the log); the game keeps running.
-void BoxOnWindow(std::string_view text) {
-  if (runUi) runUi->ReportError(text);
-}
-
 // The player's host while a run goes on: the console is the host's installed
 // before (the player's output, or a test's); besides, the sequencer keeps
 // playing through long work, the window stays responsive while booting, and
@@ -284,8 +279,17 @@ class TRunHost final : public TKernelHost {
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
-  void Warning(std::string_view text) override { console_.Warning(text); }
-  void MessageBox(std::string_view text) override { console_.MessageBox(text); }
+  // With a window, reports no script waits on go to the error panel too (the
+  // console has written them to standard error and the log), and warnings to
+  // the status bar; the game keeps running.
+  void Warning(std::string_view text) override {
+    console_.Warning(text);
+    if (onWindow && runUi) runUi->ReportWarning(text);
+  }
+  void MessageBox(std::string_view text) override {
+    console_.MessageBox(text);
+    if (onWindow && runUi) runUi->ReportError(text);
+  }
 
   void TickSequencer() override { TickKernelSequencer(); }
   void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
@@ -330,6 +334,10 @@ class TRunHost final : public TKernelHost {
   TDisplay& display_;
   TMainWindow& window_;
   bool toolWindows_;
+
+ public:
+  // Message boxes and warnings show on the window too.
+  bool onWindow = false;
 };
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -449,13 +457,13 @@ class TRunWiring {
   }
   // With a window, message boxes show on it and ranking opens the browser;
   // the log takes the boxes again after.
-  static TUndo SetWindowServicesFor(bool onWindow) {
+  TUndo SetWindowServicesFor(bool onWindow) {
     if (!onWindow) return TUndo([] {});
-    SetMessageBoxShower(BoxOnWindow);
+    host_.onWindow = true;
     InstallBrowserOpening();
-    return TUndo([] {
+    return TUndo([this] {
       UninstallBrowserOpening();
-      SetMessageBoxShower(nullptr);
+      host_.onWindow = false;
     });
   }
   // With the tool windows the run's host keeps the window alive in the
@@ -486,10 +494,18 @@ class TRunWiring {
   TUndo toolWindows_;
 };
 
-std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run) {
+std::unique_ptr<TDisplay> OpenDisplay(const TPlayerRun& run,
+                                      const std::optional<TWindowState>& saved) {
   TDisplayOptions options;
   options.fullScreen = run.fullScreen;
   options.scale = run.scale;
+  // The window where Save Window State left it, at its scale unless --scale
+  // says otherwise.
+  if (saved && !run.headless) {
+    options.left = saved->left;
+    options.top = saved->top;
+    if (!run.scaleGiven) options.scale = saved->scale;
+  }
   if (run.headless) return CreateHeadlessDisplay(options);
   std::string error;
   std::unique_ptr<TDisplay> display = CreateWindowDisplay(options, error);
@@ -541,6 +557,7 @@ class TRunSteps {
       sinceFrameNs_ -= periodNs;
     }
     sound_.AdvanceDevice();
+    WarnAboutScale();
     if (TDesignSession* design = DesignSession()) design->Poll();
     script_.Deliver(frameNumber_, display_, extras_.joysticks);
     bool done = false;
@@ -560,7 +577,7 @@ class TRunSteps {
       }
     }
     try {
-      extras_.hotReload.Poll();
+      if (extras_.hotReload.Poll() && runUi) runUi->ReloadDone(extras_.hotReload.LastReloadFiles());
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
@@ -595,6 +612,18 @@ class TRunSteps {
   }
 
  private:
+  // A scale the screen cannot hold (--scale, the menu, a game that grew) is
+  // lowered to the largest that fits, and said once.
+  void WarnAboutScale() {
+    int32_t wanted = display_.TakeCappedScale();
+    if (wanted == 0) return;
+    TDisplayPoint screen = display_.ScreenSize();
+    ConsoleWarning(CatalogueText("warning: ") + "the scale " + std::to_string(wanted) +
+                   " does not fit the screen (" + std::to_string(screen.x) + " x " +
+                   std::to_string(screen.y) + "): the window shows the game at " +
+                   std::to_string(display_.Scale()));
+  }
+
   const TPlayerRun& run_;
   TInputScript& script_;
   TDisplay& display_;
@@ -643,7 +672,7 @@ struct TPlayerSession {
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
   // What the menu items and their shortcuts change.
-  TPlayerMenuHost menuHost{window, closeRequested};
+  TPlayerMenuHost menuHost{window, frameLoop, closeRequested};
   TPlayerEvents events{window, *display, menuHost};
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
@@ -677,7 +706,8 @@ int RunPlayer(const TPlayerRun& run) {
   TInputScript script;
   if (!run.inputPath.empty() && !ReadInputScript(run.inputPath, script)) return 1;
   if (run.virtualClock) SetVirtualClock(true);
-  std::unique_ptr<TDisplay> display = OpenDisplay(run);
+  std::optional<TWindowState> saved = LoadWindowState(run.home);
+  std::unique_ptr<TDisplay> display = OpenDisplay(run, saved);
   if (!display) return 1;
 
   auto session = std::make_shared<TPlayerSession>(run, std::move(script), std::move(display));
@@ -702,6 +732,7 @@ int RunPlayer(const TPlayerRun& run) {
     runEditor = s.editor.get();
   }
   s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
+  if (saved && s.ui) s.ui->SetStatusBarShown(saved->statusBar);
   s.frameLoop.Install();
 
   const bool scripted = s.run.headless || s.script.HasJoystickEvents();
@@ -723,9 +754,14 @@ int RunPlayer(const TPlayerRun& run) {
   s.hotReload.SetOn(s.run.watch);
   s.extras = std::make_unique<TRunExtras>(
       TRunExtras{*s.capture, s.hotReload, scripted ? &s.scriptedJoysticks : nullptr});
-  s.menuHost.SetExtras(s.capture.get(), &s.hotReload);
+  s.menuHost.SetExtras(s.capture.get(), &s.hotReload, s.ui.get(), s.run.home);
 
   s.start = StartUp(s.run, KernelPathFromHost(s.run.home), s.window, s.sound);
+  // A window sized by hand when its state was saved: once the game has its
+  // screen, the window takes that size again.
+  if (saved && s.ui && saved->width > 0 && saved->height > 0) {
+    s.display->ResizeWindow({saved->width, saved->height});
+  }
   // A game that did not start ends a headless run (its reason has been
   // shown); a window stays open with the reason until it is closed. Either
   // way the run has failed.

@@ -28,6 +28,7 @@ struct TPlayerRun {
   bool watch = false;           // hot reload of the page's class sources
   bool design = false;          // the page is opened for design (the page editor)
   int scale = 1;                // the window shows the game at this many times its size
+  bool scaleGiven = false;      // --scale was given: it wins over a saved window state
   std::string captureFolder;    // where F6 and F8 write their files
   TPlayerGame* game = nullptr;  // the game played; nullptr: the project's pages
 };

@@ -4,23 +4,30 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/ui/player_ui_host.h"
 
 namespace lumov {
 
 class TCapture;
+class TFrameLoop;
 class THotReload;
 class TMainWindow;
+class TPlayerUi;
 
 class TPlayerMenuHost final : public TPlayerUiHost {
  public:
   // exitRequested is set by File › Exit; the run ends at its next step.
-  TPlayerMenuHost(TMainWindow& window, bool& exitRequested)
-      : window_(window), exitRequested_(exitRequested) {}
-  void SetExtras(TCapture* capture, THotReload* hotReload) {
+  TPlayerMenuHost(TMainWindow& window, TFrameLoop& frameLoop, bool& exitRequested)
+      : window_(window), frameLoop_(frameLoop), exitRequested_(exitRequested) {}
+  void SetExtras(TCapture* capture, THotReload* hotReload, TPlayerUi* ui, std::string hostHome) {
     capture_ = capture;
     hotReload_ = hotReload;
+    ui_ = ui;
+    home_ = std::move(hostHome);
   }
 
   void Exit() override { exitRequested_ = true; }
@@ -31,6 +38,8 @@ class TPlayerMenuHost final : public TPlayerUiHost {
   void HelpTopPage() override;
   void WebPage() override;
 
+  bool SoundDevice() override;
+  void SaveWindowState() override;
   bool HotReloadOn() override;
   void SetHotReload(bool on) override;
   int32_t Scale() override;
@@ -40,12 +49,20 @@ class TPlayerMenuHost final : public TPlayerUiHost {
   void Screenshot() override;
   bool RecordingGif() override;
   void ToggleGif() override;
+  void OpenSource(const std::string& hostFile, int32_t line) override;
+  void RestartPage() override;
+  TStatusPanels StatusPanels() override;
+  std::string DocsFolder() override { return home_ + "/Docs"; }
+  std::vector<std::string> PageClassFiles() override;
 
  private:
   TMainWindow& window_;
+  TFrameLoop& frameLoop_;
   bool& exitRequested_;
   TCapture* capture_ = nullptr;
   THotReload* hotReload_ = nullptr;
+  TPlayerUi* ui_ = nullptr;
+  std::string home_;
 };
 
 // F3 (Pause/Resume): automatic execution on and off, except while booting,

@@ -102,7 +102,8 @@ bool LoadPage(std::string_view fileArg) {
   state.currentDirectory = folder;
   // Scripts of this page reach files in its folder's "files" folder only.
   SetCurrentPageFolder(folder);
-  ConsolePrint("Loading Page " + file);
+  // The page as this host names it; the original texts keep the kernel's form.
+  ConsolePrint("Loading Page " + (ReadableTexts() ? HostPathText(file) : file));
 
   TPrjManager& project = PrjManager();
   std::string ownProject = folder + "\\" + kProjectFileName;

@@ -9,8 +9,17 @@
 namespace lumov {
 namespace {
 
+// A run is short: a call into the library's memmove, which a compiler would
+// make of the copy loop, costs more than the copy itself.
+#if defined(__GNUC__) && !defined(__clang__)
+#define LUMOV_NO_LIBRARY_COPY __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define LUMOV_NO_LIBRARY_COPY
+#endif
+
 // Copies n pixels; reversed: to[i] = from[-i].
-inline void CopyRun(uint32_t* __restrict to, const uint32_t* __restrict from, int32_t n) {
+LUMOV_NO_LIBRARY_COPY inline void CopyRun(uint32_t* __restrict to, const uint32_t* __restrict from,
+                                          int32_t n) {
   int32_t i = 0;
 #if defined(__SSE2__)
   for (; i + 4 <= n; i += 4) {

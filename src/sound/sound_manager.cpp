@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/core/kernel_context.h"
 #include "platform/fs/host_fs.h"
@@ -21,6 +22,12 @@ struct TSoundManager {
   TMusicPlayer current = TMusicPlayer::kNone;
   bool loop = false;
   bool enabled = true;
+  // The music that sound off stopped, or that was asked for while sound was
+  // off: sound on plays it again.
+  TMusicPlayer resume = TMusicPlayer::kNone;
+  std::string resumeFile;  // the BGM file asked for while sound was off
+  std::optional<bool> resumeLoop;
+  std::string midiFile;  // the MIDI file playing (or last played)
   // The sounds loaded through the natives, and the sequencer holding them:
   // a sound is played only when it is known to be loaded, so that a stale or
   // made-up handle does not open the device.
@@ -80,8 +87,31 @@ bool SoundEnabled() {
 }
 
 void SetSoundEnabled(bool on) {
-  Manager().enabled = on;
-  if (!on) StopCurrentMusic();
+  TSoundManager& m = Manager();
+  if (on == m.enabled) return;
+  if (!on) {
+    TMusicPlayer playing = m.current;
+    StopCurrentMusic();
+    m.enabled = false;
+    m.resume = playing;
+    m.resumeFile.clear();
+    return;
+  }
+  m.enabled = true;
+  // Sound on again: the music goes on, the tune the page plays now.
+  TMusicPlayer resume = std::exchange(m.resume, TMusicPlayer::kNone);
+  std::string file = std::exchange(m.resumeFile, std::string());
+  if (!file.empty()) {
+    PlayBackgroundMusic(file, std::exchange(m.resumeLoop, std::nullopt));
+  } else if (resume == TMusicPlayer::kSequencer) {
+    if (TVaronel* sequencer = Sequencer()) {
+      sequencer->Play();
+      m.current = TMusicPlayer::kSequencer;
+    }
+  } else if (resume == TMusicPlayer::kMidi && !m.midiFile.empty()) {
+    m.current = TMusicPlayer::kMidi;
+    PlayMidiFile(m.midiFile, m.loop);
+  }
 }
 
 void ResetSoundManager() {
@@ -89,6 +119,9 @@ void ResetSoundManager() {
   m.current = TMusicPlayer::kNone;
   m.loop = false;
   m.enabled = true;
+  m.resume = TMusicPlayer::kNone;
+  m.resumeFile.clear();
+  m.midiFile.clear();
   m.effectsOwner = nullptr;
   m.effects.clear();
   m.warned.clear();
@@ -107,7 +140,12 @@ std::optional<std::string> ReadKernelSoundFile(const std::string& name) {
 
 void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
   TSoundManager& m = Manager();
-  if (!m.enabled) return;
+  if (!m.enabled) {
+    // Played when sound is turned on again.
+    m.resumeFile = file;
+    m.resumeLoop = loop;
+    return;
+  }
   if (loop) m.loop = *loop;
   std::string path = SoundFilePath(file);
   std::string ext = LowerExtension(path);
@@ -124,6 +162,7 @@ void PlayBackgroundMusic(const std::string& file, std::optional<bool> loop) {
     m.current = TMusicPlayer::kSequencer;
   } else if (ext == ".mid" || ext == ".midi") {
     m.current = TMusicPlayer::kMidi;
+    m.midiFile = path;
     PlayMidiFile(path, m.loop);
   }
 }
@@ -137,6 +176,11 @@ void StartSequencerOutput() {
 
 void StopCurrentMusic() {
   TSoundManager& m = Manager();
+  // A script's stop while sound is off: nothing to resume.
+  if (!m.enabled) {
+    m.resume = TMusicPlayer::kNone;
+    m.resumeFile.clear();
+  }
   if (m.current == TMusicPlayer::kSequencer) {
     if (TVaronel* sequencer = Sequencer()) sequencer->Stop();
   } else if (m.current == TMusicPlayer::kMidi) {

@@ -94,7 +94,7 @@ TEST(DemoGame, WithoutAPageThePlayerPlaysTheFinishedGameBelowHome) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string log = ReadFile(dir + "/log.txt");
   EXPECT_NE(log.find("Loading Page"), std::string::npos) << log;
-  EXPECT_NE(log.find("Usr\\main.cmml"), std::string::npos) << log;
+  EXPECT_NE(log.find("Usr/main.cmml"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(DocsExamples, TheLanguageExamplesPrintWhatTheirCommentsSay) {
   std::string dir = MakeScratchDir("docs-language");
   auto files = ClassFiles(ReadFile(SourceDir() + "/docs/language.md"));
   files.merge(ClassFiles(ReadFile(SourceDir() + "/README.md")));
-  for (const char* name :
-       {"Shape.lumov", "Square.lumov", "Walker.lumov", "Mover.lumov", "Greeter.lumov"}) {
+  for (const char* name : {"Shape.lumov", "Square.lumov", "Walker.lumov", "Mover.lumov",
+                           "Greeter.lumov", "Compare.lumov"}) {
     ASSERT_EQ(files.count(name), 1u) << name;
     WriteFile(dir + "/" + name, files[name]);
   }
@@ -61,6 +61,8 @@ TEST(DocsExamples, TheLanguageExamplesPrintWhatTheirCommentsSay) {
   const TCase cases[] = {
       {{"Square.lumov", "Shape.lumov"}, "a square of area 9\n1\n"},
       {{"Greeter.lumov"}, "Hello, Lumov!\n"},
+      // The comparison rules, as the comments beside them say.
+      {{"Compare.lumov"}, "0\n1\n1\n0\n1\n0\n0\n1\n1\n1\n"},
       {{"Walker.lumov"}, "ann step 1\nbob step 1\nann step 2\nbob step 2\nbob step 3\nboth done\n"},
   };
   for (const TCase& c : cases) {

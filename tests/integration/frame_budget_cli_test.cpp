@@ -3,6 +3,7 @@
 // not shown until it is complete (the last complete picture stays).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -80,6 +81,62 @@ TEST(FrameBudget, TwentyThousandCharactersCompleteAGameFrameEveryPeriod) {
   ASSERT_GE(t.size(), 25u);
   EXPECT_EQ(t.back() - t[t.size() - 2], 20000);
   EXPECT_EQ(t[t.size() - 2] - t[t.size() - 3], 20000);
+}
+
+TEST(FrameBudget, CharactersActInTheOrderTheyAppearedAndNewOnesInTheSameFrame) {
+  std::string home = PageHome("order");
+  // Each talker says its number and the frame; the second one makes a
+  // newcomer (4) in frame 1 and ends the third one's process in frame 2;
+  // the newcomer ends its own in frame 3. A process object of another kind sits
+  // between the first two and is asked by its own isHalted().
+  WriteFile(home + "/game/Talker.lumov",
+            "extends Char;\n"
+            "function action() {\n"
+            "  var n;\n"
+            "  print(\"t\" + who + \" \" + $frameManager.frameCount());\n"
+            "  if (who == 1 && !placed) {\n"
+            "    placed = 1;\n"
+            "    $procs.insert(1, new Asked(this, \"idle\"));\n"
+            "  }\n"
+            "  if (who == 2 && $frameManager.frameCount() == 1) {\n"
+            "    n = new Talker();\n"
+            "    n.who = 4;\n"
+            "    n.appear();\n"
+            "  }\n"
+            "  if (who == 2 && $frameManager.frameCount() == 2) $c._proc.kill();\n"
+            "  if (who == 4 && $frameManager.frameCount() == 3) _proc.kill();\n"
+            "}\n"
+            "function idle() {\n  while (1) suspend();\n}\n");
+  WriteFile(home + "/game/Asked.lumov",
+            "extends classes.lang.Process;\n"
+            "function isHalted() {\n"
+            "  print(\"asked \" + $frameManager.frameCount());\n"
+            "  return native_halted(_p);\n"
+            "}\n");
+  WriteFile(home + "/game/scene.cmml",
+            PageFile({"Talker", "Asked"},
+                     "<generator className=\"Talker\" name=\"$a\" inst_who=\"1\"/>\n"
+                     "<generator className=\"Talker\" name=\"$b\" inst_who=\"2\"/>\n"
+                     "<generator className=\"Talker\" name=\"$c\" inst_who=\"3\"/>\n"));
+  auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--frames", "6", "--log", "-",
+                     home + "/game/scene.cmml"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
+  std::string said;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 3 && line[0] == 't' && line[2] == ' ') {
+      said += line + ";";
+    } else if (line.rfind("asked ", 0) == 0) {
+      said += line + ";";
+    }
+  }
+  EXPECT_EQ(said.substr(0, said.find("t1 5;")),
+            "t1 1;asked 1;t2 1;t3 1;t4 1;"
+            "t1 2;asked 2;t2 2;t4 2;"
+            "t1 3;asked 3;t2 3;t4 3;"
+            "t1 4;asked 4;t2 4;")
+      << r.out;
 }
 
 std::unique_ptr<TSurface> ReadPng(const std::string& path) {

@@ -22,7 +22,8 @@ TEST(GraphicsNativesCli, TheScreenClassesCompileWithTheKernelLibrary) {
   EXPECT_EQ(r.exitCode, expected->exitCode) << r.err;
   EXPECT_EQ(r.out, expected->out);
   for (const char* cls : {"Sprite", "Panel", "JoyStick", "MouseManager"}) {
-    EXPECT_NE(r.err.find(std::string("classes\\scr\\") + cls + ".lumov"), std::string::npos) << cls;
+    EXPECT_NE(r.err.find(std::string("/Kernel/classes/scr/") + cls + ".lumov"), std::string::npos)
+        << cls;
   }
 }
 

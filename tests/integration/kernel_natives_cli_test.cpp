@@ -141,8 +141,10 @@ TEST(KernelBootCli, PrintsTheBannerAndBindsEveryGroupWithoutAMessage) {
   for (size_t at = resources.find("src=\""); at != std::string::npos;
        at = resources.find("src=\"", at + 1)) {
     size_t from = at + 5;
-    sources.push_back("Compiling kernel\\" +
-                      resources.substr(from, resources.find('"', from) - from));
+    std::string src = resources.substr(from, resources.find('"', from) - from);
+    std::replace(src.begin(), src.end(), '\\', '/');
+    // Host paths: the staged library's own.
+    sources.push_back("Compiling " + std::string(LUMOV_BUILD_DIR) + "/Kernel/" + src);
   }
   ASSERT_FALSE(sources.empty());
   std::vector<std::string> rest(lines.begin() + static_cast<std::ptrdiff_t>(banner.size()),

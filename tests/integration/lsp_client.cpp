@@ -155,6 +155,22 @@ json TLspClient::WaitDiagnostics(const std::string& uri) {
   }
 }
 
+json TLspClient::WaitNotification(const std::string& method) {
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    if (kept_[i].value("method", "") == method) {
+      json m = kept_[i];
+      kept_.erase(kept_.begin() + static_cast<long>(i));
+      return m["params"];
+    }
+  }
+  for (;;) {
+    json m = Read();
+    if (m.is_null()) return m;
+    if (m.value("method", "") == method) return m["params"];
+    kept_.push_back(std::move(m));
+  }
+}
+
 void TLspClient::Open(const std::string& path, const std::string& text) {
   Notify("textDocument/didOpen",
          {{"textDocument",

@@ -35,6 +35,8 @@ class TLspClient {
   json Read();
   // The next publishDiagnostics for uri (kept ones first).
   json WaitDiagnostics(const std::string& uri);
+  // The next notification of the method (kept ones first); its params.
+  json WaitNotification(const std::string& method);
   // shutdown and exit; answers the server's exit status.
   int Finish();
   // Closes the server's input and answers its exit status.

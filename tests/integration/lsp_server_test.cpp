@@ -200,6 +200,28 @@ TEST(LspServer, ErrorsOfTheProjectClassesASourceBuildsOnAreReportedToo) {
   EXPECT_EQ(client.Finish(), 0);
 }
 
+TEST(LspServer, ClassesInAFolderBelowTheirPageBelongToItsProject) {
+  std::string dir = MakeScratchDir("lsp-class-folder");
+  WriteFile(dir + "/main.cmml",
+            "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
+            "  <class name=\"Hero\" src=\"classes\\Hero.lumov\"/>\n"
+            "  <class name=\"Camera\" src=\"classes\\Camera.lumov\"/>\n </resourcelist>\n"
+            " <resourcelist name=\"gen\">\n  <generator className=\"Hero\" name=\"$hero\"/>\n"
+            " </resourcelist>\n</resourcelist>\n");
+  WriteFile(dir + "/classes/Hero.lumov", "extends Char;\n// Jumps.\nfunction jump() {\n}\n");
+  std::string camera = "extends Char;\nfunction action() {\n  $hero.\n}\n";
+  WriteFile(dir + "/classes/Camera.lumov", camera);
+  TLspClient client;
+  client.Initialize();
+  client.Open(dir + "/classes/Camera.lumov", camera);
+  json items =
+      client.Request("textDocument/completion", At(dir + "/classes/Camera.lumov", 2, 8))["result"];
+  const json* jump = Item(items, "jump");
+  ASSERT_NE(jump, nullptr) << items.dump();
+  EXPECT_NE(DocText(*jump).find("Jumps."), std::string::npos);
+  EXPECT_EQ(client.Finish(), 0);
+}
+
 TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   std::string dir = Showcase("lsp-completion");
   std::string director = ReadFile(dir + "/Director.lumov");
@@ -251,9 +273,13 @@ TEST(LspServer, CompletionOffersTheMembersOfTheReceiversClassWithTheirDocs) {
   ASSERT_NE(Item(onSprite, "setPos"), nullptr);
   EXPECT_NE(DocText(*Item(onSprite, "setPos")).find("Moves the sprite"), std::string::npos);
   EXPECT_EQ(Item(onSprite, "touches"), nullptr);
+  // Where a name is being declared nothing is offered.
+  EXPECT_EQ(client.Request("textDocument/completion",
+                           At(dir + "/Ship.lumov", probe - 4, 9))["result"]["items"],
+            json::array());
   // On an empty line: keywords, classes with their docs, own members, page globals.
   json all =
-      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 2, 2))["result"];
+      client.Request("textDocument/completion", At(dir + "/Ship.lumov", probe - 3, 2))["result"];
   std::vector<std::string> general = Labels(all);
   for (const char* l :
        {"while", "return", "Sprite", "Director", "touches", "$director", "$pat_sheet", "blink"}) {
@@ -330,6 +356,18 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   params["context"]["includeDeclaration"] = false;
   EXPECT_EQ(client.Request("textDocument/references", params)["result"].size(), 1u);
 
+  // A class: where the classes and the pages name it.
+  std::string directorText = ReadFile(dir + "/Director.lumov");
+  auto [newLine, newColumn] = Find(directorText, "new Faller(");
+  client.Open(dir + "/Director.lumov", directorText);
+  json classParams = At(dir + "/Director.lumov", newLine, newColumn + 5);
+  classParams["context"] = {{"includeDeclaration", true}};
+  std::set<std::string> classFiles;
+  json classRefs = client.Request("textDocument/references", classParams);
+  for (const json& r : classRefs["result"]) classFiles.insert(r["uri"]);
+  EXPECT_TRUE(classFiles.count(FileUri(dir + "/Director.lumov"))) << classRefs.dump();
+  EXPECT_TRUE(classFiles.count(FileUri(dir + "/game.cmml")));
+
   json symbols =
       client.Request("textDocument/documentSymbol",
                      {{"textDocument", {{"uri", FileUri(dir + "/Ship.lumov")}}}})["result"];
@@ -345,6 +383,19 @@ TEST(LspServer, ReferencesSymbolsAndSignatureHelpAcrossTheProject) {
   json kernel = client.Request("workspace/symbol", {{"query", "drawpattern"}})["result"];
   ASSERT_FALSE(kernel.empty());
   EXPECT_EQ(kernel[0]["containerName"], "classes.scr.Sprite");
+  json letters = client.Request("workspace/symbol", {{"query", "drwpat"}})["result"];
+  ASSERT_FALSE(letters.empty());
+  EXPECT_EQ(letters[0]["name"], "drawPattern");
+
+  // A folder that holds projects: their classes too, none open.
+  std::string holder = MakeScratchDir("lsp-nested-projects");
+  std::filesystem::copy(dir, holder + "/game", std::filesystem::copy_options::recursive);
+  TLspClient above;
+  above.Initialize(json::object(), json::object(), FileUri(holder));
+  json nested = above.Request("workspace/symbol", {{"query", "touches"}})["result"];
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(nested[0]["location"]["uri"], FileUri(holder + "/game/Ship.lumov"));
+  EXPECT_EQ(above.Finish(), 0);
 
   // Inside $ship.touches(x, y, 12): the second parameter.
   client.Open(dir + "/Faller.lumov", faller);
@@ -540,9 +591,34 @@ TEST(LspServer, MalformedMessagesGetProtocolErrorsNotACrash) {
       frame("{\"jsonrpc\": \"2.0\", \"id\": 500, \"method\": \"workspace/symbol\","
             " \"params\": {\"query\": \"x\"}}"));
   EXPECT_EQ(client.Read()["error"]["code"], -32800);
+  // A stream of bytes without a line end is not held on to: parse errors,
+  // then the next request is answered.
+  client.SendRaw(std::string(200000, 'x') + "\r\n\r\n");
+  json next = client.Read();
+  EXPECT_EQ(next["error"]["code"], -32700) << next.dump();
   // Still serving.
   json symbols = client.Request("workspace/symbol", {{"query", "drawPattern"}});
   EXPECT_TRUE(symbols["result"].is_array());
+  EXPECT_EQ(client.Finish(), 0);
+}
+
+TEST(LspServer, WithoutAKernelLibraryTheServerSaysSoAndStillChecks) {
+  std::string home = MakeScratchDir("lsp-no-kernel-home");
+  std::string dir = MakeScratchDir("lsp-no-kernel");
+  std::string text = "// A walker.\nextends Char;\n";
+  TLspClient client;
+  client.Initialize(json::object(), {{"home", home}});
+  json log = client.WaitNotification("window/logMessage");
+  EXPECT_EQ(log["type"], 2);
+  EXPECT_NE(log["message"].get<std::string>().find("no kernel library below " + home),
+            std::string::npos);
+  client.Open(dir + "/Walker.lumov", text);
+  json d = client.WaitDiagnostics(FileUri(dir + "/Walker.lumov"))["diagnostics"];
+  ASSERT_EQ(d.size(), 1u) << d.dump();
+  EXPECT_EQ(d[0]["message"], "Walker:Char is undefined.");
+  // The compiler's place, the start of the file: its first character.
+  EXPECT_EQ(d[0]["range"]["start"], Position(0, 0));
+  EXPECT_EQ(d[0]["range"]["end"], Position(0, 1));
   EXPECT_EQ(client.Finish(), 0);
 }
 

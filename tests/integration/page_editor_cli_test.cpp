@@ -420,7 +420,7 @@ TEST(PageEditor, NewProjectMakesWhatLumovDevNewMakesAndOpensItsPage) {
         << file;
   }
   EXPECT_TRUE(fs::exists(dir + "/fresh/default.lumovprj"));
-  EXPECT_NE(run.log.find("fresh\\main.cmml"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("fresh/main.cmml"), std::string::npos) << run.log;
 }
 
 TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
@@ -433,7 +433,7 @@ TEST(PageEditor, DeployMakesAFolderWhosePlayerStartsTheGame) {
   auto played = RunCommand(out + "/lumov", {"--headless", "--virtual-clock", "--frames", "5",
                                             "--log", dir + "/deployed.txt"});
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  EXPECT_NE(ReadFile(dir + "/deployed.txt").find("Usr\\title.cmml"), std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/deployed.txt").find("Usr/title.cmml"), std::string::npos);
   EXPECT_NE(run.log.find("Deployed"), std::string::npos) << run.log;
 }
 

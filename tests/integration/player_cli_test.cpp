@@ -35,9 +35,18 @@ TEST(PlayerCli, HeadlessLogToStandardOutputShowsTheBootLines) {
   auto r = RunLumov({"--headless", "--virtual-clock", "--frames", "1", "--log", "-"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Welcome to Lumov System Ver 1.22\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Compiling kernel\\classes\\host\\Window.lumov\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Compiling " + std::string(LUMOV_BUILD_DIR) +
+                       "/Kernel/classes/host/Window.lumov\n"),
+            std::string::npos);
   EXPECT_NE(r.out.find("\nReady\n"), std::string::npos);
   EXPECT_EQ(r.out.find("[message box]"), std::string::npos) << r.out;
+  // With the original texts the paths keep the kernel's own form, relative
+  // to the home folder.
+  auto original = RunCommand("/usr/bin/env", {"LUMOV_LANGUAGE=original", LUMOV_BIN, "--headless",
+                                              "--virtual-clock", "--frames", "1", "--log", "-"});
+  EXPECT_EQ(original.exitCode, 0) << original.err;
+  EXPECT_NE(original.out.find("Compiling kernel\\classes\\host\\Window.lumov\n"), std::string::npos)
+      << original.out;
 }
 
 TEST(PlayerCli, WithoutAPageTheScreenStaysWhite) {

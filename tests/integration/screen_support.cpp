@@ -105,10 +105,11 @@ TWindowPlace PlaceOf(const std::string& window) {
   return {value("X="), value("Y="), value("WIDTH="), value("HEIGHT=")};
 }
 
-std::unique_ptr<TSurface> Screenshot(const std::string& file) {
+std::unique_ptr<TSurface> Screenshot(const std::string& file, const std::string& window) {
   // xwd writes a header, a colour map, then rows of pixels of 3 or 4 bytes,
   // least significant byte first.
-  if (RunCommand("/bin/sh", {"-c", "xwd -root -silent > " + Quoted(file)}).exitCode != 0) {
+  std::string which = window.empty() ? "-root" : "-id " + window;
+  if (RunCommand("/bin/sh", {"-c", "xwd " + which + " -silent > " + Quoted(file)}).exitCode != 0) {
     return nullptr;
   }
   std::string d = ReadFile(file);

@@ -49,8 +49,10 @@ struct TWindowPlace {
 // Where the window is now (it may move while the game starts).
 TWindowPlace PlaceOf(const std::string& window);
 
-// The whole screen; the file keeps what xwd wrote.
-std::unique_ptr<TSurface> Screenshot(const std::string& file);
+// The whole screen, or the window of that id alone (its own pixels from its
+// top left: what the root's copy shows of a window sized by hand may lag
+// behind on a virtual frame buffer); the file keeps what xwd wrote.
+std::unique_ptr<TSurface> Screenshot(const std::string& file, const std::string& window = {});
 
 // Screenshots until one satisfies the check, for at most 30 seconds (a busy
 // machine runs the player slowly); answers the last one. The window is kept

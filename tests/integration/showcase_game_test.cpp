@@ -83,8 +83,8 @@ TEST(ShowcaseGame, SpaceStartsTheGameAndTheArrowKeysSteerTheShip) {
   ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
   EXPECT_EQ(p.log.find("[message box]"), std::string::npos) << p.log;
   EXPECT_EQ(p.log.find("fail to q"), std::string::npos) << p.log;
-  EXPECT_NE(p.log.find("showcase\\title.cmml"), std::string::npos) << p.log;
-  EXPECT_NE(p.log.find("showcase\\game.cmml"), std::string::npos) << p.log;
+  EXPECT_NE(p.log.find("showcase/title.cmml"), std::string::npos) << p.log;
+  EXPECT_NE(p.log.find("showcase/game.cmml"), std::string::npos) << p.log;
   ASSERT_TRUE(p.shot);
   EXPECT_EQ(p.shot->GetPixel(5, 5), kScoreBand);
   // From x = 400: 20 frames right and 60 left at 7 pixels a frame stop at
@@ -101,7 +101,7 @@ TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
   // The title's best score is 0 on the first visit.
   TPlay away = Play("click-away", "20 mouse down left 100 100\n22 mouse up left 100 100\n", 60);
   ASSERT_EQ(away.result.exitCode, 0) << away.result.err;
-  EXPECT_EQ(away.log.find("showcase\\game.cmml"), std::string::npos) << away.log;
+  EXPECT_EQ(away.log.find("showcase/game.cmml"), std::string::npos) << away.log;
   ASSERT_TRUE(away.shot);
   EXPECT_FALSE(Shows(*away.shot, 462, 216, 520, 242, 0xFFFFFF));
 
@@ -109,7 +109,7 @@ TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
       Play("click-start",
            "20 mouse move 400 452\n21 mouse down left 400 452\n23 mouse up left 400 452\n", 80);
   ASSERT_EQ(start.result.exitCode, 0) << start.result.err;
-  EXPECT_NE(start.log.find("showcase\\game.cmml"), std::string::npos) << start.log;
+  EXPECT_NE(start.log.find("showcase/game.cmml"), std::string::npos) << start.log;
   ASSERT_TRUE(start.shot);
   EXPECT_EQ(start.shot->GetPixel(5, 5), kScoreBand);
 }
@@ -117,13 +117,21 @@ TEST(ShowcaseGame, AClickOnStartOpensTheGamePage) {
 TEST(ShowcaseGame, AGameEndsAndSpaceGoesBackToTheTitleWithTheBestScore) {
   // Sweeping across the screen, two seconds each way, catches stars and
   // meets rocks until the lives are gone (in about half a minute); then
-  // Space leads back to the title page.
+  // Space, or a click anywhere (as the board says), leads back to the title.
   std::string input = "30 key down SPACE\n32 key up SPACE\n";
   for (int frame = 60, k = 0; frame < 1750; frame += 120, ++k) {
     const char* key = k % 2 == 0 ? "RIGHT" : "LEFT";
     input += std::to_string(frame) + " key down " + key + "\n";
     input += std::to_string(frame + 115) + " key up " + key + "\n";
   }
+  // Far from the board (200..600 x 220..370): no sprite is under the click.
+  TPlay clicked = Play("over-click",
+                       input +
+                           "1800 mouse move 60 560\n1801 mouse down left 60 560\n"
+                           "1803 mouse up left 60 560\n",
+                       1900);
+  ASSERT_EQ(clicked.result.exitCode, 0) << clicked.result.err;
+  EXPECT_EQ(Count(clicked.log, "showcase/title.cmml"), 2u) << clicked.log;
   TPlay back = Play("over", input + "1800 key down SPACE\n1802 key up SPACE\n", 1900);
   ASSERT_EQ(back.result.exitCode, 0) << back.result.err;
   const size_t over = back.log.find("Game over: score ");
@@ -131,7 +139,7 @@ TEST(ShowcaseGame, AGameEndsAndSpaceGoesBackToTheTitleWithTheBestScore) {
   int score = 0;
   ASSERT_EQ(std::sscanf(back.log.c_str() + over, "Game over: score %d", &score), 1);
   EXPECT_GT(score, 0);
-  EXPECT_EQ(Count(back.log, "showcase\\title.cmml"), 2u) << back.log;
+  EXPECT_EQ(Count(back.log, "showcase/title.cmml"), 2u) << back.log;
   ASSERT_TRUE(back.shot);
   EXPECT_NE(back.shot->GetPixel(5, 5), kScoreBand);
   // The title's frame around the name, and below it the best score, longer

@@ -15,7 +15,7 @@ TEST(SoundNativesCli, TheKernelLibraryCompilesTheSoundClasses) {
   auto r = RunLumovDev({"run", "-v", dir + "/Empty.lumov"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* name : {"SoundEffect", "BGM", "MediaPlayer"}) {
-    std::string line = std::string("Compiling kernel\\classes\\sound\\") + name + ".lumov\n";
+    std::string line = std::string("/Kernel/classes/sound/") + name + ".lumov\n";
     EXPECT_NE(r.err.find(line), std::string::npos) << name << "\n" << r.err;
   }
   EXPECT_NE(r.err.find("Ready\n"), std::string::npos) << r.err;

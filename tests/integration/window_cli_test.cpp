@@ -118,12 +118,14 @@ TEST(WindowOnScreen, TheDemoShowsMenusAndStatusBarAndRealKeysSteerThePaddle) {
   EXPECT_TRUE(player.Running());
 }
 
-// The text the status bar shows beside its three panels: the pixels of its
-// message area, one row after the other.
+// The status bar's message panel lies between its frame rate, frame number
+// and Paused panels at the left and its page and warnings panels at the
+// right: its pixels, one row after the other.
+constexpr int kMessageLeft = 172, kMessageRightMargin = 210;
 std::vector<uint32_t> StatusMessageArea(const TSurface& s, const TWindowPlace& at) {
   std::vector<uint32_t> pixels;
   for (int y = at.top + at.height - 16; y < at.top + at.height - 2; ++y) {
-    for (int x = at.left + 170; x < at.left + at.width - 10; ++x)
+    for (int x = at.left + kMessageLeft; x < at.left + at.width - kMessageRightMargin; ++x)
       pixels.push_back(s.GetPixel(x, y));
   }
   return pixels;
@@ -140,7 +142,7 @@ int DarkPixels(const std::vector<uint32_t>& area) {
 // Whether the message ends before the bar does (a name cut off at the
 // window's edge would reach it): the last 40 columns hold no text.
 bool EndsBeforeTheEdge(const std::vector<uint32_t>& area, const TWindowPlace& at) {
-  const size_t width = static_cast<size_t>(at.width - 180);
+  const size_t width = static_cast<size_t>(at.width - kMessageLeft - kMessageRightMargin);
   for (size_t i = 0; i < area.size(); ++i) {
     if (i % width >= width - 40 && Dark(area[i])) return false;
   }

@@ -4,6 +4,7 @@
 // classes; elsewhere the keywords, the classes of the project and of the
 // kernel library, the members of the current class and its ancestors, the
 // method's parameters and locals, and the globals of the pages.
+#include <cstdio>
 #include <set>
 
 #include "app/dev/lsp_resolve.h"
@@ -80,7 +81,11 @@ class TItems {
   void Add(std::string label, int kind, std::string detail, const std::vector<std::string>& doc,
            std::string insert = {}) {
     if (!seen_.insert(AsciiLower(label)).second) return;
-    TJson item = {{"label", label}, {"kind", kind}};
+    // Items keep the order they are added in: the nearest first (locals,
+    // the class's own members, then inherited ones, classes, globals).
+    char order[16];
+    std::snprintf(order, sizeof order, "%05zu", items_.size());
+    TJson item = {{"label", label}, {"kind", kind}, {"sortText", order}};
     if (!detail.empty()) item["detail"] = detail;
     if (!doc.empty()) {
       std::string text;
@@ -235,6 +240,23 @@ TJson Complete(TLspServer& server, const TJson& params) {
                             : "";
   if (trigger == "(") return items.Take();
   std::string_view rule = context->Rule(before);
+  // A name being declared (a method, a native, a local, a parameter):
+  // nothing to offer.
+  if (rule == "function" || rule == "constructor" || rule == "destructor" || rule == "native" ||
+      rule == "var") {
+    return items.Take();
+  }
+  if (rule == "," || rule == "(") {
+    long k = before;
+    while (context->Rule(k) == "," || context->Rule(k) == "SYMBOL") --k;
+    std::string_view opener = context->Rule(k);
+    std::string_view declarer = context->Rule(k - 2);
+    if (opener == "var" ||
+        (opener == "(" && context->Rule(k - 1) == "SYMBOL" &&
+         (declarer == "function" || declarer == "constructor" || declarer == "destructor"))) {
+      return items.Take();
+    }
+  }
   if (rule == "new" || rule == "extends" || rule == "is") {
     AddClasses(server, *context, items);
     return items.Take();

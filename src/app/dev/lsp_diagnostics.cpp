@@ -50,7 +50,9 @@ class TScratchClasses {
 
 size_t TokenLengthAt(const TClassInfo& info, size_t offset) {
   for (const TOutlineToken& t : info.outline.tokens) {
-    if (t.offset == offset) return t.length;
+    // A place at the start of the file may be a comment's: its first
+    // character marks it rather than the whole comment.
+    if (t.offset == offset) return t.rule == "COMM" ? 1 : t.length;
     if (t.offset > offset) break;
   }
   return 0;

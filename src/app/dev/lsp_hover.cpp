@@ -18,7 +18,7 @@ std::string Paragraphs(const std::vector<std::string>& lines) {
   return text.empty() ? text : "\n" + text;
 }
 
-std::string HoverText(TLspServer& server, TSourceContext& context, const TSymbol& symbol) {
+std::string HoverText(TLspServer& server, const TSymbol& symbol) {
   TLspWorkspace& ws = server.workspace;
   switch (symbol.kind) {
     case TSymbol::TKind::kClass: {
@@ -51,7 +51,6 @@ std::string HoverText(TLspServer& server, TSourceContext& context, const TSymbol
     case TSymbol::TKind::kNone:
       break;
   }
-  (void)context;
   return {};
 }
 
@@ -63,7 +62,7 @@ TJson Hover(TLspServer& server, const TJson& params) {
   size_t offset = context->info->view.KernelOffsetOf(position, server.encoding);
   long c = context->CodeAt(offset);
   TSymbol symbol = SymbolAt(server.workspace, *context, c);
-  std::string text = HoverText(server, *context, symbol);
+  std::string text = HoverText(server, symbol);
   if (text.empty()) return nullptr;
   const TOutlineToken& t = context->info->outline.tokens[context->code[c]];
   bool markdown = server.ClientOffersMarkdown({"textDocument", "hover", "contentFormat"}) ||

@@ -133,6 +133,19 @@ TJson References(TLspServer& server, const TJson& params) {
     }
     result.push_back(server.Location(r.path, r.offset, r.offset + r.length));
   }
+  // The pages name their classes and globals too (class, generator).
+  if (symbol.kind == TSymbol::TKind::kClass || symbol.kind == TSymbol::TKind::kGlobal) {
+    std::string name = symbol.kind == TSymbol::TKind::kClass ? symbol.cls->name : symbol.name;
+    for (const std::string& page : context->project.pages) {
+      const TClassInfo* info = server.workspace.Info(page);
+      if (!info) continue;
+      const std::string quoted = "\"" + name + "\"";
+      for (size_t at = info->view.kernel.find(quoted); at != std::string::npos;
+           at = info->view.kernel.find(quoted, at + 1)) {
+        result.push_back(server.Location(page, at + 1, at + quoted.size() - 1));
+      }
+    }
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/dev/lsp_server.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/text_codec.h"
+#include "platform/fs/host_fs.h"
 
 namespace lumov {
 namespace {
@@ -49,9 +50,17 @@ TJson DocumentSymbols(TLspServer& server, const TJson& params) {
   return result;
 }
 
-bool Matches(std::string_view name, const std::string& query) {
-  if (query.empty()) return true;
-  return AsciiLower(name).find(query) != std::string::npos;
+// 0: the name holds the query; 1: it holds the query's letters in order
+// (drwpat finds drawPattern); -1: neither. Case is ignored.
+int MatchRank(std::string_view name, const std::string& query) {
+  if (query.empty()) return 0;
+  std::string lower = AsciiLower(name);
+  if (lower.find(query) != std::string::npos) return 0;
+  size_t at = 0;
+  for (char c : lower) {
+    if (at < query.size() && c == query[at]) ++at;
+  }
+  return at == query.size() ? 1 : -1;
 }
 
 TJson WorkspaceSymbols(TLspServer& server, const TJson& params) {
@@ -66,22 +75,29 @@ TJson WorkspaceSymbols(TLspServer& server, const TJson& params) {
       if (!known && !c.path.empty()) classes.push_back(c);
     }
   };
-  for (const std::string& root : ws.roots) addProject(root + "/");
+  // The projects of the folders the client works in and of the folders in them.
+  for (const std::string& root : ws.roots) {
+    addProject(root + "/");
+    for (const std::string& sub : ListDirectories(KernelPathFromHost(root))) {
+      addProject(root + "/" + HostPathText(sub) + "/");
+    }
+  }
   for (const auto& [path, doc] : ws.documents) addProject(path);
   for (const TClassSource& c : ws.kernelClasses) classes.push_back(c);
-  TJson result = TJson::array();
+  TJson ranked[2] = {TJson::array(), TJson::array()};
   constexpr size_t kMost = 1000;
   for (const TClassSource& c : classes) {
     const TClassInfo* info = ws.Info(c.path);
     if (!info) continue;
     std::string container = Cp932ToUtf8(c.dotted);
     auto add = [&](const std::string& name, int kind, size_t from, size_t to, bool inClass) {
-      if (result.size() >= kMost || !Matches(name, query)) return;
+      int rank = MatchRank(name, query);
+      if (rank < 0 || ranked[rank].size() >= kMost) return;
       TJson symbol = {{"name", Cp932ToUtf8(name)},
                       {"kind", kind},
                       {"location", server.Location(c.path, from, to)}};
       if (inClass) symbol["containerName"] = container;
-      result.push_back(std::move(symbol));
+      ranked[rank].push_back(std::move(symbol));
     };
     add(c.name, kClassSymbol, 0, 0, false);
     for (const TOutlineMember& m : info->outline.members) {
@@ -90,6 +106,11 @@ TJson WorkspaceSymbols(TLspServer& server, const TJson& params) {
     for (const TOutlineField& f : info->outline.fields) {
       add(f.name, kFieldSymbol, f.offset, f.offset + f.name.size(), true);
     }
+  }
+  // Names that hold the query come before those that only hold its letters.
+  TJson result = std::move(ranked[0]);
+  for (TJson& symbol : ranked[1]) {
+    if (result.size() < kMost) result.push_back(std::move(symbol));
   }
   return result;
 }

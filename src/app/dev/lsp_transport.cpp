@@ -12,6 +12,7 @@ namespace {
 // The longest body a frame may announce: far beyond any source an editor
 // holds, and short of what would exhaust the machine.
 constexpr size_t kMaxBody = 256u << 20;
+constexpr size_t kMaxHeaderLine = 64u << 10;
 
 bool StartsWithIgnoringCase(const std::string& s, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i) {
@@ -54,6 +55,13 @@ bool TLspTransport::ReadFrame(std::string& body, std::string& problem, bool& end
   for (;;) {
     size_t lf = buffer_.find('\n');
     while (lf == std::string::npos) {
+      // A header line is short: a stream of bytes without a line end is
+      // not a frame, and is dropped rather than held.
+      if (buffer_.size() > kMaxHeaderLine) {
+        buffer_.clear();
+        problem = "a header line without its end";
+        return false;
+      }
       if (!Fill()) {
         end = true;
         return false;

@@ -120,9 +120,9 @@ const TClassInfo* TLspWorkspace::Info(const std::string& path) {
   return &info;
 }
 
-TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
+TProject TLspWorkspace::ProjectIn(const std::string& folder) {
   TProject project;
-  project.folder = FolderOf(sourcePath);
+  project.folder = folder;
   std::string kernelFolder = KernelPathFromHost(project.folder);
   for (const std::string& name : ListFiles(kernelFolder + "\\*.cmml")) {
     std::string page = project.folder + "/" + HostPathText(name);
@@ -138,7 +138,28 @@ TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
       CollectPage(*element, page, project.folder, project);
     }
   }
-  if (!ClassOfPath(project, sourcePath) && !sourcePath.empty()) {
+  return project;
+}
+
+TProject TLspWorkspace::ProjectOf(const std::string& sourcePath) {
+  TProject project = ProjectIn(FolderOf(sourcePath));
+  auto names = [&](const TProject& p) {
+    return std::any_of(p.classes.begin(), p.classes.end(),
+                       [&](const TClassSource& c) { return c.path == sourcePath; });
+  };
+  // A page may keep its classes in a folder below its own: the nearest
+  // folder upwards whose pages name the source.
+  if (project.pages.empty()) {
+    std::string folder = FolderOf(sourcePath);
+    for (int up = 0; up < 3 && folder.size() > 1; ++up) {
+      folder = FolderOf(folder);
+      TProject above = ProjectIn(folder);
+      if (names(above)) return above;
+    }
+  }
+  bool isSource =
+      sourcePath.size() > 6 && AsciiLower(sourcePath.substr(sourcePath.size() - 6)) == ".lumov";
+  if (isSource && !ClassOfPath(project, sourcePath)) {
     project.classes.push_back({BaseName(sourcePath), BaseName(sourcePath), sourcePath, false});
   }
   return project;

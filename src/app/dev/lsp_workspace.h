@@ -69,7 +69,10 @@ class TLspWorkspace {
   const TClassInfo* Info(const std::string& path);
   // The project of the folder a source lies in; the source itself is one of
   // its classes even when no page names it.
+  // A folder below the pages that name it counts as theirs.
   TProject ProjectOf(const std::string& sourcePath);
+  // The pages of a folder with their classes and globals.
+  TProject ProjectIn(const std::string& folder);
 
   // A class by name as a source of project sees it: the project's classes,
   // then the kernel library's by short or dotted name.
@@ -90,6 +93,7 @@ class TLspWorkspace {
 };
 
 std::string FolderOf(const std::string& path);
+
 std::string BaseName(const std::string& path);  // without its extension
 // Reads a source file as the kernel does: valid UTF-8 that is not plain
 // ASCII is converted, anything else is taken as code page 932.

@@ -342,11 +342,15 @@ const TMenuRow* FindMenuRow(std::string_view id) {
 }
 
 bool MenuRowShown(const TMenuRow& row) {
+  return MenuRowShownIn(row, kInBrowser);
+}
+
+bool MenuRowShownIn(const TMenuRow& row, bool inBrowser) {
   const bool editor = DesignSession() != nullptr;
   if ((row.flags & kMenuNotInDesign) && editor) return false;
   if ((row.flags & kMenuDesign) && editor) return true;
   if (row.flags & kMenuHidden) return false;
-  if (kInBrowser && (row.flags & kMenuDesktopOnly)) return false;
+  if (inBrowser && (row.flags & kMenuDesktopOnly)) return false;
   return true;
 }
 

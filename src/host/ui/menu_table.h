@@ -73,6 +73,8 @@ const TMenuRow* FindMenuRow(std::string_view id);
 // Whether this build shows the row (hidden rows and, in the browser,
 // desktop-only rows are not shown).
 bool MenuRowShown(const TMenuRow& row);
+// The same for a build in the browser (inBrowser) or on the desktop.
+bool MenuRowShownIn(const TMenuRow& row, bool inBrowser);
 // Whether the row and every menu above it are enabled (and, in the browser,
 // not desktop-only): what a click and a shortcut need.
 bool MenuRowEnabled(const TMenuRow& row, TMenuContext& context);

@@ -11,11 +11,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/ui/about_box.h"
 #include "host/ui/dialog_windows.h"
 #include "host/ui/error_panel.h"
 #include "host/ui/glyph_window.h"
+#include "host/ui/help_window.h"
 #include "host/ui/main_menu.h"
 #include "host/ui/player_ui_host.h"
 #include "host/ui/tool_windows.h"
@@ -28,6 +30,8 @@ namespace lumov {
 class TPlayerUi {
  public:
   static constexpr float kStatusPanelWidth = 50;
+  static constexpr float kPagePanelWidth = 110;
+  static constexpr float kWarningsPanelWidth = 90;
 
   TPlayerUi(TDisplay& display, TPlayerUiHost& host, const std::string& fontFile);
   ~TPlayerUi();
@@ -67,15 +71,30 @@ class TPlayerUi {
   }
   const std::string& StatusMessage() const { return statusMessage_; }
 
+  // A warning (a missing sound or picture): counted in its status panel, the
+  // last one shown when the pointer rests on it.
+  void ReportWarning(std::string_view kernelText);
+  int32_t Warnings() const { return warnings_; }
+  // The frames run per second of the clock, as its status panel shows it.
+  int32_t FrameRate() const { return frameRate_; }
+
   // A report no script waits on; answers true when its text is new.
   bool ReportError(std::string_view kernelText);
+  // Hot reload loaded these files (host paths, kernel text) again: the
+  // errors they had are fixed. The status bar says so.
+  void ReloadDone(const std::vector<std::string>& hostFiles);
 
   // Options › Language: the catalogue's language, stored as the setting
   // "language"; the captions are applied again.
   void SetLanguage(TLanguage language);
-  // Help › Find: the search over the library reference and the page's classes.
+  // Help › Help top page: the documentation in the Help window.
+  void ShowHelp();
+  // Help › Find: the Help window with its search over the documentation (the
+  // library reference among it) and the page's classes.
   void ShowFind();
-  bool FindOpen() const { return findOpen_; }
+  bool FindOpen() const { return helpOpen_ && focusFind_; }
+  bool HelpOpen() const { return helpOpen_; }
+  THelpWindow& Help() { return help_; }
 
   void ShowDebugger() { debuggerOpen_ = true; }
   bool DebuggerOpen() const { return debuggerOpen_; }
@@ -95,6 +114,16 @@ class TPlayerUi {
 
  private:
   void DrawStatusBar();
+  struct TStatusPanel {
+    const char* id;
+    std::string text;  // UTF-8
+    float width;       // 0: what the others leave
+    bool atRight;
+  };
+  std::vector<TStatusPanel> StatusPanelTexts() const;
+  void MeasureFrameRate(double seconds, int64_t frame);
+  // The error panel learns which process the last run-time error ended.
+  void NoteEndedProcess();
   void FitBands();
 
   TDisplay& display_;
@@ -107,7 +136,10 @@ class TPlayerUi {
   TTimeResults timeResults_;
   TGlyphWindow glyph_;
   bool glyphOpen_ = false;
-  bool findOpen_ = false;
+  bool helpOpen_ = false;
+  bool focusFind_ = false;
+  bool helpLoaded_ = false;
+  THelpWindow help_;
   bool statusBar_ = true;
   bool debuggerOpen_ = false;
   bool aboutOpen_ = false;
@@ -115,6 +147,12 @@ class TPlayerUi {
   bool installed_ = false;
   bool changed_ = true;
   int32_t kernelProgress_ = 0;
+  int64_t endedSeen_ = 0;
+  int32_t warnings_ = 0;
+  std::string lastWarning_;
+  int32_t frameRate_ = 0;
+  double rateSeconds_ = -1;
+  int64_t rateFrame_ = 0;
   std::string statusMessage_;
   std::function<void()> editorWindows_;
 };

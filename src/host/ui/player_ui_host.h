@@ -4,8 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace lumov {
+
+// What the status bar's panels show beside the frame rate, which the bar
+// measures itself from the frame numbers.
+struct TStatusPanels {
+  int64_t frame = 0;  // frames run so far
+  std::string page;   // the running page's file name (kernel text)
+  bool paused = false;
+};
 
 class TPlayerUiHost {
  public:
@@ -38,6 +48,21 @@ class TPlayerUiHost {
   // Remembers the window's place, size, scale and status bar for the next
   // start.
   virtual void SaveWindowState() {}
+
+  // The error panel: opens a source file at a line in the author's editor;
+  // starts the running page again from its beginning.
+  virtual void OpenSource(const std::string& hostFile, int32_t line) {
+    (void)hostFile;
+    (void)line;
+  }
+  virtual void RestartPage() {}
+
+  virtual TStatusPanels StatusPanels() { return {}; }
+
+  // Help: the folder of the documentation (a host path; empty: none), and
+  // the source files of the running page's classes (host paths, kernel text).
+  virtual std::string DocsFolder() { return {}; }
+  virtual std::vector<std::string> PageClassFiles() { return {}; }
 };
 
 }  // namespace lumov

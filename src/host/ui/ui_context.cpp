@@ -69,9 +69,19 @@ bool FindItemRect(const std::string& name, TUiItemRect& rect) {
   return true;
 }
 
+// The menus and windows take the face the game's text takes by default
+// (proportional); the error panel's source lines and carets a monospaced one.
 std::string UiFontFile() {
+  return MatchFontFace(kDefaultFontFamily, false, false).file;
+}
+
+namespace {
+
+std::string MonoFontFile() {
   return MatchFontFace(kFallbackFontFamily, false, false).file;
 }
+
+}  // namespace
 
 TUiContext::TUiContext(const std::string& fontFile) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -88,11 +98,22 @@ TUiContext::TUiContext(const std::string& fontFile) {
                                         io.Fonts->GetGlyphRangesJapanese());
   }
   if (!font) io.Fonts->AddFontDefault();
+  std::string mono = MonoFontFile();
+  if (!mono.empty() && mono != fontFile && std::ifstream(mono).good()) {
+    monoFont_ = io.Fonts->AddFontFromFileTTF(mono.c_str(), kFontPixels, nullptr,
+                                             io.Fonts->GetGlyphRangesJapanese());
+  }
+  if (!monoFont_) monoFont_ = io.Fonts->Fonts[0];
   io.Fonts->Build();
   ImGui::StyleColorsLight();
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 2.0f;
   style.FrameRounding = 2.0f;
+  // Menus, the bars and the windows are opaque: nothing of the game shows
+  // through them.
+  for (ImGuiCol c : {ImGuiCol_PopupBg, ImGuiCol_MenuBarBg, ImGuiCol_WindowBg, ImGuiCol_ChildBg}) {
+    style.Colors[c].w = 1.0f;
+  }
   if (previous) ImGui::SetCurrentContext(previous);
 }
 

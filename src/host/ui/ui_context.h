@@ -12,6 +12,7 @@
 #include "platform/display/display.h"
 
 struct ImGuiContext;
+struct ImFont;
 
 namespace lumov {
 
@@ -49,6 +50,9 @@ class TUiContext final : public TDisplayOverlay {
 
   // The height of one line of text with its frame (menu bar, status bar).
   float LineHeight() const;
+  // A monospaced face of the same size, for text whose columns must line up
+  // (a source line and its caret).
+  ImFont* MonoFont() const { return monoFont_; }
 
  private:
   // ImGui reads the state of buttons and keys once a frame, so a press and
@@ -57,6 +61,7 @@ class TUiContext final : public TDisplayOverlay {
   void Release(bool* down, bool& pressedSinceFrame, bool& releasePending);
 
   ImGuiContext* context_ = nullptr;
+  ImFont* monoFont_ = nullptr;
   bool mousePressed_[5] = {};
   bool mouseReleasePending_[5] = {};
   bool keyPressed_[512] = {};
@@ -68,7 +73,8 @@ class TUiContext final : public TDisplayOverlay {
   float framePointerX_ = -1e30f, framePointerY_ = -1e30f;
 };
 
-// The font file the tool windows use: IPA Gothic as the font matcher finds it.
+// The font file the menus and tool windows use: the game text's default face
+// (IPA P Gothic) as the font matcher finds it.
 std::string UiFontFile();
 
 // Where the last drawn widget of a name lies on the window (the last item

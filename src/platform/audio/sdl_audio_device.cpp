@@ -61,7 +61,10 @@ auto WithoutLibraryNoise(TCall call) {
 
 class TSdlAudioDevice final : public TAudioDevice {
  public:
-  ~TSdlAudioDevice() override { Close(); }
+  ~TSdlAudioDevice() override {
+    Close();
+    if (subsystemUp_) sdl_->quitSubSystem(SDL_INIT_AUDIO);
+  }
 
   TAudioResult Open(const int16_t* ring, int32_t ringLength, uint32_t loopCount) override {
     Close();
@@ -69,8 +72,14 @@ class TSdlAudioDevice final : public TAudioDevice {
     sdl_ = SdlLibrary();
     if (sdl_ == nullptr) return {TAudioError::kNoDriver, "the SDL2 library cannot be loaded"};
     const TSdlLibrary& sdl = *sdl_;
-    if (WithoutLibraryNoise([&] { return sdl.initSubSystem(SDL_INIT_AUDIO); }) != 0) {
-      return FailureFromSdl(sdl, TAudioError::kNoDriver);
+    // The audio subsystem stays up from the first open to the end: taking it
+    // down waits for SDL's device-watching thread, up to a tenth of a second
+    // at every close (the start-up opens and closes the device once).
+    if (!subsystemUp_) {
+      if (WithoutLibraryNoise([&] { return sdl.initSubSystem(SDL_INIT_AUDIO); }) != 0) {
+        return FailureFromSdl(sdl, TAudioError::kNoDriver);
+      }
+      subsystemUp_ = true;
     }
     ring_ = ring;
     ringLength_ = ringLength;
@@ -89,7 +98,6 @@ class TSdlAudioDevice final : public TAudioDevice {
     device_ = WithoutLibraryNoise([&] { return sdl.openAudioDevice(nullptr, 0, &want, &have, 0); });
     if (device_ == 0) {
       TAudioResult failure = FailureFromSdl(sdl, TAudioError::kOther);
-      sdl.quitSubSystem(SDL_INIT_AUDIO);
       ring_ = nullptr;
       return failure;
     }
@@ -103,7 +111,6 @@ class TSdlAudioDevice final : public TAudioDevice {
     device_ = 0;
     ring_ = nullptr;
     position_.store(0, std::memory_order_relaxed);
-    sdl_->quitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool IsOpen() const override { return device_ != 0; }
@@ -123,6 +130,7 @@ class TSdlAudioDevice final : public TAudioDevice {
   }
 
   const TSdlLibrary* sdl_ = nullptr;  // set by the first Open
+  bool subsystemUp_ = false;
   SDL_AudioDeviceID device_ = 0;
   const int16_t* ring_ = nullptr;
   int32_t ringLength_ = 0;

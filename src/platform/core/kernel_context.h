@@ -7,9 +7,12 @@
 // member `static constexpr TKernelSlot kKernelSlot`. The kernel makes a part
 // the first time it is asked for it and destroys its parts in the reverse of
 // the order they were made, so a part made while another one is being made
-// (because it needs it) outlives it. Code reaches the current kernel through
+// (because it needs it) outlives it. Code reaches the kernel through
 // CurrentKernel(), or a part of it through KernelPart<T>(); ending the kernel
 // (EndKernel) destroys every part, and the next use starts each one fresh.
+// One kernel runs in a process at a time: while a part lives, its address is
+// kept where KernelPart finds it with one load (the interpreter, the heap and
+// the strings reach their parts millions of times a second).
 //
 // The slots are listed here, by name only, so that this one list shows what
 // a kernel holds; the types stay in their own layers.
@@ -85,27 +88,32 @@ enum class TKernelSlot : uint8_t {
   kCount
 };
 
+namespace kernel_detail {
+// The living part of type T, or nullptr.
+template <class T>
+inline T* part = nullptr;
+}  // namespace kernel_detail
+
+class TKernel;
+TKernel& CurrentKernel();
+
 class TKernel {
  public:
-  TKernel() = default;
   ~TKernel() { End(); }
   TKernel(const TKernel&) = delete;
   TKernel& operator=(const TKernel&) = delete;
 
   // The part of type T, made when this is the first use since the kernel
-  // started (or was ended).
+  // started (or was ended). A living part is found by KernelPart without
+  // coming here, so a slot already taken holds a part of another type: two
+  // types name the same slot, which ends the program with a message.
   template <class T>
   T& Part() {
     TSlot& slot = slots_[static_cast<size_t>(T::kKernelSlot)];
-    if (slot.object != nullptr) return *static_cast<T*>(slot.object);
+    if (slot.object != nullptr) [[unlikely]]
+      SlotTakenTwice(T::kKernelSlot);
     return Make<T>(slot);
   }
-  // The part when it has been made, else nullptr (nothing is made).
-  template <class T>
-  T* Existing() const {
-    return static_cast<T*>(slots_[static_cast<size_t>(T::kKernelSlot)].object);
-  }
-
   // Destroys every part, newest first; the kernel can be used again at once
   // and starts each part fresh.
   void End();
@@ -114,6 +122,11 @@ class TKernel {
   uint32_t Generation() const { return generation_; }
 
  private:
+  // Only the process's kernel is made (CurrentKernel).
+  TKernel() = default;
+  friend TKernel& CurrentKernel();
+  [[noreturn]] static void SlotTakenTwice(TKernelSlot slot);
+
   struct TSlot {
     void* object = nullptr;
     void (*destroy)(void*) = nullptr;
@@ -123,7 +136,11 @@ class TKernel {
   T& Make(TSlot& slot) {
     T* object = new T();
     slot.object = object;
-    slot.destroy = [](void* p) { delete static_cast<T*>(p); };
+    slot.destroy = [](void* p) {
+      delete static_cast<T*>(p);
+      kernel_detail::part<T> = nullptr;
+    };
+    kernel_detail::part<T> = object;
     order_.push_back(static_cast<uint8_t>(T::kKernelSlot));
     return *object;
   }
@@ -133,17 +150,11 @@ class TKernel {
   uint32_t generation_ = 0;
 };
 
-// The one current-context pointer; CurrentKernel() installs the process's
-// own kernel when none is current.
-extern TKernel* gCurrentKernel;
-TKernel& ProcessKernel();
-
-inline TKernel& CurrentKernel() {
-  TKernel* kernel = gCurrentKernel;
-  return kernel != nullptr ? *kernel : ProcessKernel();
-}
 template <class T>
-inline T& KernelPart() {
+[[gnu::always_inline]] inline T& KernelPart() {
+  T* part = kernel_detail::part<T>;
+  if (part != nullptr) [[likely]]
+    return *part;
   return CurrentKernel().Part<T>();
 }
 
@@ -163,19 +174,5 @@ inline T& KernelValue() {
 inline void EndKernel() {
   CurrentKernel().End();
 }
-
-// Makes another kernel current for the scope's life (tests that keep two).
-class TCurrentKernelScope {
- public:
-  explicit TCurrentKernelScope(TKernel& kernel) : saved_(gCurrentKernel) {
-    gCurrentKernel = &kernel;
-  }
-  ~TCurrentKernelScope() { gCurrentKernel = saved_; }
-  TCurrentKernelScope(const TCurrentKernelScope&) = delete;
-  TCurrentKernelScope& operator=(const TCurrentKernelScope&) = delete;
-
- private:
-  TKernel* saved_;
-};
 
 }  // namespace lumov

@@ -1,6 +1,7 @@
 #include "platform/display/display.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/display/virtual_keys.h"
 
@@ -50,6 +51,7 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint screenSize)
       screenSize_{ClampSide(screenSize.x), ClampSide(screenSize.y)},
       fullScreen_(options.fullScreen),
       scale_(std::clamp(options.scale, 1, 8)),
+      wantedScale_(scale_),
       gameSize_{ClampSide(options.clientWidth), ClampSide(options.clientHeight)},
       windowedSize_(gameSize_),
       windowedPosition_{options.left, options.top} {
@@ -67,8 +69,50 @@ TDisplay::TDisplay(const TDisplayOptions& options, TDisplayPoint screenSize)
 
 TDisplay::~TDisplay() = default;
 
+// Room the window system takes around a window (its title bar and frame,
+// a desktop's panels).
+constexpr int32_t kWindowFrame = 64;
+
 void TDisplay::SetScale(int32_t scale) {
-  scale_ = std::clamp(scale, 1, 8);
+  wantedScale_ = std::clamp(scale, 1, 8);
+  // Asked for, the window takes exactly the picture at its scale again.
+  sizedWindow_ = {};
+  FitScale();
+}
+
+int32_t TDisplay::FittingScale(int32_t wanted) const {
+  wanted = std::clamp(wanted, 1, 8);
+  if (Headless()) return wanted;
+  for (int32_t s = wanted; s > 1; --s) {
+    if (clientSize_.x * s <= screenSize_.x &&
+        clientSize_.y * s + topBand_ + bottomBand_ + kWindowFrame <= screenSize_.y) {
+      return s;
+    }
+  }
+  return 1;
+}
+
+int32_t TDisplay::TakeCappedScale() {
+  return std::exchange(cappedScale_, 0);
+}
+
+void TDisplay::WindowSized(TDisplayPoint size) {
+  if (fullScreen_ || !scaleFollowsWindow_ || size.x < 1 || size.y < 1) return;
+  sizedWindow_ = size == WindowPixels() && sizedWindow_ == TDisplayPoint{} ? TDisplayPoint{} : size;
+  FitScale();
+}
+
+void TDisplay::FitScale() {
+  if (sizedWindow_ != TDisplayPoint{}) {
+    // The largest whole scale at which the picture fits the client area.
+    int32_t across = sizedWindow_.x / std::max(clientSize_.x, 1);
+    int32_t down = (sizedWindow_.y - topBand_ - bottomBand_) / std::max(clientSize_.y, 1);
+    scale_ = std::clamp(std::min(across, down), 1, 8);
+    return;
+  }
+  int32_t fitting = FittingScale(wantedScale_);
+  if (fitting < wantedScale_ && fitting != scale_) cappedScale_ = wantedScale_;
+  scale_ = fitting;
 }
 
 void TDisplay::SetFullScreen(bool on) {
@@ -83,6 +127,8 @@ void TDisplay::SetFullScreen(bool on) {
     fullScreen_ = false;
     position_ = windowedPosition_;
     ResizePicture(windowedSize_.x, windowedSize_.y);
+    sizedWindow_ = {};
+    FitScale();
   }
 }
 
@@ -109,11 +155,17 @@ void TDisplay::Refit() {
 
 TDisplayArea TDisplay::PictureArea() const {
   if (fullScreen_) return fit_.onScreen;
-  return {0, topBand_, clientSize_.x * scale_, clientSize_.y * scale_};
+  const int32_t width = clientSize_.x * scale_, height = clientSize_.y * scale_;
+  if (sizedWindow_ == TDisplayPoint{}) return {0, topBand_, width, height};
+  // Centred between the bands of a window sized by hand.
+  const int32_t room = sizedWindow_.y - topBand_ - bottomBand_;
+  return {std::max(0, (sizedWindow_.x - width) / 2), topBand_ + std::max(0, (room - height) / 2),
+          width, height};
 }
 
 TDisplayPoint TDisplay::WindowPixels() const {
   if (fullScreen_) return screenSize_;
+  if (sizedWindow_ != TDisplayPoint{}) return sizedWindow_;
   return {clientSize_.x * scale_, clientSize_.y * scale_ + topBand_ + bottomBand_};
 }
 
@@ -139,6 +191,7 @@ void TDisplay::SetClientSize(int32_t width, int32_t height) {
     return;
   }
   ResizePicture(width, height);
+  FitScale();
 }
 
 void TDisplay::SetWindowPosition(int32_t left, int32_t top) {
@@ -152,6 +205,7 @@ void TDisplay::SetWindowPosition(int32_t left, int32_t top) {
 void TDisplay::SetBands(int32_t top, int32_t bottom) {
   topBand_ = std::clamp(top, 0, 4096);
   bottomBand_ = std::clamp(bottom, 0, 4096);
+  if (!fullScreen_) FitScale();
 }
 
 void TDisplay::MoveCursor(int32_t x, int32_t y) {

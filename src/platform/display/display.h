@@ -126,7 +126,32 @@ class TDisplay {
   // window keeps its picture size and grows or shrinks around it; in
   // full-screen mode the scale is only kept for the window given back.
   int32_t Scale() const { return scale_; }
+  // A window's scale is at most the largest at which the window fits its
+  // screen (see FittingScale); the scale asked for is kept and given again
+  // when the picture or the bands allow it.
   virtual void SetScale(int32_t scale);
+  // The largest scale, at most wanted, at which the picture, its bands and
+  // the window's frame fit the screen (1 when none does). A headless display
+  // has no screen to fit: wanted.
+  int32_t FittingScale(int32_t wanted) const;
+  // The scale asked for when the screen held only a smaller one, once (the
+  // player warns about it); 0 when there is nothing to say.
+  int32_t TakeCappedScale();
+
+  // ---- A window sized by hand ----
+  // On, a window made larger or smaller by hand (or maximised) keeps its
+  // picture and shows it at the largest whole scale that fits the client
+  // area, centred, black around it, as full screen does. Off, the picture
+  // follows the window's size (the window's events say so).
+  void SetScaleFollowsWindow(bool on) { scaleFollowsWindow_ = on; }
+  bool ScaleFollowsWindow() const { return scaleFollowsWindow_; }
+  // The window system gave the window this client size.
+  void WindowSized(TDisplayPoint size);
+  // The client size of a window sized by hand; {0, 0} when it takes the
+  // picture at its scale exactly.
+  TDisplayPoint SizedWindow() const { return sizedWindow_; }
+  // Sizes the window as a person's hand does (headless: as if it had).
+  virtual void ResizeWindow(TDisplayPoint size) { WindowSized(size); }
 
   // ---- Full screen ----
   bool FullScreen() const { return fullScreen_; }
@@ -247,6 +272,8 @@ class TDisplay {
 
  private:
   void Refit();
+  // The scale again after the picture, the bands or the window changed.
+  void FitScale();
 
   std::string title_;
   TDisplayPoint clientSize_;
@@ -271,6 +298,12 @@ class TDisplay {
   int32_t topBand_ = 0;
   int32_t bottomBand_ = 0;
   int32_t scale_ = 1;
+  int32_t wantedScale_ = 1;  // the scale asked for, before the screen's cap
+  int32_t cappedScale_ = 0;  // the one to warn about
+  bool scaleFollowsWindow_ = true;
+  // A window sized by hand: its client size ({0, 0}: the picture at its
+  // scale and the bands, exactly).
+  TDisplayPoint sizedWindow_;
   // Full screen: the game's size and how the picture fits the screen for
   // it, and the window's picture size and position to give back.
   TDisplayPoint gameSize_;

@@ -23,6 +23,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/imgui_sdl_renderer.h"
+#include "platform/display/overlay_rows.h"
 #include "platform/display/overlay_snapshot.h"
 #include "platform/display/virtual_keys.h"
 
@@ -66,6 +67,8 @@ class TSdlDisplay final : public TDisplay {
   }
 
   bool Open(const TDisplayOptions& options, std::string& error) {
+    // The scale asked for, as far as the screen holds it.
+    TDisplay::SetScale(options.scale);
     uint32_t flags = SDL_WINDOW_SHOWN;
     int x = options.left, y = options.top;
     if (FullScreen()) {
@@ -161,6 +164,14 @@ class TSdlDisplay final : public TDisplay {
     repaint_ = true;
   }
 
+  void ResizeWindow(TDisplayPoint size) override {
+    if (FullScreen() || size.x < 1 || size.y < 1) return;
+    SDL_SetWindowSize(window_, size.x, size.y);
+    WindowSized(size);
+    dirty_ = true;
+    repaint_ = true;
+  }
+
   void SetBands(int32_t top, int32_t bottom) override {
     TDisplay::SetBands(top, bottom);
     FitWindow();
@@ -182,7 +193,9 @@ class TSdlDisplay final : public TDisplay {
 
   void SetResizable(bool on) override {
     TDisplay::SetResizable(on);
+#if !LUMOV_WEB
     if (!FullScreen()) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+#endif
   }
 
   void SetWindowPosition(int32_t left, int32_t top) override {
@@ -314,6 +327,11 @@ class TSdlDisplay final : public TDisplay {
     under_.resize(static_cast<size_t>(std::max(target.h, 0)));
     MarkOverlayRows(overlay, target.y, target.x, target.x + target.w, under_);
     if (StillShown(window, target, overlay)) return;
+    // The overlay is put back from the rows kept when it draws what it drew
+    // over rows that hold what they held: no band beside the picture (the
+    // rows kept are whole rows), and the picture's rows under it unchanged.
+    const bool overlayKept = overlay && overlaySame_ && target.x == 0 && target.w == window->w &&
+                             UnderlayUnchanged() && overlayRows_.Matches(window, target.y, under_);
     shownOn_ = window;
     shownTarget_ = target;
     repaint_ = false;
@@ -340,8 +358,37 @@ class TSdlDisplay final : public TDisplay {
       SDL_BlitScaled(source, nullptr, window, &target);
     }
     SDL_FreeSurface(source);
-    if (overlay) RenderImGuiDrawData(renderer_, overlay);
+    if (overlayKept) {
+      overlayRows_.Restore(window);
+    } else if (overlay) {
+      RenderImGuiDrawData(renderer_, overlay);
+      SDL_RenderFlush(renderer_);
+      overlayRows_.Keep(window, target.y, under_);
+    } else {
+      overlayRows_.Forget();
+    }
     SDL_RenderPresent(renderer_);
+  }
+
+  // Whether the picture's rows the overlay covers now are the rows it
+  // covered, with the pixels they had, at the last present (underlay_ as it
+  // was kept then).
+  bool UnderlayUnchanged() const {
+    const TPixelView pixels = ShownPixels();
+    const TDisplayPoint size = ClientSize();
+    if (under_ != underlay_.rows || underlay_.index.size() != static_cast<size_t>(size.y)) {
+      return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(size.x) * sizeof(uint32_t);
+    for (int32_t y = 0; y < size.y; ++y) {
+      const int32_t kept = underlay_.index[static_cast<size_t>(y)];
+      if (kept < 0) continue;
+      if (std::memcmp(underlay_.pixels.data() + static_cast<size_t>(kept) * size.x, pixels.Row(y),
+                      rowBytes) != 0) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // Whether the window's surface shows this picture and overlay already, so
@@ -350,6 +397,7 @@ class TSdlDisplay final : public TDisplay {
   // picture, and the picture, unscaled, has the pixels on the surface.
   bool StillShown(SDL_Surface* window, SDL_Rect target, ImDrawData* overlay) {
     const bool overlaySame = overlaySnapshot_.TakeAndCompare(overlay, fontTexture_);
+    overlaySame_ = overlaySame;
     const bool newPicture = newPicture_;
     newPicture_ = false;
     if (repaint_ || !overlaySame || window != shownOn_) return false;
@@ -513,6 +561,14 @@ class TSdlDisplay final : public TDisplay {
           event.kind = TDisplayEventKind::kExposed;
           return true;
         }
+        // A window sized by hand that keeps its picture: the scale follows.
+        if (ScaleFollowsWindow()) {
+          WindowSized({width, height});
+          dirty_ = true;
+          repaint_ = true;
+          event.kind = TDisplayEventKind::kExposed;
+          return true;
+        }
         // The picture is what the bands leave of the client area.
         event.kind = TDisplayEventKind::kResized;
         event.x = width / Scale();
@@ -538,6 +594,10 @@ class TSdlDisplay final : public TDisplay {
   SDL_Surface* shownOn_ = nullptr;
   SDL_Rect shownTarget_{};
   TOverlaySnapshot overlaySnapshot_;
+  // The last snapshot matched the one before; the rows the overlay was last
+  // drawn on, as presented.
+  bool overlaySame_ = false;
+  TOverlayRows overlayRows_;
   // The picture's rows under the overlay as last presented (window rows).
   // under_: the rows the overlay draws on now (picture rows, 1 where it may).
   std::vector<uint8_t> under_;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,14 @@ void ReapEnded() {
   });
 }
 
-}  // namespace
-
-bool OpenInBrowser(std::string_view address) {
+// Starts the program with the arguments, input from /dev/null and none of
+// the player's other open files.
+bool Spawn(std::vector<std::string> args) {
   ReapEnded();
-  if (!IsOpenableAddress(address)) return false;
-  std::string program = "xdg-open";
-  std::string argument(address);
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -43,11 +44,24 @@ bool OpenInBrowser(std::string_view address) {
   // record files, the display connection).
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
-  int result = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) return false;
   Children().push_back(pid);
   return true;
+}
+
+}  // namespace
+
+bool OpenInBrowser(std::string_view address) {
+  if (!IsOpenableAddress(address)) return false;
+  return Spawn({"xdg-open", std::string(address)});
+}
+
+bool OpenInEditor(std::string_view hostPath, int line) {
+  const char* visual = std::getenv("VISUAL");
+  const char* editor = visual && *visual ? visual : std::getenv("EDITOR");
+  return Spawn(EditorCommand(editor ? editor : "", hostPath, line));
 }
 
 }  // namespace lumov

@@ -24,4 +24,9 @@ bool OpenInBrowser(std::string_view address) {
   return true;
 }
 
+// The browser has no editor to start.
+bool OpenInEditor(std::string_view, int) {
+  return false;
+}
+
 }  // namespace lumov

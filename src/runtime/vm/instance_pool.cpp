@@ -68,11 +68,13 @@ TfObject* NewInstance(TScriptClass* cls) {
 
   TfObject* o = NextFreeBlock(cls);
   if (!o) {
-    THeapAddr block = HeapAlloc(static_cast<size_t>(cls->instanceSize));
+    THeapAddr block = HeapAlloc(PoolBlockBytes(cls->instanceSize));
     ++Counters().zeroBlocks;
     IndexPoolBlock(block);
     cls->pool.push_back(block);
-    cls->freeSet.Append(block, static_cast<uint32_t>(cls->pool.size() - 1));
+    auto index = static_cast<uint32_t>(cls->pool.size() - 1);
+    PoolIndexWord(block, cls->instanceSize) = index;
+    cls->freeSet.Append(index);
     o = ObjectAtAddr(block);
     o->classId = cls->Id();
     o->refcount = -1;

@@ -339,7 +339,8 @@ struct TPass {
     if (TfObject* o = ObjectOf(target)) {
       int32_t index = o->Class()->LookupField(symbol, cache);
       if (index >= 0) return &o->Field(static_cast<uint32_t>(index));
-      Report(CatalogueText("Variable") + SymbolName(symbol) + CatalogueText(" is not defined."));
+      Report(CatalogueText("Variable") + SymbolName(symbol) + CatalogueText(" is not defined.") +
+             FieldNameHint(o->Class(), SymbolName(symbol)));
       cache = 0;
       return nullptr;
     }
@@ -1248,12 +1249,19 @@ void ExecutePass(TProcess* p) {
 }
 
 void EndWithError(TProcess* p, const std::string& message) {
-  bool justReported = message == RunState().lastReported && RunState().lastReportedProcess == p &&
-                      RunState().lastReportedPc == p->pc;
-  if (!justReported) {
-    TTraceList trace = StackTrace(p);
-    ConsoleError(message, &trace, true);
-  }
+  TRunState& run = RunState();
+  bool justReported =
+      message == run.lastReported && run.lastReportedProcess == p && run.lastReportedPc == p->pc;
+  TTraceList trace = StackTrace(p);
+  // Noted before the report is shown, so that whoever shows it can say
+  // which process the error ended.
+  auto frame = std::find_if(trace.begin(), trace.end(),
+                            [](const TTracePoint& t) { return !t.className.empty(); });
+  std::string className = frame == trace.end() ? std::string() : frame->className;
+  className = className.substr(className.rfind('.') + 1);
+  run.lastEnded = {message, className, frame == trace.end() ? std::string() : frame->methodName,
+                   run.lastEnded.count + 1};
+  if (!justReported) ConsoleError(message, &trace, true);
   p->status = 2;
   Kill(p);
 }

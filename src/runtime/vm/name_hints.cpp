@@ -32,7 +32,7 @@ std::string NearestName(std::string_view name, const std::vector<std::string>& c
   for (const std::string& candidate : candidates) {
     if (!OneEditApart(name, candidate)) continue;
     if (!found.empty() && AsciiLower(found) != AsciiLower(candidate)) return {};
-    found = candidate;
+    if (found.empty()) found = candidate;  // the first spelling met
   }
   return found;
 }
@@ -57,6 +57,13 @@ std::string MethodNameHint(const TScriptClass* cls, std::string_view name) {
       if (f) names.push_back(f->GetName());
     }
   }
+  return DidYouMean(NearestName(name, names));
+}
+
+std::string FieldNameHint(const TScriptClass* cls, std::string_view name) {
+  if (!cls || !ReadableTexts()) return {};
+  std::vector<std::string> names;
+  for (const TFieldEntry& f : cls->fields) names.push_back(SymbolName(f.symbol));
   return DidYouMean(NearestName(name, names));
 }
 

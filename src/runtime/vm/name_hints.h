@@ -32,6 +32,9 @@ std::string DidYouMean(const std::string& suggestion);
 // The note for a method name the class does not have (its own and its
 // inherited methods are the candidates).
 std::string MethodNameHint(const TScriptClass* cls, std::string_view name);
+// The note for a field the object's class does not have (its fields are
+// the candidates).
+std::string FieldNameHint(const TScriptClass* cls, std::string_view name);
 // The note for a global variable ("$name") that holds nothing: the globals
 // the run has named are the candidates.
 std::string GlobalNameHint(std::string_view name);

@@ -6,57 +6,14 @@
 #include "runtime/vm/script_class.h"
 
 namespace lumov {
-namespace {
-
-uint32_t HashOf(THeapAddr block, size_t mask) {
-  // Blocks are 8-byte aligned; a multiplicative hash spreads the rest.
-  return static_cast<uint32_t>(((block >> 3) * 0x9E3779B1u) & mask);
-}
-
-}  // namespace
 
 void TPoolFreeSet::Clear() {
   levels_.clear();
-  keys_.clear();
-  values_.clear();
-  used_ = 0;
   newest_ = -1;
-  lastBlock_ = 0;
+  hint_ = 0;
 }
 
-void TPoolFreeSet::GrowIndex() {
-  std::vector<THeapAddr> oldKeys = std::move(keys_);
-  std::vector<uint32_t> oldValues = std::move(values_);
-  size_t size = oldKeys.empty() ? 64 : oldKeys.size() * 2;
-  keys_.assign(size, 0);
-  values_.assign(size, 0);
-  size_t mask = size - 1;
-  for (size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldKeys[i] == 0) continue;
-    size_t at = HashOf(oldKeys[i], mask);
-    while (keys_[at] != 0) at = (at + 1) & mask;
-    keys_[at] = oldKeys[i];
-    values_[at] = oldValues[i];
-  }
-}
-
-int64_t TPoolFreeSet::IndexOf(THeapAddr block) const {
-  if (keys_.empty()) return -1;
-  size_t mask = keys_.size() - 1;
-  for (size_t at = HashOf(block, mask);; at = (at + 1) & mask) {
-    if (keys_[at] == block) return values_[at];
-    if (keys_[at] == 0) return -1;
-  }
-}
-
-void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
-  if ((used_ + 1) * 2 > keys_.size()) GrowIndex();
-  size_t mask = keys_.size() - 1;
-  size_t at = HashOf(block, mask);
-  while (keys_[at] != 0 && keys_[at] != block) at = (at + 1) & mask;
-  if (keys_[at] == 0) ++used_;
-  keys_[at] = block;
-  values_[at] = index;
+void TPoolFreeSet::Append(uint32_t index) {
   newest_ = index;
   // Room in every level for the new index: only a new word of the lowest
   // level needs any.
@@ -83,6 +40,7 @@ void TPoolFreeSet::Append(THeapAddr block, uint32_t index) {
 }
 
 void TPoolFreeSet::SetBit(uint32_t index) {
+  if (index < hint_) hint_ = index;
   uint64_t at = index;
   for (auto& level : levels_) {
     uint64_t& word = level[at >> 6];
@@ -91,16 +49,6 @@ void TPoolFreeSet::SetBit(uint32_t index) {
     word |= bit;
     at >>= 6;
   }
-}
-
-void TPoolFreeSet::Mark(THeapAddr block) {
-  if (block != lastBlock_) {
-    int64_t index = IndexOf(block);
-    if (index < 0) return;
-    lastBlock_ = block;
-    lastIndex_ = static_cast<uint32_t>(index);
-  }
-  SetBit(lastIndex_);
 }
 
 void TPoolFreeSet::Unmark(uint32_t index) {
@@ -113,8 +61,7 @@ void TPoolFreeSet::Unmark(uint32_t index) {
   }
 }
 
-int64_t TPoolFreeSet::First() const {
-  if (levels_.empty()) return -1;
+int64_t TPoolFreeSet::FirstFromTheTop() const {
   // Down from the top level: the first set bit of each level names the word
   // of the level below that holds the first candidate.
   uint64_t word = 0;
@@ -130,12 +77,17 @@ int64_t TPoolFreeSet::First() const {
     if (w == 0) return -1;
     word = (word << 6) | static_cast<uint64_t>(std::countr_zero(w));
   }
+  hint_ = word;
   return static_cast<int64_t>(word);
 }
 
 void NoteBlockUnreferenced(THeapAddr block) {
   TScriptClass* cls = ClassById(ObjectAtAddr(block)->classId);
-  if (cls) cls->freeSet.Mark(block);
+  // A block handed to another class (one whose class went away) is in no
+  // pool of its new class: its index word names nothing there.
+  if (!cls || cls->instanceSize < 0) return;
+  uint32_t index = PoolIndexWord(block, cls->instanceSize);
+  if (index < cls->pool.size() && cls->pool[index] == block) cls->freeSet.Mark(index);
 }
 
 }  // namespace lumov

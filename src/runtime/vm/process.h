@@ -122,6 +122,15 @@ struct TRunState {
   // _errorHook; that error is not shown a second time.
   const TProcess* lastReportedProcess = nullptr;
   const uint32_t* lastReportedPc = nullptr;
+  // The last process a run-time error ended: the error and the frame it
+  // happened in (class short name, method; empty for a main program). The
+  // count tells a new end from the one seen before.
+  struct TEndedProcess {
+    std::string message;
+    std::string className;
+    std::string methodName;
+    int64_t count = 0;
+  } lastEnded;
   int32_t stackSizeSetting = 1024;
   // Called when the debugger allowance runs out; returns when execution may go
   // on (the allowance is positive again). Without a debugger it is unset and

@@ -161,7 +161,7 @@ void TScriptClass::FreePool() {
         continue;
       }
       if (o->refcount >= 0) --Counters().liveObjects;
-      HeapFree(block, static_cast<size_t>(instanceSize));
+      HeapFree(block, PoolBlockBytes(instanceSize));
       --Counters().zeroBlocks;
     }
   }

@@ -148,7 +148,8 @@ TfObject* DeadStringToRenew(TfString*& body) {
 
 template <class Text>
 TfObject* NewStringOf(Text&& text) {
-  if (!Parts().stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
+  TStringParts& parts = Parts();
+  if (!parts.stringClass) RaiseRuntimeError("classes.lang.String is not loaded.");
   // Destroying the dead string and making the new one would free its body
   // and take it back at once: the body stays, with a new handle as a freed
   // body gets, so that handles to its old use are stale.
@@ -156,11 +157,10 @@ TfObject* NewStringOf(Text&& text) {
   if (TfObject* o = DeadStringToRenew(reused)) {
     reused->ReissueHandle();
     SetBodyText(reused->text, std::forward<Text>(text));
-    RenewInstance(Parts().stringClass, o);
+    RenewInstance(parts.stringClass, o);
     o->Field(0) = NativeValue(reused->Handle());
     return o;
   }
-  TStringParts& parts = Parts();
   int32_t index = parts.stringClass->LookupField(sym::kBody, parts.bodySlotHint);
   TfObject* o = NewInstance(parts.stringClass);
   if (index >= 0) {

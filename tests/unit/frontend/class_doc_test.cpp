@@ -82,7 +82,7 @@ TEST(LibraryReference, RendersProseCodeAndLinksToKnownSuperclasses) {
       << md;
   EXPECT_NE(md.find("`classes.x.Base`, extends Object\n"), std::string::npos) << md;
   EXPECT_NE(md.find("`classes.game.Walker`, extends [Base](#base)\n"), std::string::npos) << md;
-  EXPECT_NE(md.find("A walker.\n\n```\nw = new Walker(2);\n```\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("A walker.\n\n```lumov\nw = new Walker(2);\n```\n"), std::string::npos) << md;
   EXPECT_NE(md.find("- `new Walker(steps, speed)`: steps: how far.\n"), std::string::npos) << md;
   EXPECT_NE(md.find("- `walk()`: Walks. Then stops.\n"), std::string::npos) << md;
   EXPECT_NE(md.find("- `undocumented()`\n"), std::string::npos) << md;

@@ -25,6 +25,7 @@ const char* const kSource =
     "function step() {\n"
     "  x += speed;\n"
     "  other.y = 1;\n"
+    "  this.z = 2;\n"
     "}\n"
     "count = 0;\n";
 
@@ -53,7 +54,7 @@ TEST(SourceOutline, ReadsTheMembersFieldsAndDocsOfAClass) {
   // members of other objects; the class a field is given by new is kept.
   std::vector<std::string> fields;
   for (const TOutlineField& f : o.fields) fields.push_back(f.name);
-  EXPECT_EQ(fields, (std::vector<std::string>{"pad", "speed", "x", "count"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"pad", "speed", "x", "z", "count"}));
   EXPECT_EQ(o.fields[0].assignedClass, "JoyStick");
   ASSERT_EQ(o.globals.size(), 1u);
   EXPECT_EQ(o.globals[0].name, "$walker");

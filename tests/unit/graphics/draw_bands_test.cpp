@@ -108,7 +108,7 @@ TEST(DrawBands, ManyThreadsDrawTheSamePictureAsOne) {
       Fill(one, *panel);
       Fill(many, *panel);
       one.SetDrawThreads(1);
-      many.SetDrawThreads(threads);
+      many.SetDrawThreads(threads, 0);
       auto a = TSurface::Create(800, 600);
       auto b = TSurface::Create(800, 600);
       a->Fill(0x203040);

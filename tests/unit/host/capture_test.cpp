@@ -48,7 +48,8 @@ TEST(Capture, TheLogNamesTheWholePathAndTheBarTheFileName) {
   std::string gifName = gif.substr(gif.find_last_of('/') + 1);
   EXPECT_EQ(lines[1].bar, "Recording GIF " + gifName);
   EXPECT_EQ(lines[2].log.rfind("GIF saved " + gif + " (2 frames, ", 0), 0u) << lines[2].log;
-  EXPECT_EQ(lines[2].bar.rfind("GIF saved " + gifName + " (2 frames, ", 0), 0u) << lines[2].bar;
+  // The bar, narrower, leaves out what the encoding cost.
+  EXPECT_EQ(lines[2].bar, "GIF saved " + gifName + " (2 frames)");
 
   // A folder that is gone: the failure names the file too, and says so.
   fs::remove_all(folder);

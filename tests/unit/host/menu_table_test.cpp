@@ -167,6 +167,11 @@ TEST_F(MenuTableTest, ShortcutTextsAreThoseTheMenusShow) {
   EXPECT_EQ(ShortcutText(FindMenuRow("Find1")->shortcut), "Ctrl+Q");
   EXPECT_EQ(ShortcutText(FindMenuRow("D2")->shortcut), "Ctrl+F10");
   EXPECT_EQ(ShortcutText(FindMenuRow("SoundOpt")->shortcut), "");
+  // The drawing methods say what they mean when the pointer rests on them.
+  for (const char* id : {"Draw_A", "Draw_B", "Draw_C", "saveWnd"}) {
+    ASSERT_NE(FindMenuRow(id)->tip, nullptr) << id;
+    EXPECT_GT(std::string(FindMenuRow(id)->tip).size(), 20u) << id;
+  }
 }
 
 TEST_F(MenuTableTest, WithoutASoundDeviceSoundIsUntickedAndCannotBeChosen) {
@@ -208,6 +213,25 @@ TEST_F(MenuTableTest, OptionsLanguageChangesTheCaptionsAndIsRemembered) {
   EXPECT_TRUE(ui->Menu().Click("langOriginal"));
   EXPECT_EQ(GetSetting("language"), "original");
   EXPECT_EQ(CurrentLanguage(), TLanguage::kOriginal);
+}
+
+TEST_F(MenuTableTest, TheBrowserLeavesOutWhatOnlyTheDesktopCanDo) {
+  struct TCase {
+    const char* id;
+    bool desktop, browser;
+  };
+  const TCase cases[] = {
+      {"Exit1", true, false},      {"windowScale", true, false}, {"fullScreen", true, false},
+      {"screenshot", true, false}, {"recordGif", true, false},   {"watchClasses", true, false},
+      {"saveWnd", true, false},    {"SoundOpt", true, true},     {"About1", true, true},
+      {"H2", true, true},          {"P1", false, false},
+  };
+  for (const TCase& c : cases) {
+    const TMenuRow* row = FindMenuRow(c.id);
+    ASSERT_NE(row, nullptr) << c.id;
+    EXPECT_EQ(MenuRowShownIn(*row, false), c.desktop) << c.id;
+    EXPECT_EQ(MenuRowShownIn(*row, true), c.browser) << c.id;
+  }
 }
 
 TEST_F(MenuTableTest, EveryRowHasAnIdAndAParentThatIsInTheTable) {

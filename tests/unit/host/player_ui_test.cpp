@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "host/host_globals.h"
@@ -14,7 +18,9 @@
 #include "host/ui/dialog_natives.h"
 #include "host/ui/kernel_window.h"
 #include "platform/display/virtual_keys.h"
+#include "platform/fonts/font_match.h"
 #include "resources/files/kernel_files.h"
+#include "runtime/vm/process.h"
 #include "sound/sound_calibration.h"
 #include "sound/sound_manager.h"
 
@@ -35,6 +41,15 @@ class TFakeHost final : public TPlayerUiHost {
   void SetDrawMethod(int32_t m) override { method = m; }
   void HelpTopPage() override { ++helps; }
   void WebPage() override { ++webPages; }
+  void OpenSource(const std::string& file, int32_t line) override {
+    opened = file + ":" + std::to_string(line);
+  }
+  void RestartPage() override { ++restarts; }
+  std::string DocsFolder() override { return std::string(LUMOV_BUILD_DIR) + "/Docs"; }
+  std::vector<std::string> PageClassFiles() override { return classFiles; }
+  std::string opened;
+  int restarts = 0;
+  std::vector<std::string> classFiles;
 };
 
 class PlayerUi : public ::testing::Test {
@@ -365,6 +380,138 @@ TEST_F(PlayerUi, TheErrorPanelCountsRepeatsAndListsTheNewestFirst) {
   EXPECT_EQ(entries[1].text, "other");
   EXPECT_EQ(entries[1].count, 1);
   EXPECT_TRUE(ui->Errors().visible);
+}
+
+TEST_F(PlayerUi, TheErrorPanelIsDockedBelowTheGameAndItsEntriesOpenTheirPlace) {
+  const int32_t statusBar = display->BottomBand();
+  const std::string report =
+      "/home/a/game/Ship.lumov:9:18: Method addScor is not defined.\n"
+      "  $hud.addScor(1);\n"
+      "                 ^\n"
+      "note: did you mean addScore?\n"
+      "  at Ship.action (/home/a/game/Ship.lumov:9)";
+  ui->ReportError(report);
+  Frame();
+  Frame();
+  // The window grew below the game by the panel; the game kept its size.
+  EXPECT_EQ(display->ClientSize(), (TDisplayPoint{640, 480}));
+  EXPECT_EQ(display->BottomBand(), statusBar + TErrorPanel::Height(ui->Context().LineHeight()));
+  TUiItemRect entry;
+  ASSERT_TRUE(FindItemRect("errors:entry0", entry));
+  EXPECT_GE(entry.top, static_cast<float>(display->TopBand() + 480));
+  const auto& e = ui->Errors().Entries()[0];
+  EXPECT_EQ(e.file, "/home/a/game/Ship.lumov");
+  EXPECT_EQ(e.line, 9);
+  // Clicked, it opens its file at its line; the button starts the page anew.
+  Click("errors:entry0");
+  EXPECT_EQ(host.opened, "/home/a/game/Ship.lumov:9");
+  Click("errors:restart");
+  EXPECT_EQ(host.restarts, 1);
+  // Hidden, the window gives the room back; the next error shows it again.
+  Click("errors:hide");
+  Frame();
+  EXPECT_EQ(display->BottomBand(), statusBar);
+  ui->ReportError("other");
+  Frame();
+  EXPECT_GT(display->BottomBand(), statusBar);
+}
+
+TEST_F(PlayerUi, AnErrorSaysWhichProcessItEndedAndAReloadOfItsFileFixesIt) {
+  const std::string report =
+      "/g/Ship.lumov:4:3: Zero\n  x = 1 / 0;\n  ^\n  at Ship.action (/g/Ship.lumov:4)";
+  RunState().lastEnded = {"Zero", "Ship", "action", RunState().lastEnded.count + 1};
+  ui->ReportError(report);
+  ui->ReportError("/g/Hud.lumov:2:1: Other");
+  Frame();
+  ASSERT_EQ(ui->Errors().Entries().size(), 2u);
+  EXPECT_EQ(ui->Errors().Entries()[1].ended, "Ship's action ended by this error");
+  EXPECT_EQ(ui->Errors().Entries()[0].ended, "");
+  ui->ReloadDone({"/g/Ship.lumov"});
+  ASSERT_EQ(ui->Errors().Entries().size(), 1u);
+  EXPECT_EQ(ui->Errors().Entries()[0].file, "/g/Hud.lumov");
+  EXPECT_EQ(ui->StatusMessage(), "Reloaded Ship.lumov: fixed 1");
+}
+
+TEST(ErrorPanel, APlaceIsReadFromTheFirstLineOnly) {
+  struct TCase {
+    const char* text;
+    bool found;
+    const char* file;
+    int32_t line;
+  };
+  const TCase cases[] = {
+      {"/a/b.lumov:12:5: Syntax error\nx\n^", true, "/a/b.lumov", 12},
+      {"/a/c:d.lumov:3:1: Stop", true, "/a/c:d.lumov", 3},
+      {"no place here", false, "", 0},
+      {"Method x is not defined.\n/a/b.lumov:1:1: late", false, "", 0},
+      {"/a/b.lumov:x:5: odd", false, "", 0},
+  };
+  for (const TCase& c : cases) {
+    std::string file;
+    int32_t line = 0;
+    EXPECT_EQ(ReportPlace(c.text, file, line), c.found) << c.text;
+    if (c.found) {
+      EXPECT_EQ(file, c.file) << c.text;
+      EXPECT_EQ(line, c.line) << c.text;
+    }
+  }
+}
+
+TEST_F(PlayerUi, MenusAreOpaqueInTheFaceOfTheGamesTextAndCaretsInAMonospacedOne) {
+  EXPECT_EQ(UiFontFile(), MatchFontFace(kDefaultFontFamily, false, false).file);
+  ui->Context().MakeCurrent();
+  for (ImGuiCol c : {ImGuiCol_PopupBg, ImGuiCol_MenuBarBg, ImGuiCol_WindowBg}) {
+    EXPECT_EQ(ImGui::GetStyle().Colors[c].w, 1.0f) << c;
+  }
+  ImFont* mono = ui->Context().MonoFont();
+  ASSERT_NE(mono, nullptr);
+  // The monospaced face gives "i" and "W" one width; the menus' face does not.
+  EXPECT_EQ(mono->CalcTextSizeA(mono->FontSize, 1e9f, 0, "iiii").x,
+            mono->CalcTextSizeA(mono->FontSize, 1e9f, 0, "WWWW").x);
+  ImFont* face = ImGui::GetIO().Fonts->Fonts[0];
+  EXPECT_LT(face->CalcTextSizeA(face->FontSize, 1e9f, 0, "iiii").x,
+            face->CalcTextSizeA(face->FontSize, 1e9f, 0, "WWWW").x);
+}
+
+TEST_F(PlayerUi, FindSearchesTheDocumentationAndThePagesClasses) {
+  const std::string file = std::string(LUMOV_BUILD_DIR) + "/test-scratch/help-" +
+                           std::to_string(getpid()) + "/Ship.lumov";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << "extends Char;\n\nfunction addScore(n) {\n  score += n;\n}\n";
+  host.classFiles = {file};
+  // Ctrl+Q: the Help window with the keyboard in its search field.
+  Key(kVkControl);
+  Tap('Q');
+  Key(kVkControl, false);
+  ASSERT_TRUE(ui->HelpOpen());
+  TUiItemRect field;
+  ASSERT_TRUE(FindItemRect("help:find", field));
+  Type("addScore");
+  Frame();
+  // The page's class has it on line 3; clicked, its file opens there.
+  const THelpWindow& help = ui->Help();
+  std::vector<THelpWindow::THit> hits = help.Find("addScore", host.classFiles);
+  auto inClass = std::find_if(hits.begin(), hits.end(), [](const auto& h) { return !h.inPage; });
+  ASSERT_NE(inClass, hits.end());
+  EXPECT_EQ(inClass->line, 3);
+  Click("help:hit" + std::to_string(inClass - hits.begin()));
+  EXPECT_EQ(host.opened, file + ":3");
+  // A word of the library reference: its page, shown at the line.
+  hits = help.Find("_n_randomize", {});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].where, "library.md");
+  std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+TEST_F(PlayerUi, TheHelpWindowListsTheDocumentationReadmeFirst) {
+  ui->ShowHelp();
+  Frame();
+  const auto& pages = ui->Help().Pages();
+  ASSERT_GE(pages.size(), 5u);
+  EXPECT_EQ(pages[0].name, "README.md");
+  EXPECT_EQ(ui->Help().Shown(), "README.md");
+  Click("help:page:language.md");
+  EXPECT_EQ(ui->Help().Shown(), "language.md");
 }
 
 TEST_F(PlayerUi, TheCalibrationWindowsOkEndsTheTestSignal) {

@@ -294,6 +294,34 @@ TEST_F(BgmNativesTest, SwitchingSoundOffStopsTheCurrentMusic) {
   EXPECT_EQ(Synth().Voice(0).state, TVoiceState::kStopped);
 }
 
+TEST_F(BgmNativesTest, SoundOnAgainResumesTheMusicThePageWants) {
+  PutFile("song.vnl", Song());
+  PutFile("other.vnl", Song());
+  // The music that sound off stopped plays again.
+  Play("song.vnl");
+  SetSoundEnabled(false);
+  Rig().Sequencer().Tick();
+  ASSERT_EQ(Synth().Voice(0).state, TVoiceState::kStopped);
+  SetSoundEnabled(true);
+  EXPECT_EQ(CurrentMusicPlayer(), TMusicPlayer::kSequencer);
+  Rig().Sequencer().Tick();
+  EXPECT_EQ(Synth().Voice(0).state, TVoiceState::kPlaying);
+  // Music asked for while sound was off is the one that plays, with its loop.
+  SetSoundEnabled(false);
+  Play("other.vnl", true);
+  EXPECT_FALSE(MusicLoop());
+  SetSoundEnabled(true);
+  EXPECT_EQ(CurrentMusicPlayer(), TMusicPlayer::kSequencer);
+  EXPECT_TRUE(MusicLoop());
+  Rig().Sequencer().Tick();
+  EXPECT_EQ(Synth().Voice(0).state, TVoiceState::kPlaying);
+  // A script's stop while sound is off leaves nothing to resume.
+  SetSoundEnabled(false);
+  StopCurrentMusic();
+  SetSoundEnabled(true);
+  EXPECT_EQ(CurrentMusicPlayer(), TMusicPlayer::kNone);
+}
+
 TEST_F(BgmNativesTest, ABadSequenceFileRestartsTheMusicLoadedBefore) {
   PutFile("song.vnl", Song());
   PutFile("nine.vnl", MakeVnl({TStream().End()}, 1000, 9));
