@@ -273,8 +273,11 @@
         if (down) return;
         down = true;
         button.classList.add("pressed");
-        if (e.pointerId !== undefined) button.setPointerCapture(e.pointerId);
         sendKey("keydown", code);
+        // The key stays held while the finger slides off the button.
+        try { button.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+        // The game, not the button, keeps the keyboard (and the player's focus).
+        canvas.focus();
       };
       const release = (e) => {
         e.preventDefault();
@@ -288,6 +291,7 @@
       button.addEventListener("pointercancel", release);
       button.addEventListener("lostpointercapture", release);
       button.addEventListener("contextmenu", (e) => e.preventDefault());
+      button.addEventListener("mousedown", (e) => e.preventDefault());
     }
   }
 

@@ -13,6 +13,12 @@ import time
 import urllib.parse
 
 
+class CommandError(RuntimeError):
+    def __init__(self, method, error):
+        super().__init__("%s: %s" % (method, error))
+        self.code = error.get("code")
+
+
 class DevTools:
     def __init__(self, profile_dir, timeout=120):
         port_file = os.path.join(profile_dir, "DevToolsActivePort")
@@ -98,7 +104,7 @@ class DevTools:
             reply = self._receive()
             if reply.get("id") == self.next_id:
                 if "error" in reply:
-                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                    raise CommandError(method, reply["error"])
                 return reply.get("result", {})
             self.events.append(reply)
 
@@ -114,8 +120,16 @@ class DevTools:
         self.send("Page.navigate", {"url": url})
 
     def evaluate(self, expression):
-        result = self.send("Runtime.evaluate",
-                           {"expression": expression, "returnByValue": True, "awaitPromise": True})
+        try:
+            result = self.send("Runtime.evaluate",
+                               {"expression": expression, "returnByValue": True,
+                                "awaitPromise": True})
+        except CommandError as e:
+            # The page went on to another document while it answered (a
+            # reload): there is no answer, as before the page is there.
+            if e.code == -32000:
+                return None
+            raise
         if "exceptionDetails" in result:
             return None
         return result.get("result", {}).get("value")

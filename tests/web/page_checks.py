@@ -53,7 +53,7 @@ def check_loading(tools, url):
         raise AssertionError("the progress bar is still shown beside the start cover")
     tools.click(200, 200)
     tools.wait_for("document.getElementById('start').hidden && "
-                   "document.getElementById('canvas').width > 0", what="the game after the click")
+                   "Module.calledRun === true", what="the game after the click")
     return "the progress showed %r, then the click started the game" % shown
 
 
@@ -119,7 +119,7 @@ def check_capture(tools, url, folder):
     tools.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder},
                session=False)
     tools.navigate(url)
-    tools.wait_for("document.getElementById('canvas').width > 0", what="the game")
+    tools.wait_for("Module.calledRun === true", what="the game")
     tools.evaluate("document.getElementById('canvas').focus()")
     press(tools, "F6", 117)
     png_name, png = downloaded(folder, ".png")
@@ -150,7 +150,7 @@ def touch_button(tools, key):
 def check_touch(tools, url):
     tools.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
     tools.navigate(url)
-    tools.wait_for("document.getElementById('canvas').width > 0 && "
+    tools.wait_for("Module.calledRun === true && "
                    "!document.getElementById('touch').hidden", what="the game with its touch controls")
     touch_button(tools, "ArrowRight")
     tools.wait_for(KEYS + " === 'right'", what="the game to see the Right arrow held")
