@@ -10,8 +10,8 @@ scripts/test-web. Usage: page_checks.py PROFILE_DIR CHECK URL [ARGS...]
                          it plays again
   compressed URL HASHES  every file named in HASHES (name=sha256,...) arrives
                          as its pre-compressed copy and equals the original
-  capture URL DIR        F6 and F8 (twice) offer the screenshot and the GIF
-                         as downloads, which arrive in DIR
+  capture URL DIR        F6 offers the screenshot as a download, which
+                         arrives in DIR
   touch URL              the keys game exported with --touch-controls: a
                          finger on the d-pad's right arrow and on A reach the
                          game as the Right arrow key and Space
@@ -70,7 +70,7 @@ def check_reload(tools, url):
 def check_ended(tools, url):
     tools.navigate(url)
     tools.wait_for(visible("ended"), what="the ended state")
-    text = tools.evaluate("document.getElementById('ended').textContent")
+    text = tools.evaluate("document.querySelector('#ended div').textContent")
     if "the game has ended — play again" not in text:
         raise AssertionError("the ended cover says %r" % text)
     tools.evaluate("document.getElementById('ended').click()")
@@ -125,14 +125,7 @@ def check_capture(tools, url, folder):
     png_name, png = downloaded(folder, ".png")
     if not png.startswith(b"\x89PNG\r\n\x1a\n"):
         raise AssertionError("%s is not a PNG file" % png_name)
-    press(tools, "F8", 119)
-    # A few frames go into the recording before F8 ends it.
-    time.sleep(0.5)
-    press(tools, "F8", 119)
-    gif_name, gif = downloaded(folder, ".gif")
-    if not gif.startswith(b"GIF89a"):
-        raise AssertionError("%s is not a GIF file" % gif_name)
-    return "F6 downloaded %s, F8 twice downloaded %s" % (png_name, gif_name)
+    return "F6 downloaded %s" % png_name
 
 
 KEYS = VISITS.replace("visits.txt", "keys.txt")

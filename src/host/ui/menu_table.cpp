@@ -283,7 +283,9 @@ const std::vector<TMenuRow>& Rows() {
        .shortcut = F(11),
        .checked = [](TMenuContext& c) { return c.host.FullScreen(); },
        .action = [](TMenuContext& c) { c.host.SetFullScreen(!c.host.FullScreen()); }},
-      // In the browser too: the page offers the PNG or GIF as a download.
+      // In the browser too: the page offers the PNG as a download. Recording
+      // a GIF stays on the desktop: its encoder runs on a thread of its own,
+      // which the web build has none of.
       {.id = "screenshot",
        .parent = "O3",
        .key = "Screenshot",
@@ -292,6 +294,7 @@ const std::vector<TMenuRow>& Rows() {
       {.id = "recordGif",
        .parent = "O3",
        .key = "Record GIF",
+       .flags = kMenuDesktopOnly,
        .shortcut = F(8),
        .checked = [](TMenuContext& c) { return c.host.RecordingGif(); },
        .action = [](TMenuContext& c) { c.host.ToggleGif(); }},
