@@ -18,7 +18,7 @@ pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
 find_package(Threads REQUIRED)
-# The language server's JSON (lumov-dev lsp).
+# The protocols' JSON (lumov-dev lsp and dap, the player's debug port).
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 if(LUMOV_BENCH)

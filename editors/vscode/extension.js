@@ -1,5 +1,6 @@
 // Starts `lumov-dev lsp` for .lumov files and connects the editor to it over
-// the server's standard input and output.
+// the server's standard input and output; debugging a game runs
+// `lumov-dev dap`, the debug adapter, the same way.
 const vscode = require("vscode");
 const { LanguageClient } = require("vscode-languageclient/node");
 
@@ -19,6 +20,16 @@ function activate(context) {
     }
   );
   context.subscriptions.push(client);
+  context.subscriptions.push(
+    vscode.debug.registerDebugAdapterDescriptorFactory("lumov", {
+      createDebugAdapterDescriptor() {
+        const [adapter, ...adapterArgs] = vscode.workspace
+          .getConfiguration("lumov")
+          .get("debugAdapter.command", ["lumov-dev", "dap"]);
+        return new vscode.DebugAdapterExecutable(adapter, adapterArgs);
+      },
+    })
+  );
   return client.start();
 }
 

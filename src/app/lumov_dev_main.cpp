@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dev/dev_command.h"
+#include "app/out_of_memory_exit.h"
 #include "platform/fonts/text_render.h"
 #include "runtime/vm/script_heap.h"
 
@@ -25,7 +26,26 @@ static void PrintUsage(FILE* out) {
   std::fprintf(out, "  %-40s %s\n", "--help", "show this text");
 }
 
+namespace {
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
+// A failed allocation that nothing below answered ends the program with a
+// clear message and exit code 1.
 int main(int argc, char** argv) {
+  lumov::InstallOutOfMemoryTerminate([] { lumov::TerminateOnOutOfMemory("lumov-dev"); });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return lumov::OutOfMemoryExit("lumov-dev");
+  }
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
     return 1;
@@ -48,3 +68,5 @@ int main(int argc, char** argv) {
   PrintUsage(stderr);
   return 1;
 }
+
+}  // namespace

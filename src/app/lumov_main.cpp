@@ -4,10 +4,15 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#if LUMOV_DEBUG_PORT
+#include "app/debug/debug_port_session.h"
+#endif
 #include "app/dev/new_project_files.h"
 #include "app/game_argument.h"
+#include "app/out_of_memory_exit.h"
 #include "app/player_options.h"
 #include "host/console_output.h"
 #include "host/input_script.h"
@@ -29,7 +34,26 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
+// A failed allocation that nothing below answered ends the program with a
+// clear message and exit code 1.
 int main(int argc, char** argv) {
+  lumov::InstallOutOfMemoryTerminate([] { lumov::TerminateOnOutOfMemory("lumov"); });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return lumov::OutOfMemoryExit("lumov");
+  }
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
   std::string error;
   auto options = lumov::ParsePlayerOptions(argc, argv, error);
   if (!options) {
@@ -86,7 +110,28 @@ int main(int argc, char** argv) {
     for (auto& file : lumov::NewProjectFiles(title)) files.emplace_back(file.name, file.bytes);
     return files;
   });
+#if LUMOV_DEBUG_PORT
+  // With a debug port the game starts once a debugger has set its breakpoints.
+  std::unique_ptr<lumov::TDebugPortSession> debugSession;
+  if (options->debugPort) {
+    debugSession = std::make_unique<lumov::TDebugPortSession>();
+    if (!debugSession->Listen(options->debugPort, error)) {
+      std::fprintf(stderr, "lumov: %s\n", error.c_str());
+      lumov::CloseLogOutput();
+      return 1;
+    }
+    if (!debugSession->WaitForConfiguration()) {
+      lumov::CloseLogOutput();
+      return 0;
+    }
+  }
+#endif
   int status = lumov::RunPlayer(run);
+#if LUMOV_DEBUG_PORT
+  if (debugSession) debugSession->Finish();
+#endif
   lumov::CloseLogOutput();
   return status;
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/player_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,10 +23,13 @@ const char* const kPlayerUsage =
     "  --input FILE          scripted key, mouse and joystick events by frame (below)\n"
     "  --record-gif FILE.gif record the frames shown as an animated GIF\n"
     "  --gif-seconds N       stop the recording after N seconds of game time\n"
-    "  --watch               reload the page when one of its class sources is saved\n"
+    "  --watch               apply a class source when it is saved: its methods take\n"
+    "                        the new code in place, or the page restarts\n"
     "  --scale N             show the game N times as large in a window (1-8)\n"
     "  --design              open the page for editing instead of playing it\n"
     "                        (docs/editor.md); the other options work the same\n"
+    "  --debug-port N        before the game starts, wait for a debugger (the\n"
+    "                        Debug Adapter Protocol) on 127.0.0.1 port N\n"
     "  --help                show this text\n"
     "\n"
     "FULLSCREEN shows the game on the whole screen at the largest whole scale\n"
@@ -123,11 +127,21 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
         return std::nullopt;
       }
       options.gifSeconds = seconds;
-    } else if (std::strcmp(arg, "--scale") == 0) {
+    } else if (std::strcmp(arg, "--debug-port") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;
       long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 1 || n > 8) {
+      if (value.empty() || *end != '\0' || n < 1 || n > 65535) {
+        error = "--debug-port needs a port number from 1 to 65535, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.debugPort = static_cast<int>(n);
+    } else if (std::strcmp(arg, "--scale") == 0) {
+      if (!takeValue(arg, value)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 8 || errno == ERANGE) {
         error = "--scale needs a whole number from 1 to 8, not '" + value + "'";
         return std::nullopt;
       }
@@ -136,8 +150,10 @@ std::optional<TPlayerOptions> ParsePlayerOptions(int argc, char** argv, std::str
     } else if (std::strcmp(arg, "--frames") == 0) {
       if (!takeValue(arg, value)) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 0) {
+      // A number too large for the count is refused, not taken as the largest.
+      if (value.empty() || *end != '\0' || n < 0 || errno == ERANGE) {
         error = "--frames needs a non-negative number, not '" + value + "'";
         return std::nullopt;
       }

@@ -21,6 +21,7 @@ struct TPlayerOptions {
   bool watch = false;           // --watch: reload the page when a class source is saved
   bool design = false;          // --design: open the page for editing
   int scale = 1;                // --scale N: the game shown at N times its size
+  int debugPort = 0;            // --debug-port N: wait for a debugger on 127.0.0.1:N
   bool scaleGiven = false;      // --scale stood on the command line
   bool fullScreen = false;      // the word FULLSCREEN
   std::string page;             // the game: a page, a project file or a folder

@@ -11,6 +11,7 @@
 #include "frontend/relink.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
+#include "resources/files/cache_names.h"
 #include "resources/tree/home_directory.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
@@ -92,19 +93,9 @@ bool BelongsToAnotherSource(const std::string& kernelPath, const std::string& so
   bytes = ReadFileBytes(kernelPath);
   if (!bytes) return false;
   std::optional<TClassFileTrailer> trailer = ReadClassFileTrailer(*bytes);
-  return trailer && !SamePath(trailer->source, source);
-}
-
-// A short, stable hash of a path that ignores letter case, as paths do.
-std::string PathHash(std::string_view path) {
-  uint32_t h = 2166136261u;
-  for (char c : path) {
-    const auto b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    h = (h ^ b) * 16777619u;
-  }
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", h);
-  return text;
+  // Spelt exactly: folders that differ only in letter case are two folders
+  // on this host.
+  return trailer && trailer->source != source;
 }
 
 }  // namespace
@@ -126,13 +117,13 @@ std::string ClassFileName(const TRTTI& cls, std::optional<std::string>* bytes) {
                 (c >= 'A' && c <= 'Z');
     if (keep) name.push_back(c);
   }
-  std::string path = ResolvePath("Temp\\" + name, HomeDirectory());
+  std::string path = ResolvePath("Temp\\" + BoundedCacheName(name, cls.Src()), HomeDirectory());
   // The name keeps only some characters of the path (no folder names in
   // double-byte text, no separators), so two sources can share it; the
   // second one then takes a name with a hash of its full path.
   std::optional<std::string> read;
   if (BelongsToAnotherSource(path, cls.Src(), read)) {
-    path += "_" + PathHash(cls.Src());
+    path += "_" + ExactPathHash(cls.Src());
     read.reset();
   }
   if (bytes) *bytes = std::move(read);
@@ -178,13 +169,16 @@ bool ReadClassFile(TRTTI& cls, const std::string& kernelPath, std::optional<std:
   // before compilers were named) holds code this one did not write: it is
   // made anew. One that names another source belongs to a class of the same
   // file name. A file without a trailer is damaged.
+  // A file cut short or changed since it was written no longer matches the
+  // checksum its trailer records: it is only a cache, made anew.
+  if (ClassFileChecksumFails(*bytes)) return false;
   std::optional<TClassFileTrailer> trailer = ReadClassFileTrailer(*bytes);
   if (!trailer) {
     if (HasPreFingerprintTrailer(*bytes)) return false;
     TByteReader::Broken();
   }
   if (trailer->compiler != CompilerFingerprint()) return false;
-  if (!SamePath(trailer->source, cls.Src())) return false;
+  if (trailer->source != cls.Src()) return false;
   if (static_cast<int32_t>(in.Int()) != FileAge(cls.Src())) return false;
   std::string parentPath = in.String();
   cls.Reset();

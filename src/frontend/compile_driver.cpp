@@ -71,7 +71,17 @@ const TCompileErrorInfo& LastCompileError() {
 static int CompileSource(TRTTI& cls, const std::string& source, bool report,
                          const std::string& classFile);
 
+static int CompileWithCache(TRTTI& cls, const std::string& source, bool report, bool useCache);
+
 int CompileClass(TRTTI& cls, const std::string& source, bool report) {
+  return CompileWithCache(cls, source, report, true);
+}
+
+int CompileClassWithoutCache(TRTTI& cls, const std::string& source, bool report) {
+  return CompileWithCache(cls, source, report, false);
+}
+
+static int CompileWithCache(TRTTI& cls, const std::string& source, bool report, bool useCache) {
   const std::string& path = cls.Src();
   std::string classFile;
   if (!path.empty()) {
@@ -79,6 +89,8 @@ int CompileClass(TRTTI& cls, const std::string& source, bool report) {
     // relative to the resource base, in the kernel's form.
     ConsolePrint("Compiling " +
                  (ReadableTexts() ? HostPathText(path) : MakeRelative(path, ResourceBaseDir())));
+  }
+  if (!path.empty() && useCache) {
     std::optional<std::string> bytes;
     classFile = ClassFileName(cls, &bytes);
     if (!HomeDirectory().empty() && (bytes || FileExists(classFile))) {

@@ -12,6 +12,9 @@ class TRTTI;
 // yet), 1 on failure (the class's failed flag is then set). With report on,
 // errors go to the error display (a message box with the position).
 int CompileClass(TRTTI& cls, const std::string& source, bool report);
+// The same without the class file cache: neither read nor written. For a
+// source that lives only in memory.
+int CompileClassWithoutCache(TRTTI& cls, const std::string& source, bool report);
 
 // Where a failed compilation stopped, for tools: the error text and the source
 // offset of the last one.

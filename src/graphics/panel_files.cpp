@@ -3,6 +3,7 @@
 #include "platform/fs/host_fs.h"
 #include "resources/files/file_sandbox.h"
 #include "resources/files/game_media_file.h"
+#include "resources/files/save_warning.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 
@@ -38,10 +39,16 @@ std::optional<std::string> PanelFileName(std::string_view name) {
 bool WritePanelFile(std::string_view name, std::string_view bytes) {
   std::optional<std::string> leaf = PanelFileName(name);
   if (!leaf) return false;
-  std::unique_ptr<THostFile> file = OpenSandboxed(*leaf, TConfinedOpen::kCreate);
-  if (!file) return false;
-  const bool written = file->Write(bytes.data(), bytes.size());
-  return file->Close() && written;
+  // The bitmap goes beside the old file and replaces it only once it is
+  // whole on the disk; a crash or a full disk leaves the old one.
+  std::unique_ptr<THostFile> file = OpenSandboxed(*leaf, TConfinedOpen::kReplace);
+  bool saved = file && file->Write(bytes.data(), bytes.size());
+  if (saved) {
+    saved = file->Close();
+  }
+  file.reset();  // a file not closed is abandoned
+  if (!saved) WarnNotSaved(SandboxPath(*leaf).value_or(""));
+  return saved;
 }
 
 std::optional<std::string> ReadPanelFile(std::string_view name) {

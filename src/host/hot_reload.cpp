@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/class_check.h"
+#include "frontend/method_swap.h"
 #include "host/page_classes.h"
 #include "pages/page_loader.h"
 #include "pages/project_manager.h"
@@ -13,9 +14,40 @@
 #include "resources/classes/class_resource.h"
 #include "resources/tree/resource.h"
 #include "resources/tree/resource_paths.h"
+#include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
 
 namespace lumov {
+namespace {
+
+// The edited classes take their new code in place when every one of them
+// keeps its fields and methods; otherwise the page restarts, and the error
+// panel says which change asked for that.
+bool SwapInPlace(const std::vector<TRTTI*>& edited, const std::vector<std::string>& sources) {
+  std::string reasons;
+  for (size_t i = 0; i < edited.size(); ++i) {
+    // A copy nothing runs (the page's own list, before the project takes
+    // it) is compiled from its new source when it is used.
+    if (!edited[i]->compiled) continue;
+    TSwapOutcome outcome = SwapMethods(*edited[i], sources[i], true);
+    if (outcome.result == TSwapResult::kFailed) return false;
+    if (outcome.result == TSwapResult::kRestart) {
+      reasons += HostPathText(edited[i]->Src()) + ": " + outcome.reason + "\n";
+    }
+  }
+  if (!reasons.empty()) {
+    ShowError(CatalogueText("The page restarts, since a change cannot be made while it runs:") +
+                  "\n" + reasons,
+              true);
+    return false;
+  }
+  for (TRTTI* cls : edited) {
+    if (cls->compiled) ConsolePrint("Updated " + HostPathText(cls->Src()) + " in place");
+  }
+  return true;
+}
+
+}  // namespace
 
 THotReload::THotReload() = default;
 THotReload::~THotReload() = default;
@@ -51,8 +83,11 @@ bool THotReload::Poll() {
 
   auto start = std::chrono::steady_clock::now();
   std::vector<TRTTI*> edited;
+  std::vector<std::string> sources;
+  bool otherFile = false;  // the page file (or a file no class reads) changed
   for (const std::string& hostFile : changed) {
     std::string kernelFile = KernelPathFromHost(hostFile);
+    bool classFile = false;
     for (TRTTI* cls : PageClasses()) {
       if (!SamePath(cls->Src(), kernelFile)) continue;
       std::optional<std::string> source = ReadTextFile(cls->Src());
@@ -61,11 +96,19 @@ bool THotReload::Poll() {
       if (!source) return false;
       if (!CheckClassSource(cls->Name(), cls->Src(), *source, true)) return false;
       edited.push_back(cls);
+      sources.push_back(*source);
+      classFile = true;
     }
+    otherFile = otherFile || !classFile;
   }
   lastFiles_.clear();
   for (const std::string& hostFile : changed) {
     lastFiles_.push_back(HostPathText(KernelPathFromHost(hostFile)));
+  }
+  if (!otherFile && !edited.empty() && SwapInPlace(edited, sources)) {
+    lastReloadMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return true;
   }
   ConsolePrint("Reloading " + HostPathText(watchedPage_));
   // Every object goes, then the edited classes and the classes built on

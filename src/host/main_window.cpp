@@ -315,10 +315,14 @@ void TMainWindow::MoveCursor(int32_t x, int32_t y) {
 }
 
 void TMainWindow::GameCursorPosition(int32_t* x, int32_t* y) {
-  TDisplayPoint p = display_.CursorPosition();
-  ToGame(p.x, p.y);
-  *x = p.x;
-  *y = p.y;
+  if (!pointerHeld_) {
+    TDisplayPoint p = display_.CursorPosition();
+    ToGame(p.x, p.y);
+    seenCursorX_ = p.x;
+    seenCursorY_ = p.y;
+  }
+  *x = seenCursorX_;
+  *y = seenCursorY_;
 }
 
 void TMainWindow::RefreshMouseXY() {

@@ -103,7 +103,10 @@ class TMainWindow {
   void ShowCursor(bool show) { display_.ShowCursor(show); }
   void RefreshMouseXY();
   // The cursor's position on the game screen (full-screen bands taken off).
+  // While the menus or tool windows hold the pointer it stays where the game
+  // saw it last.
   void GameCursorPosition(int32_t* x, int32_t* y);
+  void HoldPointer(bool held) { pointerHeld_ = held; }
 
   // Full-screen offsets of the game screen on the display.
   int32_t OffsetX() const { return offX_; }
@@ -150,6 +153,8 @@ class TMainWindow {
   bool leftHeld_ = false, rightHeld_ = false;
   int32_t lastX_ = 0, lastY_ = 0;
   uint32_t lastMoveTime_ = 0;
+  bool pointerHeld_ = false;
+  int32_t seenCursorX_ = 0, seenCursorY_ = 0;  // the game's last reading
   int32_t pressX_ = 0, pressY_ = 0;
   bool rightPressed_ = false;
   bool indicatorActive_ = false;

@@ -32,6 +32,7 @@
 #include "host/ui/kernel_window.h"
 #include "host/ui/page_editor_ui.h"
 #include "host/ui/player_ui.h"
+#include "host/ui/source_view.h"
 #include "host/ui/statistics_line.h"
 #include "host/window_natives.h"
 #include "host/window_state.h"
@@ -67,27 +68,36 @@ constexpr uint32_t kKernelWindowTimerMs = 100;
 // changes (the debugger's caption, the kernel window's bar).
 constexpr uint32_t kUiRefreshMs = 100;
 
-// The parts of a run that hooks without a context reach.
-TDisplay* runDisplay = nullptr;
-TPlayerUi* runUi = nullptr;
-bool closeRequested = false;
-TPageEditorUi* runEditor = nullptr;
-uint32_t lastUiFrameMs = 0;
-int64_t lastUiShownCount = -1;
+class TPlayerEvents;
+
+// What the run's host, its events and its steps share: the display, the
+// window, the tool windows (nullptr headless), the page editor (--design),
+// whether the window was asked to close, and when the tool windows were last
+// drawn. One per run, held by its session.
+struct TRunParts {
+  TDisplay& display;
+  TMainWindow& window;
+  TPlayerUi* ui = nullptr;
+  TPlayerEvents* events = nullptr;
+  TPageEditorUi* editor = nullptr;
+  bool closeRequested = false;
+  uint32_t lastUiFrameMs = 0;
+  int64_t lastUiShownCount = -1;
+};
 
 // One ImGui frame when something may have changed, then the window shows
 // the picture and the tool windows.
-void RefreshUi(bool force) {
-  if (!runUi || !runDisplay) return;
+void RefreshUi(TRunParts& run, bool force) {
+  if (!run.ui) return;
   uint32_t now = ClockMilliseconds();
-  bool due = force || runUi->Changed() || runDisplay->ShownCount() != lastUiShownCount ||
-             now - lastUiFrameMs >= kUiRefreshMs;
+  bool due = force || run.ui->Changed() || run.display.ShownCount() != run.lastUiShownCount ||
+             now - run.lastUiFrameMs >= kUiRefreshMs;
   if (due) {
-    runUi->Frame(static_cast<double>(ClockCounter()) / 1e9);
-    lastUiFrameMs = now;
-    lastUiShownCount = runDisplay->ShownCount();
+    run.ui->Frame(static_cast<double>(ClockCounter()) / 1e9);
+    run.lastUiFrameMs = now;
+    run.lastUiShownCount = run.display.ShownCount();
   }
-  runDisplay->Flush(due);
+  run.display.Flush(due);
 }
 
 long double FrameClockNow() {
@@ -160,15 +170,17 @@ class TPlayerFrameHost final : public TFrameHost {
 // Window events during the run.
 class TPlayerEvents final : public TDisplayEventHandler {
  public:
-  TPlayerEvents(TMainWindow& window, TDisplay& display, TPlayerUiHost& menuHost)
-      : window_(window), display_(display), menuHost_(menuHost) {}
+  TPlayerEvents(TRunParts& run, TPlayerUiHost& menuHost)
+      : run_(run), window_(run.window), display_(run.display), menuHost_(menuHost) {}
 
   void OnDisplayEvent(const TDisplayEvent& e) override {
     using K = TDisplayEventKind;
     // What the menus and tool windows take (a click on a menu, typing into
     // a box, a shortcut) does not reach the game; a release still ends what
     // a press began in the game.
-    if (runUi && runUi->Feed(e) && e.kind != K::kMouseUp) return;
+    bool taken = run_.ui && run_.ui->Feed(e);
+    if (e.kind == K::kMouseMove || e.kind == K::kMouseDown) window_.HoldPointer(taken);
+    if (taken && e.kind != K::kMouseUp) return;
     // The page editor sees the mouse first (it selects and drags), then the
     // window handles the event as for any page.
     TDesignSession* design = DesignSession();
@@ -196,7 +208,7 @@ class TPlayerEvents final : public TDisplayEventHandler {
                                   display_.KeyDown(kVkMenu))) {
           break;
         }
-        if (!runUi) Shortcut(e.key);
+        if (!run_.ui) Shortcut(e.key);
         break;
       case K::kActivate:
       case K::kDeactivate:
@@ -213,8 +225,8 @@ class TPlayerEvents final : public TDisplayEventHandler {
         break;
       case K::kClose:
         // Unsaved edits of the page: the editor asks first.
-        if (runEditor && runEditor->AskBeforeClosing()) break;
-        closeRequested = true;
+        if (run_.editor && run_.editor->AskBeforeClosing()) break;
+        run_.closeRequested = true;
         break;
       case K::kMouseWheel:
       case K::kKeyUp:
@@ -234,37 +246,21 @@ class TPlayerEvents final : public TDisplayEventHandler {
                     display_.KeyDown(kVkMenu));
   }
 
+  TRunParts& run_;
   TMainWindow& window_;
   TDisplay& display_;
   TPlayerUiHost& menuHost_;
 };
 
-TMainWindow* runWindow = nullptr;
-TPlayerEvents* runEvents = nullptr;
-
-void PumpWhileBooting() {
-  if (!HostState().booting || !runDisplay || !runEvents) return;
-  runDisplay->DispatchEvents(*runEvents);
-  RefreshUi(false);
+// A stop at a source line shows the debugger window and waits in the same
+// loop of window messages as the break loop: both are the run's kernel host.
+void ShowDebuggerWindowOfRun() {
+  KernelHost().ShowDebuggerWindow();
 }
-
-// The debugger's break loop: one pass of the window's events and drawing.
-bool HandleOneMessage() {
-  if (!runDisplay || !runEvents) return false;
-  runDisplay->DispatchEvents(*runEvents);
-  RefreshUi(false);
-  if (closeRequested || KernelSettings().exitRequested) return false;
-  runDisplay->WaitForEvent(10);
-  return true;
+bool HandleOneMessageOfRun() {
+  return KernelHost().HandleOneMessage();
 }
-
-void ShowDebuggerWindow() {
-  if (runUi) runUi->ShowDebugger();
-}
-
-void RefreshIndicator() {
-  if (runWindow) runWindow->LoadingIndicator(false);
-}
+TWindowDebugFrontEnd windowDebugFrontEnd(ShowDebuggerWindowOfRun, HandleOneMessageOfRun);
 
 // The player's host while a run goes on: the console is the host's installed
 // before (the player's output, or a test's); besides, the sequencer keeps
@@ -274,8 +270,8 @@ class TRunHost final : public TKernelHost {
  public:
   // toolWindows: the debugger window is there, and its break loop waits for
   // its buttons.
-  TRunHost(TDisplay& display, TMainWindow& window, bool toolWindows)
-      : console_(KernelHost()), display_(display), window_(window), toolWindows_(toolWindows) {}
+  TRunHost(TRunParts& run, bool toolWindows)
+      : console_(KernelHost()), run_(run), toolWindows_(toolWindows) {}
 
   void ConsoleLine(std::string_view text) override { console_.ConsoleLine(text); }
   void ScriptPrint(std::string_view text) override { console_.ScriptPrint(text); }
@@ -284,44 +280,63 @@ class TRunHost final : public TKernelHost {
   // the status bar; the game keeps running.
   void Warning(std::string_view text) override {
     console_.Warning(text);
-    if (onWindow && runUi) runUi->ReportWarning(text);
+    if (onWindow && run_.ui) run_.ui->ReportWarning(text);
   }
   void MessageBox(std::string_view text) override {
     console_.MessageBox(text);
-    if (onWindow && runUi) runUi->ReportError(text);
+    if (onWindow && run_.ui) run_.ui->ReportError(text);
   }
 
   void TickSequencer() override { TickKernelSequencer(); }
-  void PumpMessagesWhileBooting() override { PumpWhileBooting(); }
-  void RefreshLoadingIndicator() override { RefreshIndicator(); }
+  void PumpMessagesWhileBooting() override {
+    if (!HostState().booting || !run_.events) return;
+    run_.display.DispatchEvents(*run_.events);
+    RefreshUi(run_, false);
+  }
+  void RefreshLoadingIndicator() override { run_.window.LoadingIndicator(false); }
 
-  void MoveCursor(int32_t x, int32_t y) override { window_.MoveCursor(x, y); }
-  void ShowCursor(bool show) override { window_.ShowCursor(show); }
+  void MoveCursor(int32_t x, int32_t y) override { run_.window.MoveCursor(x, y); }
+  void ShowCursor(bool show) override { run_.window.ShowCursor(show); }
   bool CursorPosition(int32_t* x, int32_t* y) override {
-    window_.GameCursorPosition(x, y);
+    run_.window.GameCursorPosition(x, y);
     return true;
   }
 
   void LoadingIndicator(bool on) override {
     if (on) {
-      window_.LoadingIndicator(true);
+      run_.window.LoadingIndicator(true);
     } else {
-      window_.HideLoadingIndicator();
+      run_.window.HideLoadingIndicator();
     }
   }
-  void ScreenFollowsWindow(bool follow) override { window_.SetSizeFollowsWindow(follow); }
+  void ScreenFollowsWindow(bool follow) override { run_.window.SetSizeFollowsWindow(follow); }
   // Scripts read keys through the display's latched poll: a key tapped
   // between two frames is held for one.
+  // What the menus and tool windows hold does not reach the game: the mouse
+  // buttons while the pointer is over them, the keys while a text field
+  // takes them (the poll still takes the key's latch).
   int32_t KeyHold(int32_t virtualKey, bool everyPoll) override {
-    return display_.KeyHold(virtualKey, everyPoll);
+    int32_t hold = run_.display.KeyHold(virtualKey, everyPoll);
+    if (hold == 0 || !run_.ui) return hold;
+    bool mouseButton =
+        virtualKey == kVkLButton || virtualKey == kVkRButton || virtualKey == kVkMButton;
+    return (mouseButton ? run_.ui->PointerTaken() : run_.ui->KeyboardTaken()) ? 0 : hold;
   }
-  void NewKeyFrame() override { display_.NewKeyFrame(); }
+  void NewKeyFrame() override { run_.display.NewKeyFrame(); }
 
   void ShowDebuggerWindow() override {
-    if (toolWindows_) lumov::ShowDebuggerWindow();
+    if (toolWindows_ && run_.ui) run_.ui->ShowDebugger();
   }
   bool DebuggerCanWait() override { return toolWindows_; }
-  bool HandleOneMessage() override { return lumov::HandleOneMessage(); }
+  // The break loop: one pass of the window's events and drawing.
+  bool HandleOneMessage() override {
+    if (!run_.events) return false;
+    run_.display.DispatchEvents(*run_.events);
+    RefreshUi(run_, false);
+    if (run_.closeRequested || KernelSettings().exitRequested) return false;
+    run_.display.WaitForEvent(10);
+    return true;
+  }
   bool DebuggerStopped() override { return Debugger().Stopped(); }
   void StartAutomaticExecution() override { Debugger().SetAutoRun(true); }
   bool StartUpCompleted() override { return HostState().booted; }
@@ -329,15 +344,13 @@ class TRunHost final : public TKernelHost {
   void SetStopped(bool stopped) override { HostState().stopped = stopped; }
   void PageLoaded() override { HostState().scriptError = false; }
 
- private:
-  TKernelHost& console_;
-  TDisplay& display_;
-  TMainWindow& window_;
-  bool toolWindows_;
-
- public:
   // Message boxes and warnings show on the window too.
   bool onWindow = false;
+
+ private:
+  TKernelHost& console_;
+  TRunParts& run_;
+  bool toolWindows_;
 };
 
 bool ReadInputScript(const std::string& path, TInputScript& script) {
@@ -432,20 +445,17 @@ bool SaveScreenshot(const std::string& path, const TPixelBuffer& picture) {
 // return or by an exception, so wiring and unwiring cannot drift apart.
 class TRunWiring {
  public:
-  TRunWiring(TDisplay& display, TMainWindow& window, TPlayerEvents& events, TFrameLoop& loop,
-             TPlayerUi* ui)
-      : display_(runDisplay, &display),
-        ui_(runUi, ui),
-        window_(runWindow, &window),
-        events_(runEvents, &events),
-        closeRequested_(closeRequested, false),
-        mainWindow_(SetMainWindowFor(window)),
-        host_(display, window, ui != nullptr && !display.Headless()),
+  TRunWiring(TRunParts& run, TPlayerEvents& events, TFrameLoop& loop, TPlayerUi* ui)
+      : ui_(run.ui, ui),
+        events_(run.events, &events),
+        closeRequested_(run.closeRequested, false),
+        mainWindow_(SetMainWindowFor(run.window)),
+        host_(run, ui != nullptr && !run.display.Headless()),
         hostInstalled_(host_),
-        windowServices_(SetWindowServicesFor(ui != nullptr && !display.Headless())),
-        debugger_(InstallDebuggerFor(loop)),
-        toolWindows_(InstallToolWindowsFor(ui)) {
-    KeyInput().applicationActive = display.Active();
+        windowServices_(SetWindowServicesFor(ui != nullptr && !run.display.Headless())),
+        debugger_(InstallDebuggerFor(loop, ui != nullptr)),
+        toolWindows_(InstallToolWindowsFor(run, ui)) {
+    KeyInput().applicationActive = run.display.Active();
   }
 
  private:
@@ -468,22 +478,27 @@ class TRunWiring {
   }
   // With the tool windows the run's host keeps the window alive in the
   // break loop.
-  static TUndo InstallDebuggerFor(TFrameLoop& loop) {
+  static TUndo InstallDebuggerFor(TFrameLoop& loop, bool withWindows) {
     InstallDebugger(&loop);
-    return TUndo([] { UninstallDebugger(); });
+    // The source debugger stops in the window unless an editor drives it
+    // through the debug port.
+    bool sourceInWindow = withWindows && !SourceDebugger().Installed();
+    if (sourceInWindow) SourceDebugger().Install(&windowDebugFrontEnd);
+    return TUndo([sourceInWindow] {
+      if (sourceInWindow) SourceDebugger().Uninstall();
+      UninstallDebugger();
+    });
   }
   // The menus, dialogs and tool windows take their place on the window.
-  static TUndo InstallToolWindowsFor(TPlayerUi* ui) {
+  static TUndo InstallToolWindowsFor(TRunParts& run, TPlayerUi* ui) {
     if (!ui) return TUndo([] {});
     ui->Install();
-    lastUiFrameMs = 0;
-    lastUiShownCount = -1;
+    run.lastUiFrameMs = 0;
+    run.lastUiShownCount = -1;
     return TUndo([ui] { ui->Uninstall(); });
   }
 
-  TScopedValue<TDisplay*> display_;
   TScopedValue<TPlayerUi*> ui_;
-  TScopedValue<TMainWindow*> window_;
   TScopedValue<TPlayerEvents*> events_;
   TScopedValue<bool> closeRequested_;
   TUndo mainWindow_;
@@ -525,17 +540,18 @@ struct TRunExtras {
 
 class TRunSteps {
  public:
-  TRunSteps(const TPlayerRun& run, TInputScript& script, TDisplay& display, TMainWindow& window,
-            TPlayerEvents& events, TFrameLoop& frameLoop, TSoundHost& sound, TRunExtras& extras)
+  TRunSteps(const TPlayerRun& run, TInputScript& script, TRunParts& parts, TPlayerEvents& events,
+            TFrameLoop& frameLoop, TSoundHost& sound, TRunExtras& extras)
       : run_(run),
         script_(script),
-        display_(display),
-        window_(window),
+        parts_(parts),
+        display_(parts.display),
+        window_(parts.window),
         events_(events),
         frameLoop_(frameLoop),
         sound_(sound),
         extras_(extras),
-        shown_(display.ShownCount()),
+        shown_(parts.display.ShownCount()),
         pastNs_(ClockCounter()),
         lastWindowTimer_(ClockMilliseconds()),
         lastKernelTimer_(lastWindowTimer_) {}
@@ -563,12 +579,12 @@ class TRunSteps {
     bool done = false;
     try {
       display_.DispatchEvents(events_);
-      if (closeRequested || KernelSettings().exitRequested) return false;
+      if (parts_.closeRequested || KernelSettings().exitRequested) return false;
       done = frameLoop_.IdleFrame();
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
-    if (closeRequested || KernelSettings().exitRequested) return false;
+    if (parts_.closeRequested || KernelSettings().exitRequested) return false;
     if (display_.ShownCount() != shown_) {
       shown_ = display_.ShownCount();
       // Only a recording takes the picture: asking for it costs a copy.
@@ -577,7 +593,8 @@ class TRunSteps {
       }
     }
     try {
-      if (extras_.hotReload.Poll() && runUi) runUi->ReloadDone(extras_.hotReload.LastReloadFiles());
+      if (extras_.hotReload.Poll() && parts_.ui)
+        parts_.ui->ReloadDone(extras_.hotReload.LastReloadFiles());
     } catch (const std::exception& e) {
       frameLoop_.AppException(e);
     }
@@ -590,10 +607,10 @@ class TRunSteps {
       lastKernelTimer_ = nowMs;
       if (KernelWindowVisible()) {
         int32_t progress = KernelWindowTimerStep();
-        if (runUi) runUi->SetKernelProgress(progress);
+        if (parts_.ui) parts_.ui->SetKernelProgress(progress);
       }
     }
-    RefreshUi(false);
+    RefreshUi(parts_, false);
     sound_.Timer();
     if (!run_.virtualClock && !HostPacesFrames()) {
       // Wait for the next frame (or the next timer) instead of spinning.
@@ -626,6 +643,7 @@ class TRunSteps {
 
   const TPlayerRun& run_;
   TInputScript& script_;
+  TRunParts& parts_;
   TDisplay& display_;
   TMainWindow& window_;
   TPlayerEvents& events_;
@@ -671,9 +689,10 @@ struct TPlayerSession {
   TPlayerFrameHost frameHost{windowRef, sound, *display, run.game ? *run.game : ProjectGame()};
   TFrameLoop frameLoop{frameHost};
   TMainWindow window{*display, &frameLoop};
+  TRunParts parts{*display, window};
   // What the menu items and their shortcuts change.
-  TPlayerMenuHost menuHost{window, frameLoop, closeRequested};
-  TPlayerEvents events{window, *display, menuHost};
+  TPlayerMenuHost menuHost{window, frameLoop, parts.closeRequested};
+  TPlayerEvents events{parts, menuHost};
   // The menus, status bar and tool windows, in a window only: headless runs
   // draw nothing over the game and answer every dialog as cancelled.
   std::unique_ptr<TPlayerUi> ui;
@@ -693,7 +712,6 @@ struct TPlayerSession {
 
   ~TPlayerSession() {
     SetJoystickSource(nullptr);
-    runEditor = nullptr;
     SetDesignSession(nullptr);
   }
 };
@@ -728,10 +746,10 @@ int RunPlayer(const TPlayerRun& run) {
     TDesignSession* design = s.design.get();
     s.window.SetPopupMenu([design](int32_t x, int32_t y) { design->RequestPopup(x, y); });
     s.editor = std::make_unique<TPageEditorUi>(*s.design, *s.display, s.ui.get(),
-                                               [] { closeRequested = true; });
-    runEditor = s.editor.get();
+                                               [&parts = s.parts] { parts.closeRequested = true; });
+    s.parts.editor = s.editor.get();
   }
-  s.wiring.emplace(*s.display, s.window, s.events, s.frameLoop, s.ui.get());
+  s.wiring.emplace(s.parts, s.events, s.frameLoop, s.ui.get());
   if (saved && s.ui) s.ui->SetStatusBarShown(saved->statusBar);
   s.frameLoop.Install();
 
@@ -775,8 +793,8 @@ int RunPlayer(const TPlayerRun& run) {
     return s.start == TStartResult::kStarted && finished ? 0 : 1;
   };
   if (!running) return finish();
-  auto steps = std::make_shared<TRunSteps>(s.run, s.script, *s.display, s.window, s.events,
-                                           s.frameLoop, s.sound, *s.extras);
+  auto steps = std::make_shared<TRunSteps>(s.run, s.script, s.parts, s.events, s.frameLoop, s.sound,
+                                           *s.extras);
   return PumpFrames([session, steps] { return steps->Step(); }, finish);
 }
 

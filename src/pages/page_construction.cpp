@@ -1,16 +1,18 @@
 #include "pages/page_construction.h"
 
+#include "frontend/class_file_trailer.h"
 #include "frontend/compile_driver.h"
-#include "frontend/compiler_fingerprint.h"
 #include "pages/generator.h"
 #include "pages/page_loader.h"
 #include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
 #include "platform/fs/host_fs.h"
 #include "resources/classes/class_resource.h"
+#include "resources/files/cache_names.h"
 #include "resources/files/file_fingerprint.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/console_port.h"
+#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
@@ -23,6 +25,8 @@ namespace {
 struct TConstruction {
   static constexpr TKernelSlot kKernelSlot = TKernelSlot::kConstructionHome;
   std::string constructionHome;
+  // Said once a run: the page program could not be kept in Temp.
+  bool warnedUnwritable = false;
 };
 TConstruction& Construction() {
   return KernelPart<TConstruction>();
@@ -76,7 +80,10 @@ void RunConstruction(TRTTI& cls) {
     if (o->refcount >= 0) DestroyInstance(o);
   });
   TProcess* p = CreateProcess(o, nullptr);
-  RunToEnd(p);
+  {
+    TGenerationBound bound;
+    RunToEnd(p);
+  }
   Destroy(p);
 }
 
@@ -85,33 +92,50 @@ void Generate(TValue*, int32_t, int32_t) {
 }
 
 int EvaluateForGenerators(std::string_view source) {
+  TGenerationBound bound;
   return Evaluate(source, true);
 }
 
-// The last line of a construction file names the compiler that wrote it.
-std::string CompilerLine() {
-  return "// compiler " + std::string(CompilerFingerprint());
+// The hash that ties a page program to its page, of the page's path as spelt.
+std::string PageHash(const std::string& pageFile) {
+  return ExactPathHash(pageFile);
 }
 
-bool WrittenByThisCompiler(const std::string& file) {
-  std::optional<std::string> text = ReadTextLines(file);
-  return text && text->ends_with(CompilerLine() + "\r\n");
-}
-
-// A construction file holds what the page was when it was written: it is out
-// of date once the page file, or any file the page is made of (linked lists,
-// class sources), has changed since, or when another compiler wrote it. A
-// missing file is out of date too.
-bool ConstructionOutOfDate(const std::string& file, const std::string& pageFile) {
+// A page program is rebuilt when it is missing, cut short or damaged (its
+// checksum fails), made by another compiler or for another page, or older than
+// the page file or any file the page is made of (linked lists, class
+// sources). The answer, when it is still good, is its text.
+std::optional<std::string> UpToDateProgram(const std::string& file, const std::string& pageFile) {
   const int64_t built = FileModifiedNanos(file);
-  if (built < 0 || !WrittenByThisCompiler(file)) return true;
+  if (built < 0) return std::nullopt;
+  std::optional<std::string> text = ReadFileBytes(file);
+  if (!text || !IsIntactPageProgram(*text, PageHash(pageFile))) return std::nullopt;
   TPageFileEnum files;
   if (TResource* usr = AtRoot("usr")) usr->ForEach(files);
-  if (FileModifiedNanos(pageFile) > built) return true;
+  if (FileModifiedNanos(pageFile) > built) return std::nullopt;
   for (const std::string& f : files.Files()) {
-    if (FileModifiedNanos(f) > built) return true;
+    if (FileModifiedNanos(f) > built) return std::nullopt;
   }
-  return false;
+  return text;
+}
+
+// The program that constructs the current page, as source text with its
+// trailer.
+std::string AssembleProgram(const std::string& pageFile) {
+  TMultiEvaluator program;
+  program.Add("$_hashCode=getPageHashCode()-(" + std::to_string(FileFingerprint(pageFile)) + ");");
+  program.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
+  if (TResource* usr = AtRoot("usr")) {
+    TGenIterator iterator(program);
+    iterator.SetPass(0);
+    usr->ForEach(iterator);
+    iterator.SetPass(1);
+    usr->ForEach(iterator);
+  }
+  std::string text;
+  for (const std::string& line : program.Lines()) text += line + "\r\n";
+  AppendPageProgramTrailer(text, PageHash(pageFile));
+  return text;
 }
 
 }  // namespace
@@ -141,7 +165,16 @@ std::string ConstructionFileName(const std::string& pageFile, const std::string&
   }
   std::string tempDir = ResolvePath("Temp", home);
   if (!DirectoryExists(tempDir)) MakeDirectories(tempDir);
-  return ResolvePath(name, tempDir) + ".lumov";
+  std::string path = ResolvePath(BoundedCacheName(name, pageFile), tempDir);
+  // Only some characters of the path are kept, so two pages can come out the
+  // same ("a b/" and "ab/", two folders of double-byte names, folders that
+  // differ in case); a program made for another page sends this one to a
+  // name with a hash of its own path.
+  if (std::optional<std::string> there = ReadFileBytes(path + ".lumov")) {
+    const std::string owner = PageProgramPageHash(*there);
+    if (!owner.empty() && owner != PageHash(pageFile)) path += "_" + PageHash(pageFile);
+  }
+  return path + ".lumov";
 }
 
 void SetConstructionHome(const std::string& home) {
@@ -154,31 +187,30 @@ void BuildPage() {
   std::string home =
       Construction().constructionHome.empty() ? ResourceBaseDir() : Construction().constructionHome;
   std::string file = ConstructionFileName(pageFile, home);
-  if (ConstructionOutOfDate(file, pageFile)) {
+  std::optional<std::string> source = UpToDateProgram(file, pageFile);
+  bool inMemory = false;
+  if (!source) {
     ConsolePrint("Page Reconstruction");
-    TMultiEvaluator program;
-    program.Add("$_hashCode=getPageHashCode()-(" + std::to_string(FileFingerprint(pageFile)) +
-                ");");
-    program.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
-    if (TResource* usr = AtRoot("usr")) {
-      TGenIterator iterator(program);
-      iterator.SetPass(0);
-      usr->ForEach(iterator);
-      iterator.SetPass(1);
-      usr->ForEach(iterator);
-    }
-    std::vector<std::string> lines = program.Lines();
-    lines.push_back(CompilerLine());
-    if (!WriteTextLines(file, lines)) {
-      ShowError(HostPathText(file) + CatalogueText(" cannot be written."), true);
-      return;
+    source = AssembleProgram(pageFile);
+    // The program goes beside its file and is renamed over it, so a player
+    // starting at the same time never reads half of it. Temp is only a
+    // cache: when it cannot be written the page runs from memory.
+    if (!ReplaceFileBytes(file, *source)) {
+      inMemory = true;
+      if (!Construction().warnedUnwritable) {
+        Construction().warnedUnwritable = true;
+        ConsoleWarning(CatalogueText("warning: ") + HostPathText(file) +
+                       " cannot be written; the page runs from memory.");
+      }
     }
   }
-  std::optional<std::string> source = ReadTextLines(file);
-  if (!source) return;
   auto cls = std::make_unique<TRTTI>("eval");
   cls->SetSrc(file);
-  CompileClass(*cls, *source, true);
+  if (inMemory) {
+    CompileClassWithoutCache(*cls, *source, true);
+  } else {
+    CompileClass(*cls, *source, true);
+  }
   if (cls->compiled) {
     try {
       RunConstruction(*cls);

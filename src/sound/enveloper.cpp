@@ -306,6 +306,10 @@ void TEnveloper::Portamento(int v, int a, int b, bool tied) {
 
 void TEnveloper::PlayOneShot(const uint8_t* data, int32_t length, int32_t volume) {
   if (data == nullptr) length = 0;
+  // Right after the device opened nothing is rendered yet: the first burst
+  // runs now, before the sound takes its slot, so that the mix below ends
+  // where the next burst begins and no sample of the sound is written over.
+  if (IsOpen() && justOpened_) Render();
   int index = kOneShotSlots - 1;
   for (int i = 1; i < kOneShotSlots - 1; ++i) {
     if (oneShots_[i].remaining <= 0) {

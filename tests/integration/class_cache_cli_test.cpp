@@ -16,11 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The trailer after the class's records ends in its byte count (the word
-// before the last four bytes), the mark, and holds the source path and the
-// fingerprint as strings of the records' encoding: the fingerprint is the
-// last 16 characters before its NUL.
+// before the last four bytes), the mark, and holds the source path, the
+// fingerprint and the checksum item ("checksum " and 16 digits) as strings of
+// the records' encoding: the fingerprint is the 16 characters before its NUL,
+// which stands right before the checksum item.
 size_t FingerprintAt(const std::string& bytes) {
-  return bytes.size() - 8 - 1 - 16;
+  const size_t checksumItem = 4 + 9 + 16 + 1;
+  return bytes.size() - 8 - checksumItem - 1 - 16;
 }
 
 TEST(ClassCacheCli, AClassFileOfAnotherCompilerIsNeverRun) {

@@ -60,13 +60,20 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Every regular file below folder, in a stable order, as entries under prefix.
-bool CollectFolder(const fs::path& folder, const std::string& prefix,
+// Every regular file below folder, in a stable order, as entries under prefix;
+// the output folder is left out where it lies inside (an export into the
+// game's own folder never packs its earlier output).
+bool CollectFolder(const fs::path& folder, const std::string& prefix, const fs::path& output,
                    std::vector<TPackEntry>& entries, std::string& error) {
   std::error_code ec;
   std::vector<TPackEntry> found;
   fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code same;
+    if (!it->is_symlink(ec) && it->is_directory(ec) && fs::equivalent(it->path(), output, same)) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
     std::string relative = fs::relative(it->path(), folder, ec).generic_string();
     if (ec) break;
@@ -281,8 +288,8 @@ int RunExportWeb(int argc, char** argv) {
   std::string error;
   std::vector<TPackEntry> entries;
   std::vector<std::string> gameFiles;
-  if (!CollectFolder(home / "Kernel", "lumov/Kernel", entries, error) ||
-      !ListExportedFiles(game, TExportIgnore::ForGame(game), gameFiles, error)) {
+  if (!CollectFolder(home / "Kernel", "lumov/Kernel", out, entries, error) ||
+      !ListExportedFiles(game, TExportIgnore::ForGame(game), out, gameFiles, error)) {
     return Fail(error);
   }
   for (const std::string& file : gameFiles) {

@@ -5,6 +5,7 @@
 // between frames. Then the page is stopped. Prints go to standard output;
 // console lines, message boxes and the count of live objects before and after
 // the stop go to standard error.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,8 +49,9 @@ int RunPageCommand(int argc, char** argv) {
     if (std::strcmp(argv[i], "--frames") == 0) {
       if (i + 1 >= argc) return Usage();
       char* end = nullptr;
+      errno = 0;
       frames = std::strtol(argv[++i], &end, 10);
-      if (!end || *end != '\0' || frames < 0) return Usage();
+      if (!end || *end != '\0' || end == argv[i] || frames < 0 || errno == ERANGE) return Usage();
     } else {
       rest.push_back(argv[i]);
     }

@@ -98,7 +98,7 @@ bool TExportIgnore::Keeps(const std::string& relative) const {
   return false;
 }
 
-bool ListExportedFiles(const fs::path& folder, const TExportIgnore& ignore,
+bool ListExportedFiles(const fs::path& folder, const TExportIgnore& ignore, const fs::path& output,
                        std::vector<std::string>& files, std::string& error) {
   std::error_code ec;
   std::vector<std::string> found;
@@ -108,7 +108,10 @@ bool ListExportedFiles(const fs::path& folder, const TExportIgnore& ignore,
     if (ec) break;
     if (it->is_symlink(ec)) continue;
     if (it->is_directory(ec)) {
-      if (ignore.Ignores(relative, true)) it.disable_recursion_pending();
+      std::error_code same;
+      if (ignore.Ignores(relative, true) || fs::equivalent(it->path(), output, same)) {
+        it.disable_recursion_pending();
+      }
       continue;
     }
     if (!it->is_regular_file(ec) || ignore.Ignores(relative, false)) continue;

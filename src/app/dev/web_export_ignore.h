@@ -39,11 +39,13 @@ class TExportIgnore {
 };
 
 // Every regular file below folder that ignore keeps, '/'-separated and
-// relative, sorted. The .mml files beside a .vnl of the same name are left
+// relative, sorted; the folder output (the export's own) is left out where it
+// lies inside. The .mml files beside a .vnl of the same name are left
 // out unless a "!" pattern keeps them. False with error set when the folder
 // cannot be read.
 bool ListExportedFiles(const std::filesystem::path& folder, const TExportIgnore& ignore,
-                       std::vector<std::string>& files, std::string& error);
+                       const std::filesystem::path& output, std::vector<std::string>& files,
+                       std::string& error);
 
 // True when a glob pattern ('*', '?') matches the whole of text.
 bool GlobMatches(const std::string& pattern, const std::string& text);

@@ -8,6 +8,7 @@
 #include "host/ui/captions.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
+#include "host/ui/source_view.h"
 #include "platform/core/text_codec.h"
 #include "platform/display/virtual_keys.h"
 #include "resources/files/kernel_files.h"
@@ -139,6 +140,8 @@ bool TPlayerUi::Feed(const TDisplayEvent& event) {
   if (event.kind == TDisplayEventKind::kKeyDown && !taken) {
     bool ctrl = display_.KeyDown(kVkControl), shift = display_.KeyDown(kVkShift),
          alt = display_.KeyDown(kVkMenu);
+    // The source debugger's keys while its window is open.
+    if (debuggerOpen_ && !ctrl && !alt && SourceViewKey(event.key, shift)) return true;
     if (menu_.Shortcut(event.key, ctrl, shift, alt)) return true;
   }
   return taken;

@@ -45,6 +45,10 @@ class TPlayerUi {
 
   // An event of the display; true when the menus or windows take it.
   bool Feed(const TDisplayEvent& event);
+  // The tools hold the pointer or the keyboard: the game's polls of the
+  // mouse buttons, the pointer's position and the keys see nothing new.
+  bool PointerTaken() const { return context_.PointerTaken(); }
+  bool KeyboardTaken() const { return context_.KeyboardTaken(); }
   // One ImGui frame (seconds: the clock, for ImGui's animations).
   void Frame(double seconds);
   // Whether something on screen may have changed since the last frame.

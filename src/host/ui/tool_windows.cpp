@@ -6,12 +6,15 @@
 #include <cstdio>
 
 #include "host/ui/captions.h"
+#include "host/ui/character_profile.h"
 #include "host/ui/debugger_state.h"
 #include "host/ui/kernel_window.h"
 #include "host/ui/main_menu.h"
+#include "host/ui/source_view.h"
 #include "host/ui/ui_context.h"
 #include "platform/core/text_codec.h"
 #include "platform/shell/shell_open.h"
+#include "runtime/vm/catalogue.h"
 #include "sound/sound_calibration.h"
 
 namespace lumov {
@@ -35,6 +38,42 @@ void ListBox(const char* id, const std::vector<std::string>& lines, float height
   }
 }
 
+void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results, const TToolOpeners& tools);
+
+// The profiler's counts from Start to Stop: the heaviest character named,
+// then the characters and the methods, heaviest first.
+void DrawProfile() {
+  const TCharacterProfile& profile = CharacterProfile();
+  if (profile.Total() == 0) return;
+  ImGui::Text("%s %s", Screen(CatalogueText("Heaviest character:")).c_str(),
+              profile.Heaviest().c_str());
+  NoteItem("profile:Heaviest");
+  auto table = [](const char* id, const char* title, const std::vector<TProfileRow>& rows) {
+    if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY,
+                           ImVec2(0, 110))) {
+      return;
+    }
+    ImGui::TableSetupColumn(Screen(CatalogueText(title)).c_str());
+    ImGui::TableSetupColumn(Screen(CatalogueText("Instructions")).c_str());
+    ImGui::TableSetupColumn("%");
+    ImGui::TableHeadersRow();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ImGui::TableNextRow();
+      // The heaviest row stands out.
+      if (i == 0) ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, IM_COL32(255, 210, 160, 255));
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(rows[i].name.c_str());
+      ImGui::TableNextColumn();
+      ImGui::Text("%lld", static_cast<long long>(rows[i].instructions));
+      ImGui::TableNextColumn();
+      ImGui::Text("%.1f", rows[i].percent);
+    }
+    ImGui::EndTable();
+  };
+  table("##characters", "Characters", profile.Characters());
+  table("##methods", "Methods", profile.Methods());
+}
+
 void EditText(const char* label, std::string& kernelText) {
   char buffer[256];
   std::string utf8 = Screen(kernelText);
@@ -56,6 +95,35 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
     return;
   }
   if (ImGui::IsWindowAppearing()) d.Activated();
+  // The machine-code view of the process the break loop holds, and the
+  // source view; a stop at a source line brings the source view forward.
+  if (!ImGui::BeginTabBar("##debuggerTabs")) {
+    ImGui::End();
+    return;
+  }
+  ImGuiTabItemFlags front = SourceViewWantsFront() ? ImGuiTabItemFlags_SetSelected : 0;
+  std::string codeTab = Screen(CatalogueText("Machine code")) + "###codeTab";
+  bool codeOpen = ImGui::BeginTabItem(codeTab.c_str());
+  NoteItem("debugger:CodeTab");
+  if (codeOpen) {
+    DrawCodeTab(d, resultsOpen, results, tools);
+    ImGui::EndTabItem();
+  }
+  std::string sourceTab = Screen(CatalogueText("Source")) + "###sourceTab";
+  bool sourceOpen = ImGui::BeginTabItem(sourceTab.c_str(), nullptr, front);
+  NoteItem("debugger:SourceTab");
+  if (sourceOpen) {
+    DrawSourceView();
+    ImGui::EndTabItem();
+  }
+  ImGui::EndTabBar();
+  ImGui::End();
+}
+
+namespace {
+
+void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results,
+                 const TToolOpeners& tools) {
   // The buttons.
   auto button = [](const char* caption, const char* name) {
     bool pressed = ImGui::Button(caption);
@@ -78,8 +146,13 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
   ImGui::TextUnformatted(Screen(d.PreemptionLabel()).c_str());
   ImGui::SameLine();
   // The time analyzer: Start resets and starts slot 0, Stop shows the results.
-  if (button("Start", "debugger:Button6")) TimeAnalyzer().Reset();
+  // The profiler that names characters runs from Start to Stop too.
+  if (button("Start", "debugger:Button6")) {
+    TimeAnalyzer().Reset();
+    CharacterProfile().Start();
+  }
   if (button("Stop", "debugger:Button5")) {
+    CharacterProfile().Stop();
     ShowTimeResults(results);
     *resultsOpen = true;
   }
@@ -123,9 +196,9 @@ void DrawDebuggerWindow(bool* open, bool* resultsOpen, TTimeResults& results,
   ImGui::TextUnformatted("ListObj");
   ListBox("##ListObj", d.objects, 60);
   ImGui::PopItemWidth();
-
-  ImGui::End();
 }
+
+}  // namespace
 
 void ShowTimeResults(TTimeResults& results) {
   results.rows = TimeAnalyzer().ShowResults();
@@ -149,7 +222,7 @@ void DrawTimeResultsWindow(bool* open, TTimeResults& results) {
   }
   ImGui::NewLine();
   if (ImGui::BeginTable("TAGrid", TTimeAnalyzer::kColumns,
-                        ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY)) {
+                        ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY, ImVec2(0, 150))) {
     for (const std::string& title : TimeAnalyzerColumnTitles()) {
       ImGui::TableSetupColumn(Screen(title).c_str());
     }
@@ -163,6 +236,7 @@ void DrawTimeResultsWindow(bool* open, TTimeResults& results) {
     }
     ImGui::EndTable();
   }
+  DrawProfile();
   ImGui::End();
 }
 

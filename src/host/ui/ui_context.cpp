@@ -157,7 +157,8 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
   switch (e.kind) {
     case K::kMouseMove:
       io.MousePos = MousePosition(e, topBand);
-      return io.WantCaptureMouse || overBands;
+      pointerTaken_ = io.WantCaptureMouse || overBands;
+      return pointerTaken_;
     case K::kMouseDown:
     case K::kMouseUp: {
       io.MousePos = MousePosition(e, topBand);
@@ -165,6 +166,7 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
       if (index < 0) return false;
       // A press over a window or menu stays with it until released.
       bool wanted = io.WantCaptureMouse || overBands;
+      pointerTaken_ = wanted;
       if (e.kind == K::kMouseDown) {
         io.MouseDown[index] = true;
         mousePressed_[index] = true;
@@ -212,6 +214,17 @@ bool TUiContext::Feed(const TDisplayEvent& e, int32_t topBand, int32_t pictureHe
     default:
       return false;
   }
+}
+
+bool TUiContext::KeyboardTaken() const {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  const ImGuiIO& io = ImGui::GetIO();
+  // Not WantCaptureKeyboard: with keyboard navigation on, a tool window that
+  // merely has the focus would keep every key from the game.
+  bool taken = io.WantTextInput;
+  ImGui::SetCurrentContext(previous);
+  return taken;
 }
 
 void TUiContext::Release(bool* down, bool& pressedSinceFrame, bool& releasePending) {

@@ -37,6 +37,12 @@ class TUiContext final : public TDisplayOverlay {
   // Whether the event's pointer lies elsewhere than where the last frame
   // judged what the pointer is over (Feed judges by that frame).
   bool PointerMovedSinceFrame(const TDisplayEvent& event, int32_t topBand) const;
+  // Whether the tools hold the pointer (the last pointer event was taken: it
+  // lay over a window, a menu or the bands, or a press there is not released
+  // yet), and whether they hold the keyboard (a text field is being typed
+  // into): the game then sees neither.
+  bool PointerTaken() const { return pointerTaken_; }
+  bool KeyboardTaken() const;
   // The clock of the last frame; negative before the first.
   double LastFrameSeconds() const { return lastSeconds_; }
 
@@ -67,6 +73,7 @@ class TUiContext final : public TDisplayOverlay {
   bool keyPressed_[512] = {};
   bool keyReleasePending_[512] = {};
   bool inFrame_ = false;
+  bool pointerTaken_ = false;
   bool rendered_ = false;
   int64_t frames_ = 0;
   double lastSeconds_ = -1;

@@ -57,6 +57,7 @@ enum class TKernelSlot : uint8_t {
   // frontend
   kSnippetCache,      // compiled snippets
   kLastCompileError,  // the last compile error's text and place
+  kSwappedCode,       // code replaced by a live edit that frames may still run
   // graphics
   kDrawList,      // the sprites of the frame being drawn
   kFrameDrawing,  // whether this run draws, the frame's surface
@@ -81,6 +82,9 @@ enum class TKernelSlot : uint8_t {
   kHostState,       // booting, stopped, design mode, closing ...
   kKernelSettings,  // frame period, exit request
   kDebugger,
+  kSourceDebugger,    // breakpoints, steps and the stop of the source debugger
+  kSourceView,        // the debugger window's source tab: file, cursor, watches
+  kCharacterProfile,  // instructions counted by method and by character
   kKernelWindow,
   kTimeAnalyzer,
   kDialogs,      // the script dialogs' texts and answers

@@ -39,10 +39,14 @@ bool TOverlayRows::Matches(const SDL_Surface* surface, int32_t top,
          surface->format->format == format_ && top == top_ && under == under_;
 }
 
-void TOverlayRows::Restore(SDL_Surface* surface) const {
+void TOverlayRows::Restore(SDL_Surface* surface, const std::vector<uint8_t>& skip) const {
   const uint32_t* from = pixels_.data();
   for (int32_t y = 0; y < height_; ++y) {
     if (!Taken(y)) continue;
+    if (static_cast<size_t>(y) < skip.size() && skip[static_cast<size_t>(y)]) {
+      from += width_;
+      continue;
+    }
     std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
                 from, sizeof(uint32_t) * static_cast<size_t>(width_));
     from += width_;

@@ -21,7 +21,9 @@ class TOverlayRows {
   // Whether the rows kept are those of surface, top and under, so that
   // Restore puts back exactly what Keep took.
   bool Matches(const SDL_Surface* surface, int32_t top, const std::vector<uint8_t>& under) const;
-  void Restore(SDL_Surface* surface) const;
+  // Puts the rows back, except those marked in skip (one per surface row;
+  // empty skips none).
+  void Restore(SDL_Surface* surface, const std::vector<uint8_t>& skip = {}) const;
 
  private:
   bool Taken(int32_t y) const;

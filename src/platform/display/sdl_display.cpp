@@ -15,6 +15,7 @@
 // is honoured: SDL_RENDER_DRIVER picks another renderer (opengl, for one),
 // SDL_FRAMEBUFFER_ACCELERATION a surface drawn through one.
 #include <SDL2/SDL.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/imgui_sdl_renderer.h"
+#include "platform/display/overlay_lists.h"
 #include "platform/display/overlay_rows.h"
 #include "platform/display/overlay_snapshot.h"
 #include "platform/display/virtual_keys.h"
@@ -330,8 +332,10 @@ class TSdlDisplay final : public TDisplay {
     // The overlay is put back from the rows kept when it draws what it drew
     // over rows that hold what they held: no band beside the picture (the
     // rows kept are whole rows), and the picture's rows under it unchanged.
-    const bool overlayKept = overlay && overlaySame_ && target.x == 0 && target.w == window->w &&
-                             UnderlayUnchanged() && overlayRows_.Matches(window, target.y, under_);
+    const bool partialAllowed = overlay && target.x == 0 && target.w == window->w &&
+                                UnderlayUnchanged() &&
+                                overlayRows_.Matches(window, target.y, under_);
+    const bool overlayKept = partialAllowed && overlaySame_;
     shownOn_ = window;
     shownTarget_ = target;
     repaint_ = false;
@@ -358,8 +362,26 @@ class TSdlDisplay final : public TDisplay {
       SDL_BlitScaled(source, nullptr, window, &target);
     }
     SDL_FreeSurface(source);
+    std::vector<TOverlayList> lists;
+    const bool described = overlay && DescribeOverlayLists(overlay, window->h, lists);
     if (overlayKept) {
       overlayRows_.Restore(window);
+    } else if (overlay && described && partialAllowed && listsKept_ == lists.size()) {
+      // Only the lists that changed, and those beside them in their rows,
+      // are drawn again; the other rows are put back.
+      std::vector<uint8_t> redraw, dirty(static_cast<size_t>(window->h), 0);
+      ListsToRedraw(lastLists_, lists, redraw, dirty);
+      overlayRows_.Restore(window, dirty);
+      std::vector<ImDrawList*> picked;
+      for (size_t i = 0; i < lists.size(); ++i) {
+        if (redraw[i]) picked.push_back(overlay->CmdLists[i]);
+      }
+      ImDrawData some = *overlay;
+      some.CmdLists = picked.data();
+      some.CmdListsCount = static_cast<int>(picked.size());
+      RenderImGuiDrawData(renderer_, &some);
+      SDL_RenderFlush(renderer_);
+      overlayRows_.Keep(window, target.y, under_);
     } else if (overlay) {
       RenderImGuiDrawData(renderer_, overlay);
       SDL_RenderFlush(renderer_);
@@ -367,6 +389,8 @@ class TSdlDisplay final : public TDisplay {
     } else {
       overlayRows_.Forget();
     }
+    listsKept_ = described ? lists.size() : kNoLists;
+    lastLists_ = std::move(lists);
     SDL_RenderPresent(renderer_);
   }
 
@@ -598,6 +622,11 @@ class TSdlDisplay final : public TDisplay {
   // drawn on, as presented.
   bool overlaySame_ = false;
   TOverlayRows overlayRows_;
+  // The overlay's lists as last drawn, and how many (kNoLists when they
+  // could not be told).
+  static constexpr size_t kNoLists = ~size_t{0};
+  std::vector<TOverlayList> lastLists_;
+  size_t listsKept_ = kNoLists;
   // The picture's rows under the overlay as last presented (window rows).
   // under_: the rows the overlay draws on now (picture rows, 1 where it may).
   std::vector<uint8_t> under_;

@@ -9,10 +9,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 
 #include "platform/core/ascii_case.h"
@@ -112,10 +116,79 @@ bool IsRegularEntry(const TParent& parent) {
          S_ISREG(st.st_mode);
 }
 
+// A name of this writer's own for the file written beside the target: the
+// process and random bits keep two writers (two players on one folder) apart.
+std::string PartName() {
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30);
+  }
+  char name[64];
+  snprintf(name, sizeof name, ".lumov-part-%d-%016llx", static_cast<int>(getpid()),
+           static_cast<unsigned long long>(bits));
+  return name;
+}
+
+// Removes the files that writers of players no longer running left beside
+// their targets (killed, or ended with a writer still open): they never
+// replaced anything and never will.
+void RemoveAbandonedParts(int dirFd) {
+  int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return;
+  }
+  constexpr std::string_view kPrefix = ".lumov-part-";
+  std::vector<std::string> abandoned;
+  while (dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (!name.starts_with(kPrefix)) continue;
+    const int pid = std::atoi(std::string(name.substr(kPrefix.size())).c_str());
+    if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) abandoned.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : abandoned) unlinkat(dirFd, name.c_str(), 0);
+}
+
+std::unique_ptr<THostFile> OpenReplacing(TParent& parent) {
+  RemoveAbandonedParts(parent.fd);
+  struct stat old {};
+  bool existed = false;
+  if (parent.exists) {
+    // Only a regular file is replaced; a folder, link or device in its place stays.
+    if (fstatat(parent.fd, parent.leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(old.st_mode)) {
+      return nullptr;
+    }
+    existed = true;
+  }
+  auto replace = std::make_unique<TPendingReplace>();
+  replace->partName = PartName();
+  int fd = openat(parent.fd, replace->partName.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (existed) fchmod(fd, old.st_mode & 07777);
+  replace->dirFd = parent.fd;
+  parent.fd = -1;
+  replace->hostDir = parent.hostDir;
+  replace->targetName = parent.leaf;
+  fs_detail::ForgetDirectory(replace->hostDir);
+  return std::make_unique<THostFile>(fd, std::move(replace));
+}
+
 }  // namespace
 
+TPendingReplace::~TPendingReplace() {
+  if (dirFd >= 0) close(dirFd);
+}
+
 THostFile::~THostFile() {
-  Close();
+  if (fd_ >= 0) close(fd_);
+  if (replace_) unlinkat(replace_->dirFd, replace_->partName.c_str(), 0);
 }
 
 int64_t THostFile::Read(void* buffer, size_t n) {
@@ -134,6 +207,7 @@ bool THostFile::Write(const void* data, size_t n) {
     ssize_t put = write(fd_, p, n);
     if (put < 0) {
       if (errno == EINTR) continue;
+      writeFailed_ = true;
       return false;
     }
     p += put;
@@ -150,18 +224,44 @@ bool THostFile::Rewind() {
   return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0;
 }
 
-bool THostFile::Close() {
-  if (fd_ < 0) return true;
-  int result = close(fd_);
-  fd_ = -1;
+namespace {
+
+// The page copies what the game wrote to the browser's storage as soon as
+// this frame ends, so that leaving the page right after a save keeps it.
+void TellPageAFileClosed() {
 #if LUMOV_WEB
-  // The page copies what the game wrote to the browser's storage as soon as
-  // this frame ends, so that leaving the page right after a save keeps it.
   EM_ASM({
     if (Module.onFileClosed) Module.onFileClosed();
   });
 #endif
-  return result == 0;
+}
+
+}  // namespace
+
+bool THostFile::Close() {
+  if (fd_ < 0) return !replace_;
+  if (!replace_) {
+    int result = close(fd_);
+    fd_ = -1;
+    TellPageAFileClosed();
+    return result == 0;
+  }
+  std::unique_ptr<TPendingReplace> replace = std::move(replace_);
+  bool ok = !writeFailed_ && fsync(fd_) == 0;
+  ok = close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok = ok && renameat(replace->dirFd, replace->partName.c_str(), replace->dirFd,
+                      replace->targetName.c_str()) == 0;
+  if (ok) {
+    // The rename itself is made durable too: the player's save must not come
+    // back as the old one after a power cut.
+    fsync(replace->dirFd);
+  } else {
+    unlinkat(replace->dirFd, replace->partName.c_str(), 0);
+  }
+  fs_detail::ForgetDirectory(replace->hostDir);
+  TellPageAFileClosed();
+  return ok;
 }
 
 int64_t THostFile::Size() const {
@@ -186,6 +286,7 @@ std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
                                         TConfinedOpen mode) {
   TParent parent;
   if (!WalkToParent(folder, components, parent)) return nullptr;
+  if (mode == TConfinedOpen::kReplace) return OpenReplacing(parent);
   if (mode != TConfinedOpen::kCreate && !parent.exists) return nullptr;
   // O_NONBLOCK keeps a FIFO from stalling the open; it is refused below.
   int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -197,6 +298,7 @@ std::unique_ptr<THostFile> OpenConfined(const TConfinedFolder& folder,
       flags |= O_RDWR;
       break;
     case TConfinedOpen::kCreate:
+    case TConfinedOpen::kReplace:
       flags |= O_WRONLY | O_CREAT;
       break;
   }

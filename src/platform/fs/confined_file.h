@@ -19,10 +19,24 @@
 
 namespace lumov {
 
+// A file written beside the one it replaces (TConfinedOpen::kReplace): the
+// folder it lies in, its own name and the name it takes when it is closed.
+struct TPendingReplace {
+  int dirFd = -1;
+  std::string hostDir;  // for the listing cache
+  std::string partName;
+  std::string targetName;
+  ~TPendingReplace();
+};
+
 // An open regular file; closed when destroyed.
 class THostFile {
  public:
   explicit THostFile(int fd) : fd_(fd) {}
+  THostFile(int fd, std::unique_ptr<TPendingReplace> replace)
+      : fd_(fd), replace_(std::move(replace)) {}
+  // A replacing file that was never closed is abandoned: the file it was to
+  // replace stays as it was.
   ~THostFile();
   THostFile(const THostFile&) = delete;
   THostFile& operator=(const THostFile&) = delete;
@@ -36,6 +50,8 @@ class THostFile {
   // Moves to the start of the file.
   bool Rewind();
   // Closes the file; false when the system reports a failure (lost data).
+  // A replacing file is flushed to the disk and then renamed over its target;
+  // when anything of that fails the target keeps its old contents.
   bool Close();
   // The file's size in bytes, or -1.
   int64_t Size() const;
@@ -45,12 +61,18 @@ class THostFile {
 
  private:
   int fd_;
+  std::unique_ptr<TPendingReplace> replace_;
+  bool writeFailed_ = false;  // a replacing file that lost bytes replaces nothing
 };
 
 enum class TConfinedOpen {
   kRead,       // an existing file, for reading
   kReadWrite,  // an existing file, for reading and writing
   kCreate,     // creates the file or empties it, for writing
+  // For writing a new version of the file: the bytes go to a file of its own
+  // beside it, which replaces it only when closed (THostFile::Close), so a
+  // crash or a full disk leaves the old file or the whole new one.
+  kReplace,
 };
 
 struct TConfinedFolder {

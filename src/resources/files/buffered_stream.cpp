@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "resources/files/save_warning.h"
+
 namespace lumov {
 
 TBufferedStream::TBufferedStream(std::unique_ptr<THostFile> file)
     : THostObject(THostKind::kStream), file_(std::move(file)) {}
 
 TBufferedStream::~TBufferedStream() = default;
+
+TBufferedOutputStream::TBufferedOutputStream(std::unique_ptr<THostFile> file, std::string savedPath)
+    : TBufferedStream(std::move(file)), savedPath_(std::move(savedPath)) {}
 
 TBufferedOutputStream::~TBufferedOutputStream() {
   Close();
@@ -35,6 +40,7 @@ bool TBufferedOutputStream::Close() {
   Flush();
   if (!file_->Close()) failed_ = true;
   file_.reset();
+  if (failed_) WarnNotSaved(savedPath_);
   return !failed_;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/fs/confined_file.h"
 #include "runtime/vm/host_objects.h"
@@ -30,7 +31,8 @@ class TBufferedStream : public THostObject {
 // arrives while it is full, and when the stream is closed.
 class TBufferedOutputStream : public TBufferedStream {
  public:
-  using TBufferedStream::TBufferedStream;
+  // savedPath names the file in the warning given when it cannot be saved.
+  TBufferedOutputStream(std::unique_ptr<THostFile> file, std::string savedPath);
   // Writes what remains (when Close was not called).
   ~TBufferedOutputStream() override;
   const char* TypeName() const override { return "TBufferedOutputStream"; }
@@ -38,11 +40,13 @@ class TBufferedOutputStream : public TBufferedStream {
   void WriteByte(uint8_t byte);
   void WriteBytes(const void* data, size_t n);
   // Writes what remains and closes the file; false when anything was lost.
+  // A file opened to replace another keeps the old one then, with a warning.
   bool Close();
 
  private:
   bool Flush();
   bool failed_ = false;
+  std::string savedPath_;
 };
 
 // The buffer is filled with up to 4096 bytes at creation and whenever reading

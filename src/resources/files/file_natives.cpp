@@ -57,18 +57,21 @@ void ReadLine(TValue* receiver, int32_t count, int32_t) {
 
 void OpenWriter(TValue* receiver, int32_t count, int32_t) {
   if (count < 2) return;
-  std::unique_ptr<THostFile> file = OpenSandboxed(OpenerName(receiver), TConfinedOpen::kCreate);
+  std::unique_ptr<THostFile> file = OpenSandboxed(OpenerName(receiver), TConfinedOpen::kReplace);
   if (!file) {
     SetInt(*receiver, 0);
     return;
   }
-  SetNative(*receiver, (new TFileWriter(std::move(file)))->Handle());
+  SetNative(
+      *receiver,
+      (new TFileWriter(std::move(file), SandboxPath(OpenerName(receiver)).value_or("")))->Handle());
 }
 
 void CloseWriter(TValue* receiver, int32_t count, int32_t) {
   if (auto* writer = StreamArg<TFileWriter>(receiver, count)) {
-    writer->Close();
+    const bool saved = writer->Close();
     delete writer;
+    SetInt(*receiver, saved ? 1 : 0);
   }
 }
 

@@ -74,7 +74,8 @@ std::optional<std::string> SandboxPath(std::string_view name) {
 std::unique_ptr<THostFile> OpenSandboxed(std::string_view name, TConfinedOpen mode) {
   std::optional<std::string> leaf = SandboxName(name);
   if (!leaf) return nullptr;
-  if (mode == TConfinedOpen::kCreate && !DirectoryExists(FilesFolder())) {
+  if ((mode == TConfinedOpen::kCreate || mode == TConfinedOpen::kReplace) &&
+      !DirectoryExists(FilesFolder())) {
     // Only the files folder itself is made; a page folder that is gone stays gone.
     if (!DirectoryExists(CurrentPageFolder()) || !MakeDirectories(FilesFolder())) return nullptr;
   }

@@ -112,19 +112,24 @@ void CloseReader(TValue* receiver, int32_t count, int32_t) {
 
 void InitWriter(TValue* receiver, int32_t, int32_t) {
   std::string path = ScriptFileName("$_tmp_rwrt");
-  std::unique_ptr<THostFile> file = OpenRecordFile(path, TConfinedOpen::kReadWrite);
-  if (!IsAccessibleHeader(ReadHeader(*file))) {
-    ConsolePrint(CatalogueText("warning: not a lumov accessible"));
-    if (Extension(path) != ".map") {
-      ConsolePrint(CatalogueText("not a valid file. not wrote"));
-      return;
+  {
+    // The existing file decides whether it may be written; it is read only.
+    std::unique_ptr<THostFile> existing = OpenRecordFile(path, TConfinedOpen::kRead);
+    if (!IsAccessibleHeader(ReadHeader(*existing))) {
+      ConsolePrint(CatalogueText("warning: not a lumov accessible"));
+      if (Extension(path) != ".map") {
+        ConsolePrint(CatalogueText("not a valid file. not wrote"));
+        return;
+      }
     }
   }
-  if (!file->Truncate() ||
-      !file->Write(kAccessibleFileHeader.data(), kAccessibleFileHeader.size())) {
+  // The new contents go beside the file and replace it when the writer is
+  // closed, so a crash or a full disk never leaves half a record file.
+  std::unique_ptr<THostFile> file = OpenRecordFile(path, TConfinedOpen::kReplace);
+  if (!file->Write(kAccessibleFileHeader.data(), kAccessibleFileHeader.size())) {
     RaiseOpenError(path);
   }
-  SetNative(*receiver, (new TRecordWriter(std::move(file)))->Handle());
+  SetNative(*receiver, (new TRecordWriter(std::move(file), path))->Handle());
 }
 
 void WriteByte(TValue* receiver, int32_t count, int32_t) {
@@ -150,8 +155,9 @@ void WriteInt(TValue* receiver, int32_t count, int32_t) {
 
 void CloseWriter(TValue* receiver, int32_t count, int32_t) {
   if (auto* writer = StreamArg<TRecordWriter>(receiver, count)) {
-    writer->Close();
+    const bool saved = writer->Close();
     delete writer;
+    SetInt(*receiver, saved ? 1 : 0);
   }
 }
 

@@ -20,10 +20,12 @@ size_t NextChar(std::string_view p, size_t i) {
 }
 
 // Offsets of every "\" that is a character of its own.
+// The separators of a relative path: "\" and, as scripts write paths on
+// every host, "/" too (it is never the trail byte of a double-byte character).
 std::vector<size_t> Separators(std::string_view p) {
   std::vector<size_t> out;
   for (size_t i = 0; i < p.size(); i = NextChar(p, i)) {
-    if (p[i] == '\\') out.push_back(i);
+    if (p[i] == '\\' || p[i] == '/') out.push_back(i);
   }
   return out;
 }

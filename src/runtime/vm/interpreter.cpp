@@ -10,6 +10,7 @@
 #include "runtime/vm/arithmetic.h"
 #include "runtime/vm/catalogue.h"
 #include "runtime/vm/function.h"
+#include "runtime/vm/generation_limit.h"
 #include "runtime/vm/host_list.h"
 #include "runtime/vm/instance_pool.h"
 #include "runtime/vm/kernel_text.h"
@@ -1266,6 +1267,13 @@ void EndWithError(TProcess* p, const std::string& message) {
   Kill(p);
 }
 
+// Room for the report of a failed allocation (StackTrace, the source line,
+// the console's lines); none when even that cannot be had.
+void TakeReportReserve() {
+  constexpr size_t kReserve = 4 << 20;
+  RunState().reportReserve.reset(new (std::nothrow) char[kReserve]);
+}
+
 // Runs nest (natives run processes, destructors and snippets run in their
 // own); a bound keeps a script that nests without end from exhausting the
 // host's stack.
@@ -1279,6 +1287,7 @@ bool NestedRunAllowed() {
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->frame || p->halted) return;
+  if (!RunState().reportReserve) TakeReportReserve();
   if (p->running) RaiseRuntimeError(CatalogueText("The process is already running."));
   if (RunState().nestedRuns >= kMaxNestedRuns)
     RaiseRuntimeError(CatalogueText("Too many nested runs."));
@@ -1292,6 +1301,11 @@ void Run(TProcess* p, int32_t budget) {
     while (d > 0) {
       if (p->yieldRequested || p->halted) break;
       p->stepsLeft = std::min(d, RunState().debuggerAllowance);
+      if (RunState().statementWatch) {
+        RunState().statementWatch(p);
+        if (p->yieldRequested || p->halted || !p->frame) break;
+        p->stepsLeft = 1;
+      }
       p->stepsOfPass = p->stepsLeft;
       ExecutePass(p);
       if (RunState().debuggerAllowance < kUnlimitedSteps)
@@ -1314,7 +1328,9 @@ void Run(TProcess* p, int32_t budget) {
   } catch (const ERuntimeError& e) {
     EndWithError(p, e.Message());
   } catch (const std::bad_alloc&) {
+    RunState().reportReserve.reset();
     EndWithError(p, "Out of memory");
+    TakeReportReserve();
   } catch (const std::exception& e) {
     EndWithError(p, e.what());
   }
@@ -1325,7 +1341,14 @@ void Run(TProcess* p, int32_t budget) {
 
 void RunToEnd(TProcess* p, int32_t slice) {
   TScopedValue keepPreempted(RunState().preempted, RunState().preempted);
-  while (p->frame && !p->halted) Run(p, slice);
+  const int32_t limit = RunState().runToEndSliceLimit;
+  for (int32_t slices = 0; p->frame && !p->halted; ++slices) {
+    if (limit > 0 && slices >= limit) {
+      EndWithError(p, GenerationCutText(static_cast<int64_t>(limit) * slice));
+      return;
+    }
+    Run(p, slice);
+  }
 }
 
 }  // namespace lumov

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ struct TRunState {
   bool preempted = false;
   std::string preemptedClassName;
   bool reportPreemption = true;
+  // While positive, RunToEnd gives a process at most this many slices and
+  // then ends it with an error at its place: the page's generation sets it,
+  // so an endless loop there is cut as a loop in action() is (0: no bound).
+  int32_t runToEndSliceLimit = 0;
+  // Memory kept aside for the report of an allocation that failed in a run:
+  // it is given back before the report is made (which reads the source line
+  // and builds the stack trace), and taken again after.
+  std::unique_ptr<char[]> reportReserve;
   // Run the prepared form of code blocks (superinstructions); off, every
   // instruction is dispatched on its own opcode word. The two give the same
   // results and the same instruction counts.
@@ -136,6 +145,11 @@ struct TRunState {
   // on (the allowance is positive again). Without a debugger it is unset and
   // execution simply continues.
   void (*stopInDebugger)() = nullptr;
+  // Called before every instruction while the source debugger watches
+  // (breakpoints set, a step, a pause or a stop at entry asked for): it may
+  // hold the process at a statement and returns when the process may go on.
+  // While it is set each pass runs one instruction; unset, runs are untouched.
+  void (*statementWatch)(TProcess* p) = nullptr;
   // How a class's source file is found for stack traces, from the class's
   // dotted name (the resource tree answers); unset: traces carry no paths.
   std::string (*classSourcePath)(const std::string& dottedName) = nullptr;

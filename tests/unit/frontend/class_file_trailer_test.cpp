@@ -62,5 +62,38 @@ TEST(ClassFileTrailer, ACutOrDamagedEndIsRefused) {
   EXPECT_TRUE(HasPreFingerprintTrailer(old));
 }
 
+// The records are summed in the trailer: a file cut short at a record
+// boundary, or with a byte of its records changed, is damaged even though its
+// trailer itself reads well.
+TEST(ClassFileTrailer, RecordsThatNoLongerMatchTheirChecksumAreRefused) {
+  const std::string records = "records of a class";
+  std::string bytes = records;
+  AppendClassFileTrailer(bytes, {"\\a\\B.lumov", "fedcba9876543210"});
+  ASSERT_TRUE(ReadClassFileTrailer(bytes));
+  std::string changed = bytes;
+  changed[3] = 'X';
+  const std::string trailer = bytes.substr(records.size());
+  for (const auto& [name, damaged] :
+       {std::pair<const char*, std::string>{"a changed byte", changed},
+        {"records cut short", "records" + trailer}}) {
+    EXPECT_FALSE(ReadClassFileTrailer(damaged)) << name;
+  }
+}
+
+TEST(PageProgramTrailer, AWholeProgramOfItsPageIsIntactAndACutOrOtherOneIsNot) {
+  std::string text = "$a=1;\r\n$b=2;\r\n";
+  AppendPageProgramTrailer(text, "00000000000000aa");
+  EXPECT_TRUE(IsIntactPageProgram(text, "00000000000000aa"));
+  EXPECT_EQ(PageProgramPageHash(text), "00000000000000aa");
+  EXPECT_FALSE(IsIntactPageProgram(text, "00000000000000bb")) << "another page's";
+  std::string changed = text;
+  changed[1] = 'c';
+  for (size_t cut : {size_t{0}, size_t{5}, text.size() / 2, text.size() - 1}) {
+    EXPECT_FALSE(IsIntactPageProgram(text.substr(0, cut), "00000000000000aa")) << cut;
+  }
+  EXPECT_FALSE(IsIntactPageProgram(changed, "00000000000000aa"));
+  EXPECT_FALSE(IsIntactPageProgram("$a=1;\r\n", "00000000000000aa"));
+}
+
 }  // namespace
 }  // namespace lumov::testing
