@@ -120,7 +120,13 @@ bool IsRegularEntry(const TParent& parent) {
 // process and random bits keep two writers (two players on one folder) apart.
 std::string PartName() {
   uint64_t bits = 0;
-  if (getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+#if LUMOV_WEB
+  // The browser's file system has no getrandom; one page is its only writer.
+  const bool random = false;
+#else
+  const bool random = getrandom(&bits, sizeof bits, 0) == sizeof bits;
+#endif
+  if (!random) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30);
