@@ -1,6 +1,10 @@
-// The page around the web player: the click that starts it (browsers start
-// audio only after a gesture), the error panel below the game (dismissible), the game's files, their persistence between
-// visits, the scaled canvas, and URL parameters for reproducible runs:
+// The page around the web player. When the page opens it downloads the player
+// (compiling lumov.wasm while it streams in) and game.data side by side and
+// shows their progress; once both are in, a click starts the game (browsers
+// start audio only after a gesture). It also keeps the game's files in the
+// browser's storage between visits, scales the canvas, shows the player's
+// errors and the end of the game, and takes URL parameters for reproducible
+// runs:
 //   ?virtual-clock       frames advance by exactly one period per step
 //   &frames=N            stop after N frame periods
 //   &input=TEXT          an input script (the player's --input format)
@@ -9,20 +13,38 @@
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
-  const game = document.body.dataset.game || "game";
+  const body = document.body;
+  const game = body.dataset.game || "game";
   const persistRoot = "/persist/" + game.replace(/[^A-Za-z0-9_.-]/g, "_");
+  const gameFolder = "/lumov/game/";
   const canvas = document.getElementById("canvas");
   const status = document.getElementById("status");
+  const errors = document.getElementById("errors");
+  const covers = {
+    loading: document.getElementById("loading"),
+    start: document.getElementById("start"),
+    ended: document.getElementById("ended"),
+  };
   let snapshot = new Map();
   let persistReady = false;
 
-  const errors = document.getElementById("errors");
+  function show(name) {
+    for (const [key, element] of Object.entries(covers)) element.hidden = key !== name;
+  }
+
+  // Paths inside the page's file system are shown as the author knows them:
+  // relative to the game folder.
+  function readable(text) {
+    return String(text).split(gameFolder).join("");
+  }
+
+  // The error panel lies below the game; dismissed, it leaves with what it
+  // said and gives the game its room.
   function say(text) {
-    status.textContent += text + "\n";
+    status.textContent += readable(text) + "\n";
     errors.classList.add("shown");
     fit();
   }
-  // Dismissed, the panel leaves with what it said and gives the game its room.
   document.getElementById("dismiss").addEventListener("click", () => {
     status.textContent = "";
     errors.classList.remove("shown");
@@ -30,6 +52,48 @@
     canvas.focus();
   });
 
+  // --- downloads ------------------------------------------------------------
+  const sizes = { wasm: Number(body.dataset.wasmSize) || 0, data: Number(body.dataset.dataSize) || 0 };
+  const received = { wasm: 0, data: 0 };
+  const progress = document.getElementById("progress");
+  const bytesText = document.getElementById("bytes");
+
+  function megabytes(n) {
+    return (n / 1048576).toFixed(1) + " MB";
+  }
+
+  function showProgress() {
+    const total = sizes.wasm + sizes.data;
+    const got = received.wasm + received.data;
+    if (total > 0) progress.value = Math.min(1, got / total);
+    bytesText.textContent = megabytes(got) + (total > 0 ? " of " + megabytes(total) : "");
+  }
+
+  // The body of url as a stream whose bytes are counted into received[key]
+  // (the sizes of the files as they are, whatever encoding the server used).
+  function countedStream(url, key) {
+    return fetch(url).then((response) => {
+      if (!response.ok) throw new Error(url + ": " + response.status);
+      const reader = response.body.getReader();
+      return new ReadableStream({
+        pull(controller) {
+          return reader.read().then(({ done, value }) => {
+            if (done) { controller.close(); return; }
+            received[key] += value.byteLength;
+            showProgress();
+            controller.enqueue(value);
+          });
+        },
+      });
+    });
+  }
+
+  const wasmModule = countedStream("lumov.wasm", "wasm").then((stream) =>
+    WebAssembly.compileStreaming(new Response(stream, { headers: { "Content-Type": "application/wasm" } })));
+  const gameData = countedStream("game.data", "data").then((stream) => new Response(stream).arrayBuffer());
+  showProgress();
+
+  // --- the game's files -------------------------------------------------------
   function walk(FS, dir, visit) {
     let names;
     try { names = FS.readdir(dir); } catch (e) { return; }
@@ -74,10 +138,15 @@
   }
 
   // Files the game wrote (Temp/, settings, its files and records) are copied
-  // into IDBFS and written to the browser's storage.
+  // into IDBFS and written to the browser's storage. One write runs at a time;
+  // a request during it runs again once it is done, and `done` callbacks wait
+  // for the write that holds their changes.
+  let syncing = false;
+  let again = [];
   function persist(done) {
     const FS = Module.FS;
     if (!persistReady || !FS) { if (done) done(); return; }
+    if (syncing) { again.push(done || null); return; }
     let changed = false;
     walk(FS, "/lumov", (path, st) => {
       const stamp = st.mtime.getTime() + ":" + st.size;
@@ -88,10 +157,24 @@
       changed = true;
     });
     if (!changed) { if (done) done(); return; }
+    syncing = true;
     FS.syncfs(false, (err) => {
       if (err) console.warn("lumov: saving to the browser's storage failed", err);
+      syncing = false;
       if (done) done();
+      const waiting = again;
+      again = [];
+      if (waiting.length) persist(() => waiting.forEach((d) => d && d()));
     });
+  }
+
+  // A file the game closed is stored once the current frame is over (a save
+  // may rename it into place in the same frame).
+  let persistQueued = false;
+  function persistSoon() {
+    if (persistQueued) return;
+    persistQueued = true;
+    setTimeout(() => { persistQueued = false; persist(); }, 0);
   }
 
   function restore(FS) {
@@ -103,11 +186,12 @@
     });
   }
 
+  // Runs before the player's main: the game's files, then the click.
   function loadFiles() {
     const FS = Module.FS;
     Module.addRunDependency("lumov-files");
-    fetch("game.data")
-      .then((r) => { if (!r.ok) throw new Error("game.data: " + r.status); return r.arrayBuffer(); })
+    Module.addRunDependency("lumov-start");
+    gameData
       .then((buffer) => {
         unpack(FS, buffer);
         FS.mkdirTree(persistRoot);
@@ -119,9 +203,23 @@
           persistReady = true;
           if (params.has("input")) FS.writeFile("/input.txt", params.get("input"));
           Module.removeRunDependency("lumov-files");
+          waitForStart();
         });
       })
-      .catch((e) => { say(String(e)); });
+      .catch((e) => { say(e); });
+  }
+
+  function start() {
+    show(null);
+    if (body.dataset.touch === "1") setUpTouchControls();
+    canvas.focus();
+    Module.removeRunDependency("lumov-start");
+  }
+
+  function waitForStart() {
+    if (params.has("autostart")) { start(); return; }
+    show("start");
+    covers.start.addEventListener("click", start, { once: true });
   }
 
   function playerArguments() {
@@ -138,17 +236,75 @@
   function report(exitStatus) {
     const target = params.get("report");
     if (!target || !target.startsWith("/")) return;
-    let body = new Uint8Array(0);
-    try { body = Module.FS.readFile("/shot.png"); } catch (e) { /* no frame */ }
-    fetch(target + "?status=" + exitStatus, { method: "POST", body: body });
+    let shot = new Uint8Array(0);
+    try { shot = Module.FS.readFile("/shot.png"); } catch (e) { /* no frame */ }
+    fetch(target + "?status=" + exitStatus, { method: "POST", body: shot });
   }
 
-  // The canvas keeps its pixel size and is scaled to fit the page, centred.
+  // The game has ended (File › Exit, or its own end): its files are stored,
+  // and a click on the page plays it again.
+  function ended(exitStatus) {
+    persist(() => report(exitStatus));
+    show("ended");
+    covers.ended.addEventListener("click", () => location.reload(), { once: true });
+  }
+
+  // On-screen controls (exported with --touch-controls): each button holds
+  // its key down while a finger or the mouse rests on it.
+  const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Space: 32, Enter: 13 };
+  const keyNames = { Space: " ", Enter: "Enter" };
+  function sendKey(type, code) {
+    const event = new KeyboardEvent(type, { key: keyNames[code] || code, code: code, bubbles: true,
+      cancelable: true });
+    // The player reads the legacy key codes, which a made event leaves 0.
+    for (const name of ["keyCode", "which"]) {
+      Object.defineProperty(event, name, { get: () => keyCodes[code] });
+    }
+    canvas.dispatchEvent(event);
+  }
+  function setUpTouchControls() {
+    const pad = document.getElementById("touch");
+    pad.hidden = false;
+    for (const button of pad.querySelectorAll("button")) {
+      const code = button.dataset.key;
+      let down = false;
+      const press = (e) => {
+        e.preventDefault();
+        if (down) return;
+        down = true;
+        button.classList.add("pressed");
+        sendKey("keydown", code);
+        // The key stays held while the finger slides off the button.
+        try { button.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+        // The game, not the button, keeps the keyboard (and the player's focus).
+        canvas.focus();
+      };
+      const release = (e) => {
+        e.preventDefault();
+        if (!down) return;
+        down = false;
+        button.classList.remove("pressed");
+        sendKey("keyup", code);
+      };
+      button.addEventListener("pointerdown", press);
+      button.addEventListener("pointerup", release);
+      button.addEventListener("pointercancel", release);
+      button.addEventListener("lostpointercapture", release);
+      button.addEventListener("contextmenu", (e) => e.preventDefault());
+      button.addEventListener("mousedown", (e) => e.preventDefault());
+    }
+  }
+
+  // The canvas keeps its pixel size and is scaled to fit the page, centred:
+  // by a whole number when the page has room for it, so that every pixel of
+  // the game is the same size; by a fraction only when the page is smaller
+  // than the game.
   function fit() {
     if (!canvas.width || !canvas.height) return;
-    // The error panel, when shown, lies below the game and takes its height.
+    // The error panel, when shown, takes its height below the game.
     const room = innerHeight - (errors.classList.contains("shown") ? errors.offsetHeight : 0);
-    const scale = Math.min(innerWidth / canvas.width, Math.max(room, 1) / canvas.height);
+    let scale = Math.min(innerWidth / canvas.width, Math.max(room, 1) / canvas.height);
+    if (scale >= 1) scale = Math.floor(scale);
     const w = Math.floor(canvas.width * scale) + "px";
     const h = Math.floor(canvas.height * scale) + "px";
     if (canvas.style.width !== w) canvas.style.width = w;
@@ -159,19 +315,18 @@
     canvas: canvas,
     arguments: playerArguments(),
     preRun: [loadFiles],
+    // lumov.wasm was compiled while it downloaded.
+    instantiateWasm: (imports, receive) => {
+      wasmModule
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((e) => say(e));
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => { console.warn(text); say(text); },
-    // Stored first, so that a report also says the game's files are saved.
-    onPlayerExit: (exitStatus) => persist(() => report(exitStatus)),
+    onFileClosed: persistSoon,
+    onPlayerExit: ended,
   };
-
-  function start() {
-    document.getElementById("start").remove();
-    const script = document.createElement("script");
-    script.src = "lumov.js";
-    document.body.appendChild(script);
-    canvas.focus();
-  }
 
   // A failure of the player is shown on the page, not only in the console.
   addEventListener("error", (e) => {
@@ -179,11 +334,17 @@
     console.warn(text);
     say(text);
   });
+  addEventListener("unhandledrejection", (e) => say(e.reason && e.reason.stack ? e.reason.stack : e.reason));
   addEventListener("resize", fit);
   setInterval(fit, 250);
+  // Files the kernel writes without closing a script file (settings, Temp/)
+  // are caught here, on leaving the page and on hiding it.
   setInterval(() => persist(), 3000);
   addEventListener("pagehide", () => persist());
   document.addEventListener("visibilitychange", () => { if (document.hidden) persist(); });
-  if (params.has("autostart")) start();
-  else document.getElementById("start").addEventListener("click", start, { once: true });
+
+  const script = document.createElement("script");
+  script.src = "lumov.js";
+  script.onerror = () => say("lumov.js could not be loaded");
+  body.appendChild(script);
 })();

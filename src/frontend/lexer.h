@@ -104,7 +104,9 @@ class TLexElem {
   uint32_t length_;
   uint32_t ruleIndex_;
 };
-static_assert(sizeof(TLexElem) == 16 && sizeof(TLexChunkHeader) <= sizeof(TLexElem));
+// 16 bytes with 64-bit pointers, 12 in the web build's 32-bit address space.
+static_assert(sizeof(TLexElem) == 8 + sizeof(const char*) &&
+              sizeof(TLexChunkHeader) <= sizeof(TLexElem));
 
 // The most source bytes a token list covers: lengths are 32-bit.
 inline constexpr size_t kMaxTokenizedBytes = 0xFFFFFFFFu;

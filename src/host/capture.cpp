@@ -6,6 +6,7 @@
 #include "host/gif_recording.h"
 #include "platform/fs/host_fs.h"
 #include "platform/png/png_codec.h"
+#include "platform/shell/file_offer.h"
 
 namespace lumov {
 
@@ -46,6 +47,7 @@ bool TCapture::StopGif() {
     // The bar says how many frames; the log adds what encoding them cost.
     std::string bar = counts + ")";
     Notice("GIF saved ", gif_->Path(), counts + cost + ")", false, &bar);
+    OfferFileDownload(gif_->Path());
   } else {
     Notice("cannot write the GIF ", gif_->Path(), ": " + error, true);
   }
@@ -69,6 +71,7 @@ std::string TCapture::Screenshot(TPixelView picture) {
     return {};
   }
   Notice("Screenshot saved ", path, "", false);
+  OfferFileDownload(path);
   return path;
 }
 

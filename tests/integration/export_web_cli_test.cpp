@@ -57,7 +57,8 @@ TEST(ExportWeb, WritesThePagePlayerAndAPackageOfKernelGameAndFonts) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   std::string page = ReadFile(out + "/index.html");
-  EXPECT_NE(page.find("<title>bounce</title>"), std::string::npos);
+  // The title is the project's, not the folder's.
+  EXPECT_NE(page.find("<title>Bounce</title>"), std::string::npos);
   EXPECT_NE(page.find("lumov-page.js"), std::string::npos);
   EXPECT_EQ(page.find("@TITLE@"), std::string::npos);
   EXPECT_EQ(ReadFile(out + "/lumov.js"), ReadFile(player + "/lumov.js"));
@@ -81,8 +82,11 @@ TEST(ExportWeb, WritesThePagePlayerAndAPackageOfKernelGameAndFonts) {
 TEST(ExportWeb, AGameFolderNameCannotAddMarkupToThePage) {
   std::string player = FakePlayer();
   std::string scratch = MakeScratchDir("export-web-name");
+  // A project without a title: the page takes the folder's name.
   std::string game = scratch + "/a<script>b";
-  WriteFile(game + "/default.lumovprj", ReadFile(kBounce + "/default.lumovprj"));
+  WriteFile(game + "/default.lumovprj",
+            "<resourcelist name=\"project\">\n <resourcelist name=\"pages\">\n"
+            "<page name=\"main\" src=\"main.cmml\"/>\n </resourcelist>\n</resourcelist>\n");
   TCommandResult r = RunLumovDev({"export-web", "--player", player, game, scratch + "/site"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string page = ReadFile(scratch + "/site/index.html");

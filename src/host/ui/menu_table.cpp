@@ -283,10 +283,12 @@ const std::vector<TMenuRow>& Rows() {
        .shortcut = F(11),
        .checked = [](TMenuContext& c) { return c.host.FullScreen(); },
        .action = [](TMenuContext& c) { c.host.SetFullScreen(!c.host.FullScreen()); }},
+      // In the browser too: the page offers the PNG as a download. Recording
+      // a GIF stays on the desktop: its encoder runs on a thread of its own,
+      // which the web build has none of.
       {.id = "screenshot",
        .parent = "O3",
        .key = "Screenshot",
-       .flags = kMenuDesktopOnly,
        .shortcut = F(6),
        .action = [](TMenuContext& c) { c.host.Screenshot(); }},
       {.id = "recordGif",

@@ -2,6 +2,10 @@
 // a time, with O_NOFOLLOW on every step.
 #include "platform/fs/confined_file.h"
 
+#if LUMOV_WEB
+#include <emscripten.h>
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -116,7 +120,13 @@ bool IsRegularEntry(const TParent& parent) {
 // process and random bits keep two writers (two players on one folder) apart.
 std::string PartName() {
   uint64_t bits = 0;
-  if (getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+#if LUMOV_WEB
+  // The browser's file system has no getrandom; one page is its only writer.
+  const bool random = false;
+#else
+  const bool random = getrandom(&bits, sizeof bits, 0) == sizeof bits;
+#endif
+  if (!random) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30);
@@ -220,11 +230,26 @@ bool THostFile::Rewind() {
   return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0;
 }
 
+namespace {
+
+// The page copies what the game wrote to the browser's storage as soon as
+// this frame ends, so that leaving the page right after a save keeps it.
+void TellPageAFileClosed() {
+#if LUMOV_WEB
+  EM_ASM({
+    if (Module.onFileClosed) Module.onFileClosed();
+  });
+#endif
+}
+
+}  // namespace
+
 bool THostFile::Close() {
   if (fd_ < 0) return !replace_;
   if (!replace_) {
     int result = close(fd_);
     fd_ = -1;
+    TellPageAFileClosed();
     return result == 0;
   }
   std::unique_ptr<TPendingReplace> replace = std::move(replace_);
@@ -241,6 +266,7 @@ bool THostFile::Close() {
     unlinkat(replace->dirFd, replace->partName.c_str(), 0);
   }
   fs_detail::ForgetDirectory(replace->hostDir);
+  TellPageAFileClosed();
   return ok;
 }
 

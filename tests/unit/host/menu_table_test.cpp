@@ -221,10 +221,10 @@ TEST_F(MenuTableTest, TheBrowserLeavesOutWhatOnlyTheDesktopCanDo) {
     bool desktop, browser;
   };
   const TCase cases[] = {
-      {"Exit1", true, false},      {"windowScale", true, false}, {"fullScreen", true, false},
-      {"screenshot", true, false}, {"recordGif", true, false},   {"watchClasses", true, false},
-      {"saveWnd", true, false},    {"SoundOpt", true, true},     {"About1", true, true},
-      {"H2", true, true},          {"P1", false, false},
+      {"Exit1", true, false},     {"windowScale", true, false}, {"fullScreen", true, false},
+      {"screenshot", true, true}, {"recordGif", true, false},   {"watchClasses", true, false},
+      {"saveWnd", true, false},   {"SoundOpt", true, true},     {"About1", true, true},
+      {"H2", true, true},         {"P1", false, false},
   };
   for (const TCase& c : cases) {
     const TMenuRow* row = FindMenuRow(c.id);
