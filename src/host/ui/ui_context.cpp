@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -272,6 +274,32 @@ void TUiContext::EndFrame() {
   inFrame_ = false;
   rendered_ = true;
   ++frames_;
+  WriteItemPlaces();
+}
+
+// With LUMOV_UI_ITEMS naming a file, the places of the named items are
+// written there ("name left top right bottom" a line, window pixels) when
+// they change, so that a driver of the real window (a window test, a
+// recording script) can point at a button as a person would. The file is
+// replaced whole, never seen half written.
+void TUiContext::WriteItemPlaces() {
+  const char* file = std::getenv("LUMOV_UI_ITEMS");
+  if (file == nullptr || *file == 0) return;
+  std::string text;
+  char line[64];
+  for (const auto& [name, r] : ItemRects()) {
+    std::snprintf(line, sizeof line, " %d %d %d %d\n", static_cast<int>(r.left),
+                  static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
+    text += name + line;
+  }
+  if (text == writtenItems_) return;
+  std::string temporary = std::string(file) + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) return;
+  }
+  if (std::rename(temporary.c_str(), file) == 0) writtenItems_ = text;
 }
 
 ImDrawData* TUiContext::DrawData() {
