@@ -7,6 +7,7 @@
 #include "frontend/compile_context.h"
 #include "frontend/grammar_component.h"
 #include "frontend/result_list.h"
+#include "frontend/result_list_pool.h"
 #include "frontend/syntax_hints.h"
 #include "platform/core/kernel_context.h"
 #include "platform/core/scope_guard.h"
@@ -155,12 +156,18 @@ static int CompileSource(TRTTI& cls, const std::string& source, bool report,
   context.sourceStart = source.data();
   cls.failed = false;
   try {
+    TListBlocksReleasedWhenFree releasing;
     tree->Generate(context);
   } catch (const ERuntimeError& e) {
     cls.failed = true;
     Report(report, e.Message(), path, context.statementOffset);
     return 1;
   }
+  // The class holds all it needs: the tree and the tokens go before the
+  // class file is put together, so the two are never held at once.
+  tree.reset();
+  tokens.reset();
+  TrimListBlocks();
   if (!classFile.empty() && cls.compiled && !HomeDirectory().empty()) {
     WriteClassFile(cls, classFile);
   }

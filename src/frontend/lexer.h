@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,29 +64,40 @@ struct TLexNode {
 inline constexpr int kPassShortcutDepth = 8;
 
 // One token: the top-level rule that matched and the bytes it covers. Tokens
-// point into the source text, which must outlive them.
+// point into the source text, which must outlive them. 24 bytes: a large
+// source makes millions of them (sources are limited to 4 GB, see
+// kMaxTokenizedBytes).
 class TLexElem {
  public:
   TLexElem(const TLexNode* rule, const char* start, const char* end, size_t offset)
-      : rule_(rule), start_(start), end_(end), offset_(offset) {}
+      : rule_(rule),
+        start_(start),
+        length_(static_cast<uint32_t>(end - start)),
+        offset_(static_cast<uint32_t>(offset)) {}
 
   const TLexNode* Rule() const { return rule_; }
   std::string_view RuleName() const { return rule_->name; }
   const char* Start() const { return start_; }
-  const char* End() const { return end_; }
-  std::string_view Text() const { return std::string_view(start_, end_ - start_); }
+  const char* End() const { return start_ + length_; }
+  std::string_view Text() const { return std::string_view(start_, length_); }
   // Byte offset of the token's first byte from the start of the source text.
   size_t Offset() const { return offset_; }
 
  private:
   const TLexNode* rule_;
   const char* start_;
-  const char* end_;
-  size_t offset_;
+  uint32_t length_;
+  uint32_t offset_;
 };
+
+// The most source bytes a token list covers: offsets and lengths are 32-bit.
+inline constexpr size_t kMaxTokenizedBytes = 0xFFFFFFFFu;
 
 // The tokens of one source text in source order, with the parser's position:
 // the current index and the start of the token a terminal test accepted last.
+// Tokens are kept in fixed-size chunks: the list grows without copying what
+// it holds (no moment with two copies of a large list), and a token stays
+// where it is while later ones are appended.
 class TLexList {
  public:
   explicit TLexList(std::string_view source);
@@ -94,11 +106,10 @@ class TLexList {
   TLexList& operator=(const TLexList&) = delete;
 
   std::string_view Source() const { return source_; }
-  size_t Count() const { return tokens_.size(); }
-  const TLexElem& Item(size_t i) const { return tokens_[i]; }
+  size_t Count() const { return count_; }
+  const TLexElem& Item(size_t i) const { return chunks_[i >> kChunkShift][i & kChunkMask]; }
 
   void Append(const TLexNode* rule, const char* start, const char* end);
-  void Reserve(size_t count) { tokens_.reserve(count); }
   // Removes every token of the rule with this name and closes the gaps;
   // answers how many went.
   size_t RemoveRule(std::string_view ruleName);
@@ -109,8 +120,10 @@ class TLexList {
   // The token at the current index if rule produced it: the index advances
   // and the token becomes the last accepted one. Otherwise nothing.
   const TLexElem* MatchTerminal(const TLexNode* rule) {
-    if (current_ >= tokens_.size() || tokens_[current_].Rule() != rule) return nullptr;
-    const TLexElem* token = &tokens_[current_++];
+    if (current_ >= count_) return nullptr;
+    const TLexElem* token = &Item(current_);
+    if (token->Rule() != rule) return nullptr;
+    ++current_;
     lastAccepted_ = token->Start();
     return token;
   }
@@ -132,8 +145,17 @@ class TLexList {
   }
 
  private:
+  static constexpr size_t kChunkShift = 14;
+  static constexpr size_t kChunkMask = (size_t{1} << kChunkShift) - 1;
+  // Raw room for 2^kChunkShift tokens (TLexElem has no empty state).
+  struct TChunkDeleter {
+    void operator()(TLexElem* chunk) const;
+  };
+  void AddChunk();
+
   std::string_view source_;
-  std::vector<TLexElem> tokens_;
+  std::vector<std::unique_ptr<TLexElem[], TChunkDeleter>> chunks_;
+  size_t count_ = 0;
   size_t current_ = 0;
   const char* lastAccepted_ = nullptr;
   bool stopped_ = false;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/virtual_memory.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMOV_RESULT_POOL 0
 #elif defined(__has_feature)
@@ -29,6 +31,13 @@ constexpr size_t kClasses = 16;
 constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kHeaderBytes = 64;
 constexpr size_t kRecentBlocks = 256;
+// Slabs are cut from batches: one aligned allocation per slab would cost the
+// system allocator almost a slab's size again in alignment padding.
+constexpr size_t kSlabsPerBatch = 32;
+// Pages go back to the system only once the slabs hold this much: a page
+// given back costs a fault when its slab is used again, which pays for a
+// large source and not for the many small classes of a program.
+constexpr size_t kReleaseAboveBytes = 64 * 1024 * 1024;
 
 struct TSlab {
   size_t live = 0;  // blocks handed out and not yet free (recent ones count)
@@ -44,6 +53,22 @@ struct TSizeClass {
   size_t recentCount = 0;
 };
 TSizeClass classes[kClasses];
+// The batch slabs are being cut from (slabs live as long as the process).
+struct TSlabBatch {
+  char* next = nullptr;
+  size_t left = 0;
+  size_t allBytes = 0;  // of every batch so far
+};
+TSlabBatch batch;
+// Whether empty slabs give their pages back as they empty.
+bool releaseWhenFree = false;
+
+// Gives back what lies past a slab's first page (its header stays).
+void ReleaseSlabPages(TSlab* slab) {
+  const size_t page = PageSize();
+  if (page == 0 || page >= kSlabBytes || kSlabBytes % page != 0) return;
+  DiscardPages(reinterpret_cast<char*>(slab) + page, kSlabBytes - page);
+}
 
 TSlab* SlabOf(void* block) {
   return reinterpret_cast<TSlab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabBytes - 1));
@@ -55,8 +80,16 @@ TSlab* FreshSlab(TSizeClass& c) {
     *slab = TSlab{};
     return slab;
   }
-  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-  if (!memory) throw std::bad_alloc();
+  if (batch.left == 0) {
+    void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes * kSlabsPerBatch);
+    if (!memory) throw std::bad_alloc();
+    batch.next = static_cast<char*>(memory);
+    batch.left = kSlabsPerBatch;
+    batch.allBytes += kSlabBytes * kSlabsPerBatch;
+  }
+  void* memory = batch.next;
+  batch.next += kSlabBytes;
+  --batch.left;
   return new (memory) TSlab{};
 }
 
@@ -91,7 +124,8 @@ void FreeListBlock(void* block, size_t size) {
     return;
   }
   TSizeClass& c = classes[cls];
-  if (c.recentCount < kRecentBlocks) {
+  const bool releasing = releaseWhenFree && batch.allBytes >= kReleaseAboveBytes;
+  if (c.recentCount < kRecentBlocks && !releasing) {
     c.recent[c.recentCount++] = block;
     return;
   }
@@ -102,7 +136,38 @@ void FreeListBlock(void* block, size_t size) {
   } else {
     slab->nextEmpty = c.empty;
     c.empty = slab;
+    if (releasing) ReleaseSlabPages(slab);
   }
+}
+
+void TrimListBlocks() {
+  if (!LUMOV_RESULT_POOL || batch.allBytes < kReleaseAboveBytes) return;
+  for (TSizeClass& c : classes) {
+    // The recent blocks are free: count them back so their slabs can empty.
+    while (c.recentCount > 0) {
+      void* block = c.recent[--c.recentCount];
+      TSlab* slab = SlabOf(block);
+      if (--slab->live > 0 || slab == c.current) continue;
+      slab->nextEmpty = c.empty;
+      c.empty = slab;
+    }
+    if (c.current && c.current->live == 0) {
+      c.current->nextEmpty = c.empty;
+      c.empty = c.current;
+      c.current = nullptr;
+    }
+    // An empty slab is started again from its header, so what lies past the
+    // first page may read back as zeros.
+    for (TSlab* slab = c.empty; slab; slab = slab->nextEmpty) ReleaseSlabPages(slab);
+  }
+}
+
+TListBlocksReleasedWhenFree::TListBlocksReleasedWhenFree() : before_(releaseWhenFree) {
+  releaseWhenFree = true;
+}
+
+TListBlocksReleasedWhenFree::~TListBlocksReleasedWhenFree() {
+  releaseWhenFree = before_;
 }
 
 }  // namespace lumov

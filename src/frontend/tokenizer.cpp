@@ -152,14 +152,11 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
   }
 
   auto list = std::make_unique<TLexList>(source);
-  // Class sources run at one token per three to four bytes: room for the
-  // denser kind, so a large source is not copied while it grows.
-  list->Reserve(source.size() / 3 + 16);
   const char* p = source.data();
   const char* end = p + source.size();
   TLexBudget budget{LexBudgetFor(source.size())};
   while (p < end) {
-    if (budget.left == 0) {
+    if (budget.left == 0 || static_cast<size_t>(p - source.data()) >= kMaxTokenizedBytes) {
       // What is left is not tokenized; the list says where it stopped.
       list->SetStoppedAt(static_cast<size_t>(p - source.data()));
       break;

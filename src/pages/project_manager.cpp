@@ -161,7 +161,13 @@ void TPrjManager::OpenProjectForPage(std::string_view pageFile) {
   std::string file = FolderOf(pageFile) + "\\" + kProjectFileName;
   PageState().projectJustOpened = true;
   PageState().pageCompiled = false;
-  if (!FileExists(file)) WriteTextLines(file, NewProjectFileLines());
+  if (!FileExists(file)) {
+    // Made beside and renamed into place: a second player starting at the
+    // same moment reads no half-written project.
+    std::string bytes;
+    for (const std::string& line : NewProjectFileLines()) bytes += line + "\r\n";
+    ReplaceFileBytes(file, bytes);
+  }
   OpenProject(file);
   if (!AtRoot("project.pages")) ConsolePrint("!?---");
   RefreshPages(pageFile);

@@ -54,5 +54,20 @@ TEST(GenerationCutCli, AnEndlessLoopInGenerationIsCutAndTheRunEnds) {
   }
 }
 
+// The player stays responsive: closing it (a scripted close, as the window's
+// close button sends) ends a run that has no frame count.
+TEST(GenerationCutCli, APlayerWhoseGenerationLoopedCanBeClosed) {
+  const std::string home = MakeScratchDir("generation-close");
+  fs::copy(std::string(LUMOV_BUILD_DIR) + "/Kernel", home + "/Kernel", fs::copy_options::recursive);
+  fs::copy(Fixture("endless"), home + "/game", fs::copy_options::recursive);
+  WriteFile(home + "/input.txt", "3 close\n");
+  for (const char* page : {"generate.cmml", "construct.cmml"}) {
+    auto r = RunLumov({"--home", home, "--headless", "--virtual-clock", "--input",
+                       home + "/input.txt", home + "/game/" + page});
+    EXPECT_EQ(r.exitCode, 0) << page << r.err;
+    EXPECT_NE(r.err.find("did not end within"), std::string::npos) << page << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace lumov::testing

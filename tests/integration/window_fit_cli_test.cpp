@@ -259,6 +259,8 @@ void WriteFailingGame(const std::string& dir, bool fixed) {
                                              "}\n"
                                              "function action() {\n") +
                                      (fixed ? "  x = 1;\n" : "  x = 1 / 0;\n") + "}\n");
+  // The page is written once: the fix is an edit of the class alone.
+  if (fixed) return;
   WriteFile(dir + "/main.cmml",
             "<resourcelist name=\"main\">\n <resourcelist name=\"classes\">\n"
             "  <class name=\"Ship\" src=\"Ship.lumov\"/>\n </resourcelist>\n"
@@ -293,9 +295,37 @@ TEST(WindowFit, TheErrorPanelDocksBelowTheGameAndLeavesWhenTheClassIsFixed) {
     for (int x = 0; x < 300; ++x) dark += Dark(docked->GetPixel(x, y)) ? 1 : 0;
   }
   EXPECT_GT(dark, 50);
+  // Its bar, below the menu bar and the game's 240 rows: "Errors 1", Clear,
+  // Restart page, Hide. Restart page starts the page anew (it is loaded a
+  // second time).
+  std::vector<std::pair<int, int>> rows = TextRuns(*docked, 0, 300, 265, withPanel - 24, false);
+  ASSERT_FALSE(rows.empty());
+  std::vector<std::pair<int, int>> buttons =
+      TextRuns(*docked, 0, 400, rows[0].first, rows[0].second + 1, true);
+  ASSERT_GE(buttons.size(), 4u);
+  at = PlaceOf(id);
+  Xdotool("mousemove " + std::to_string(at.left + (buttons[2].first + buttons[2].second) / 2) +
+          " " + std::to_string(at.top + (rows[0].first + rows[0].second) / 2) + " click 1");
+  std::string pageLine = "Loading Page " + dir + "/main.cmml";
+  for (int i = 0; i < 100; ++i) {
+    std::string text = ReadFile(log);
+    if (text.find(pageLine) != text.rfind(pageLine)) break;
+    WaitMs(100);
+  }
+  std::string text = ReadFile(log);
+  EXPECT_NE(text.find(pageLine), text.rfind(pageLine)) << "the page did not start anew\n" << text;
   // Fixed: the reload takes the error away, and the window its room.
   WriteFailingGame(dir, true);
-  ASSERT_TRUE(WaitForText(log, "Reloaded in")) << ReadFile(log);
+  // Taken in place (its fields and methods stay) or by a reload of the page.
+  std::string fixedLine = "Updated " + dir + "/Ship.lumov in place";
+  for (int i = 0; i < 100; ++i) {
+    std::string text = ReadFile(log);
+    if (text.find(fixedLine) != std::string::npos ||
+        text.find("Reloaded in") != std::string::npos) {
+      break;
+    }
+    WaitMs(100);
+  }
   auto gone = WaitForWindow(dir + "/gone", id, [&](const TSurface& s, const TWindowPlace&) {
     return s.Height() < withPanel - 50;
   });

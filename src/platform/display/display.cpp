@@ -289,7 +289,24 @@ bool TDisplay::PollKey(int32_t virtualKey) {
     default:
       break;
   }
+  // While another window has the focus (and the project reads keys then),
+  // a key reads as the keyboard's last events left it.
+  if (!active_) return KeyboardDown(virtualKey) || tapped;
   return KeyDown(virtualKey) || tapped;
+}
+
+bool TDisplay::KeyboardDown(int32_t virtualKey) const {
+  auto down = [this](int32_t k) { return keyboard_[static_cast<size_t>(k)]; };
+  switch (virtualKey) {
+    case kVkShift:
+      return down(kVkShift) || down(kVkLShift) || down(kVkRShift);
+    case kVkControl:
+      return down(kVkControl) || down(kVkLControl) || down(kVkRControl);
+    case kVkMenu:
+      return down(kVkMenu) || down(kVkLMenu) || down(kVkRMenu);
+    default:
+      return down(virtualKey);
+  }
 }
 
 void TDisplay::Track(TDisplayEvent& event) {
@@ -315,15 +332,23 @@ void TDisplay::Track(TDisplayEvent& event) {
       break;
     case TDisplayEventKind::kKeyDown:
       setKey(event.key, true);
+      if (event.key > 0 && event.key < 256) keyboard_[static_cast<size_t>(event.key)] = true;
       break;
     case TDisplayEventKind::kKeyUp:
       setKey(event.key, false);
+      if (event.key > 0 && event.key < 256) keyboard_[static_cast<size_t>(event.key)] = false;
       break;
     case TDisplayEventKind::kActivate:
       active_ = true;
+      // A key held across the focus change is held again.
+      for (int32_t k = 1; k < 256; ++k) {
+        if (keyboard_[static_cast<size_t>(k)]) keys_[static_cast<size_t>(k)] = true;
+      }
       break;
     case TDisplayEventKind::kDeactivate:
-      // Keys released while another window has the focus are never reported.
+      // Keys released while another window has the focus are never reported:
+      // while inactive nothing is held. The keyboard's own state is kept and
+      // held again on activation (a window reads the platform's keys then).
       active_ = false;
       keys_.fill(false);
       pressedSincePoll_.fill(false);

@@ -272,6 +272,8 @@ class TDisplay {
 
  private:
   void Refit();
+  // KeyDown of the keyboard's own state (kept while inactive).
+  bool KeyboardDown(int32_t virtualKey) const;
   // The scale again after the picture, the bands or the window changed.
   void FitScale();
 
@@ -286,6 +288,10 @@ class TDisplay {
   bool active_ = true;
   uint32_t buttons_ = 0;
   std::array<bool, 256> keys_{};
+  // The keys of the keyboard as their last events left them, kept while the
+  // window is inactive (when keys_ lets go of them) and taken back into
+  // keys_ when it is active again.
+  std::array<bool, 256> keyboard_{};
   std::array<bool, 256> pressedSincePoll_{};
   TKeyHoldCounters holds_;
   // The picture; while a picture given to ShowPicture is held, its pixels

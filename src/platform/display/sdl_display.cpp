@@ -18,6 +18,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -292,6 +293,7 @@ class TSdlDisplay final : public TDisplay {
       if (!Translate(e, event)) continue;
       Track(event);
       handler.OnDisplayEvent(event);
+      if (event.kind == TDisplayEventKind::kActivate) DispatchHeldKeys(handler);
     }
     DispatchInjected(handler);
   }
@@ -505,6 +507,32 @@ class TSdlDisplay final : public TDisplay {
     event.inWindow = true;
     event.windowX = windowX;
     event.windowY = windowY;
+  }
+
+  // The keys as the window becomes active again, read from the platform's
+  // key state: a key held all along is held, one let go of in another
+  // window (a release never reported) is up.
+  void DispatchHeldKeys(TDisplayEventHandler& handler) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    if (!state) return;
+    std::array<bool, 256> mapped{};
+    std::array<bool, 256> held{};
+    for (int scancode = 0; scancode < count; ++scancode) {
+      const int32_t key = VirtualKeyFromScancode(scancode);
+      if (key <= 0 || key >= 256) continue;
+      mapped[static_cast<size_t>(key)] = true;
+      if (state[scancode]) held[static_cast<size_t>(key)] = true;
+    }
+    for (int32_t key = 1; key < 256; ++key) {
+      const size_t k = static_cast<size_t>(key);
+      if (!mapped[k] || held[k] == KeyDown(key)) continue;
+      TDisplayEvent event;
+      event.kind = held[k] ? TDisplayEventKind::kKeyDown : TDisplayEventKind::kKeyUp;
+      event.key = key;
+      Track(event);
+      handler.OnDisplayEvent(event);
+    }
   }
 
   bool Translate(const SDL_Event& e, TDisplayEvent& event) {

@@ -1,4 +1,6 @@
 // TResourceList: an ordered list of owned resources, and its iterator.
+#include <algorithm>
+
 #include "platform/core/ascii_case.h"
 #include "resources/markup/markup.h"
 #include "resources/tree/resource.h"
@@ -13,9 +15,20 @@ TResourceList::~TResourceList() {
   if (RootResource() == this) SetRootResource(nullptr);
   // Items go one by one from the first; an item's onDestroy may still look at
   // the list, so each is taken out only as it goes.
-  while (!items_.empty()) {
+  constexpr size_t kLongList = 1024;
+  while (!items_.empty() && items_.size() <= kLongList) {
     std::unique_ptr<TResource> first = std::move(items_.front());
     items_.erase(items_.begin());
+    first.reset();
+  }
+  // A list of very many items (a page of a huge or flattened tree) would move
+  // the rest along after each one: its items still go from the first, but
+  // are taken from the back of the list turned round, so the whole takes
+  // time in proportion to the items (the rest is seen in reverse meanwhile).
+  std::reverse(items_.begin(), items_.end());
+  while (!items_.empty()) {
+    std::unique_ptr<TResource> first = std::move(items_.back());
+    items_.pop_back();
     first.reset();
   }
 }

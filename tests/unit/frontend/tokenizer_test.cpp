@@ -89,6 +89,29 @@ TEST(Tokenizer, TokensAreCountedWhileTheirListLives) {
   EXPECT_EQ(LiveTokenCount(), before);
 }
 
+TEST(Tokenizer, ALongSourceKeepsEveryTokenInOrderWhenCommentsGo) {
+  // Far more tokens than a list keeps in one block of storage, with a
+  // comment between every two symbols.
+  std::string source;
+  const int kSymbols = 50000;
+  for (int i = 0; i < kSymbols; ++i) source += "s" + std::to_string(i) + " /*c*/ ";
+  auto tokens = KernelGrammar().Tokenize(source);
+  ASSERT_EQ(tokens->Count(), 2u * kSymbols);
+  EXPECT_EQ(tokens->RemoveRule("COMM"), static_cast<size_t>(kSymbols));
+  ASSERT_EQ(tokens->Count(), static_cast<size_t>(kSymbols));
+  size_t expectedOffset = 0;
+  for (int i = 0; i < kSymbols; ++i) {
+    const std::string text = "s" + std::to_string(i);
+    const TLexElem& token = tokens->Item(i);
+    ASSERT_EQ(token.Text(), text) << i;
+    ASSERT_EQ(token.Offset(), expectedOffset) << i;
+    ASSERT_EQ(token.Start(), source.data() + expectedOffset) << i;
+    ASSERT_EQ(token.End(), token.Start() + text.size()) << i;
+    ASSERT_EQ(token.RuleName(), "SYMBOL") << i;
+    expectedOffset += text.size() + 7;  // " /*c*/ "
+  }
+}
+
 TEST(Tokenizer, MatchingATerminalAdvancesAndRemembersTheToken) {
   TYup& grammar = KernelGrammar();
   const TLexNode* symbol = grammar.Lexical().FindRule("SYMBOL");
