@@ -45,6 +45,15 @@ TItemPlace WaitForItem(const std::string& file, const std::string& name) {
   return at;
 }
 
+// Waits (at most 20 seconds) until the item is no longer drawn.
+bool WaitForItemGone(const std::string& file, const std::string& name) {
+  for (int i = 0; i < 200; ++i) {
+    if (!ItemPlace(file, name).found) return true;
+    WaitMs(100);
+  }
+  return false;
+}
+
 // The printed lines of the game, in order.
 std::vector<std::string> Printed(const std::string& out) {
   std::vector<std::string> lines;
@@ -85,29 +94,25 @@ TEST(SourceStepWindow, AClickOnStepAndF10StepTheStoppedCharacterByOneStatement) 
   // The debugger, its source tab, and a breakpoint on the line that prints A.
   Xdotool("windowraise " + id + " windowfocus " + id + " key ctrl+F10");
   clickOn("debugger:SourceTab");
-  clickOn("source:line12");
+  clickOn("source:line4");
+  ASSERT_TRUE(WaitForItem(items, "source:Breakpoint:Stepper.lumov:4").found) << ReadFile(items);
 
   // The game stops before printing A: the last line printed is a C.
-  ASSERT_TRUE(WaitForItem(items, "source:StepOver").found);
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) {
-    lines = Printed(out);
-    // Stopped when two reads a moment apart agree and end at a C.
-    WaitMs(100);
-    if (!lines.empty() && lines == Printed(out) && lines.back()[0] == 'C') break;
-  }
+  ASSERT_TRUE(WaitForItem(items, "source:StoppedAt:Stepper.lumov:4").found) << ReadFile(items);
+  std::vector<std::string> lines = Printed(out);
   ASSERT_FALSE(lines.empty());
   ASSERT_EQ(lines.back()[0], 'C') << ReadFile(out);
-  std::string frame = lines.back().substr(1, lines.back().find(' ') - 1);
-  int next = std::atoi(frame.c_str()) + 1;
+  int next = std::atoi(lines.back().c_str() + 1) + 1;
   std::string a = "A" + std::to_string(next) + " ", b = "B" + std::to_string(next) + " ",
               c = "C" + std::to_string(next) + " ";
 
   // A click on Step Over prints A and stops before B.
   clickOn("source:StepOver");
+  ASSERT_TRUE(WaitForItem(items, "source:StoppedAt:Stepper.lumov:5").found) << ReadFile(items);
   ASSERT_TRUE(WaitForText(out, a)) << ReadFile(out);
   // F10 prints B and stops before C.
   Xdotool("windowraise " + id + " windowfocus " + id + " key F10");
+  ASSERT_TRUE(WaitForItem(items, "source:StoppedAt:Stepper.lumov:6").found) << ReadFile(items);
   ASSERT_TRUE(WaitForText(out, b)) << ReadFile(out);
   lines = Printed(out);
   ASSERT_GE(lines.size(), 2u);
@@ -117,7 +122,8 @@ TEST(SourceStepWindow, AClickOnStepAndF10StepTheStoppedCharacterByOneStatement) 
 
   // The breakpoint off again (a click on its line number), F5: the game goes
   // on from C.
-  clickOn("source:line12");
+  clickOn("source:line4");
+  ASSERT_TRUE(WaitForItemGone(items, "source:Breakpoint:Stepper.lumov:4")) << ReadFile(items);
   Xdotool("windowraise " + id + " windowfocus " + id + " key F5");
   ASSERT_TRUE(WaitForText(out, c)) << ReadFile(out);
   ASSERT_TRUE(WaitForText(out, "C" + std::to_string(next + 5) + " ")) << ReadFile(out);

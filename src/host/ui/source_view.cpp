@@ -150,8 +150,11 @@ void DrawButtons(TSourceViewState& s, bool stopped) {
   ImGui::NewLine();
   if (stopped) {
     const TStopInfo& stop = e.LastStop();
-    ImGui::Text("%s %s:%d", Text("Stopped at").c_str(),
-                std::filesystem::path(stop.path).filename().string().c_str(), stop.line);
+    std::string where =
+        std::filesystem::path(stop.path).filename().string() + ":" + std::to_string(stop.line);
+    ImGui::Text("%s %s", Text("Stopped at").c_str(), where.c_str());
+    // Named by the place, so a driver of the window sees each new place.
+    NoteItem("source:StoppedAt:" + where);
   } else {
     ImGui::TextUnformatted(Text("Running").c_str());
   }
@@ -202,7 +205,9 @@ void DrawListing(TSourceViewState& s, bool stopped, float height) {
     std::string text = (line == current ? "→ " : "  ") + s.lines[i];
     bool highlighted = line == current || line == s.cursorLine;
     if (ImGui::Selectable(text.c_str(), highlighted)) s.cursorLine = line;
-    if (line == current && s.wantsFront) ImGui::SetScrollHereY(0.4f);
+    // The listing moves to a stop only when its line is out of sight, so
+    // the lines under the pointer stay where they are.
+    if (line == current && s.wantsFront && !ImGui::IsItemVisible()) ImGui::SetScrollHereY(0.4f);
     ImGui::PopID();
   }
   ImGui::EndChild();
@@ -290,6 +295,8 @@ void DrawBreakpoints() {
     ImGui::Text("%s:%d%s%s%s%s", std::filesystem::path(b.path).filename().string().c_str(), b.line,
                 b.condition.empty() ? "" : "  if ", b.condition.c_str(),
                 b.hitCondition.empty() ? "" : "  hits ", b.hitCondition.c_str());
+    NoteItem("source:Breakpoint:" + std::filesystem::path(b.path).filename().string() + ":" +
+             std::to_string(b.line));
     ImGui::SameLine();
     if (ImGui::SmallButton(Label("Remove", "remove").c_str())) e.RemoveBreakpoint(b.id);
     ImGui::PopID();

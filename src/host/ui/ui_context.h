@@ -91,6 +91,7 @@ std::string UiFontFile();
 // scripted input find menus and buttons by it.
 struct TUiItemRect {
   float left = 0, top = 0, right = 0, bottom = 0;
+  int frame = 0;  // the ImGui frame that drew it last
   float CentreX() const { return (left + right) / 2; }
   float CentreY() const { return (top + bottom) / 2; }
 };
