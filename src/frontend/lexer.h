@@ -63,52 +63,72 @@ struct TLexNode {
 // How deep below a repeated sequence the passes of passByByte look.
 inline constexpr int kPassShortcutDepth = 8;
 
+// What the tokens of one block of a token list share: the source they point
+// into and the table their rule numbers index (see TLexElem).
+struct TLexChunkHeader {
+  const char* source;
+  const TLexNode* const* rules;
+};
+
 // One token: the top-level rule that matched and the bytes it covers. Tokens
-// point into the source text, which must outlive them. 24 bytes: a large
-// source makes millions of them (sources are limited to 4 GB, see
-// kMaxTokenizedBytes).
+// point into the source text, which must outlive them. 16 bytes, since a
+// large source makes millions of them: the rule is its number among the
+// top-level rules, and the source start and the rule table sit once in the
+// header of the aligned block the token lives in (tokens exist only inside a
+// token list; sources are limited to 4 GB, see kMaxTokenizedBytes).
 class TLexElem {
  public:
-  TLexElem(const TLexNode* rule, const char* start, const char* end, size_t offset)
-      : rule_(rule),
-        start_(start),
-        length_(static_cast<uint32_t>(end - start)),
-        offset_(static_cast<uint32_t>(offset)) {}
+  // The bytes of one token list's block: a power of two, and its alignment
+  // (kept small: the system allocator serves a large aligned block from
+  // twice its size of address space, which a limited address space feels).
+  static constexpr size_t kChunkBytes = size_t{1} << 16;
 
-  const TLexNode* Rule() const { return rule_; }
-  std::string_view RuleName() const { return rule_->name; }
+  TLexElem(uint32_t ruleIndex, const char* start, const char* end)
+      : start_(start), length_(static_cast<uint32_t>(end - start)), ruleIndex_(ruleIndex) {}
+
+  const TLexNode* Rule() const { return Header().rules[ruleIndex_]; }
+  std::string_view RuleName() const { return Rule()->name; }
   const char* Start() const { return start_; }
   const char* End() const { return start_ + length_; }
   std::string_view Text() const { return std::string_view(start_, length_); }
   // Byte offset of the token's first byte from the start of the source text.
-  size_t Offset() const { return offset_; }
+  size_t Offset() const { return static_cast<size_t>(start_ - Header().source); }
 
  private:
-  const TLexNode* rule_;
+  const TLexChunkHeader& Header() const {
+    return *reinterpret_cast<const TLexChunkHeader*>(reinterpret_cast<uintptr_t>(this) &
+                                                     ~(kChunkBytes - 1));
+  }
+
   const char* start_;
   uint32_t length_;
-  uint32_t offset_;
+  uint32_t ruleIndex_;
 };
+static_assert(sizeof(TLexElem) == 16 && sizeof(TLexChunkHeader) <= sizeof(TLexElem));
 
-// The most source bytes a token list covers: offsets and lengths are 32-bit.
+// The most source bytes a token list covers: lengths are 32-bit.
 inline constexpr size_t kMaxTokenizedBytes = 0xFFFFFFFFu;
 
 // The tokens of one source text in source order, with the parser's position:
 // the current index and the start of the token a terminal test accepted last.
-// Tokens are kept in fixed-size chunks: the list grows without copying what
-// it holds (no moment with two copies of a large list), and a token stays
-// where it is while later ones are appended.
+// Tokens are kept in fixed-size aligned blocks, each starting with its
+// header: the list grows without copying what it holds (no moment with two
+// copies of a large list), and a token stays where it is while later ones
+// are appended.
 class TLexList {
  public:
-  explicit TLexList(std::string_view source);
+  // rules: the grammar's top-level rules, which outlive the list; a token's
+  // rule is rules[rule->ruleIndex].
+  TLexList(std::string_view source, const TLexNode* const* rules);
   ~TLexList();
   TLexList(const TLexList&) = delete;
   TLexList& operator=(const TLexList&) = delete;
 
   std::string_view Source() const { return source_; }
   size_t Count() const { return count_; }
-  const TLexElem& Item(size_t i) const { return chunks_[i >> kChunkShift][i & kChunkMask]; }
+  const TLexElem& Item(size_t i) const { return *At(i); }
 
+  // rule is one of the grammar's top-level rules.
   void Append(const TLexNode* rule, const char* start, const char* end);
   // Removes every token of the rule with this name and closes the gaps;
   // answers how many went.
@@ -121,7 +141,7 @@ class TLexList {
   // and the token becomes the last accepted one. Otherwise nothing.
   const TLexElem* MatchTerminal(const TLexNode* rule) {
     if (current_ >= count_) return nullptr;
-    const TLexElem* token = &Item(current_);
+    const TLexElem* token = At(current_);
     if (token->Rule() != rule) return nullptr;
     ++current_;
     lastAccepted_ = token->Start();
@@ -145,16 +165,17 @@ class TLexList {
   }
 
  private:
-  static constexpr size_t kChunkShift = 14;
-  static constexpr size_t kChunkMask = (size_t{1} << kChunkShift) - 1;
-  // Raw room for 2^kChunkShift tokens (TLexElem has no empty state).
+  // Slot 0 of each block holds its header; the tokens fill the rest.
+  static constexpr size_t kPerChunk = TLexElem::kChunkBytes / sizeof(TLexElem) - 1;
   struct TChunkDeleter {
     void operator()(TLexElem* chunk) const;
   };
+  TLexElem* At(size_t i) const { return chunks_[i / kPerChunk].get() + 1 + i % kPerChunk; }
   void AddChunk();
 
   std::string_view source_;
-  std::vector<std::unique_ptr<TLexElem[], TChunkDeleter>> chunks_;
+  const TLexNode* const* rules_;
+  std::vector<std::unique_ptr<TLexElem, TChunkDeleter>> chunks_;
   size_t count_ = 0;
   size_t current_ = 0;
   const char* lastAccepted_ = nullptr;

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <new>
 
 #include "frontend/lexer.h"
@@ -13,44 +14,43 @@ int64_t LiveTokenCount() {
   return liveTokens;
 }
 
-TLexList::TLexList(std::string_view source) : source_(source) {}
+TLexList::TLexList(std::string_view source, const TLexNode* const* rules)
+    : source_(source), rules_(rules) {}
 
 TLexList::~TLexList() {
   liveTokens -= static_cast<int64_t>(count_);
 }
 
 void TLexList::TChunkDeleter::operator()(TLexElem* chunk) const {
-  ::operator delete(static_cast<void*>(chunk));
+  std::free(chunk);
 }
 
 void TLexList::AddChunk() {
-  void* room = ::operator new(sizeof(TLexElem) << kChunkShift);
+  void* room = std::aligned_alloc(TLexElem::kChunkBytes, TLexElem::kChunkBytes);
+  if (!room) throw std::bad_alloc();
+  new (room) TLexChunkHeader{source_.data(), rules_};
   chunks_.emplace_back(static_cast<TLexElem*>(room));
 }
 
 void TLexList::Append(const TLexNode* rule, const char* start, const char* end) {
-  if ((count_ >> kChunkShift) == chunks_.size()) AddChunk();
-  TLexElem* at = &chunks_[count_ >> kChunkShift][count_ & kChunkMask];
-  new (at) TLexElem(rule, start, end, static_cast<size_t>(start - source_.data()));
+  if (count_ / kPerChunk == chunks_.size()) AddChunk();
+  new (At(count_)) TLexElem(static_cast<uint32_t>(rule->ruleIndex), start, end);
   ++count_;
   ++liveTokens;
 }
 
 size_t TLexList::RemoveRule(std::string_view ruleName) {
-  // Closes the gaps in place, then lets the chunks past the last token go.
+  // Closes the gaps in place, then lets the blocks past the last token go.
   size_t kept = 0;
   for (size_t i = 0; i < count_; ++i) {
-    const TLexElem& token = Item(i);
-    if (token.RuleName() == ruleName) continue;
-    if (kept != i) {
-      TLexElem* at = &chunks_[kept >> kChunkShift][kept & kChunkMask];
-      new (at) TLexElem(token);
-    }
+    const TLexElem* token = At(i);
+    if (token->RuleName() == ruleName) continue;
+    if (kept != i) new (At(kept)) TLexElem(*token);
     ++kept;
   }
   const size_t removed = count_ - kept;
   count_ = kept;
-  chunks_.resize((count_ + kChunkMask) >> kChunkShift);
+  chunks_.resize((count_ + kPerChunk - 1) / kPerChunk);
   liveTokens -= static_cast<int64_t>(removed);
   if (current_ > count_) current_ = count_;
   return removed;

@@ -151,7 +151,7 @@ std::unique_ptr<TLexList> TLexGrammar::Tokenize(std::string_view source) const {
     if (nul) source = source.substr(0, static_cast<const char*>(nul) - source.data());
   }
 
-  auto list = std::make_unique<TLexList>(source);
+  auto list = std::make_unique<TLexList>(source, rules_.data());
   const char* p = source.data();
   const char* end = p + source.size();
   TLexBudget budget{LexBudgetFor(source.size())};

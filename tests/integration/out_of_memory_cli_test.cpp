@@ -34,7 +34,11 @@ TEST(OutOfMemoryCli, AScriptThatAllocatesForEverIsReportedAtItsPlace) {
                                            LUMOV_BUILD_DIR, dir + "/Hog.lumov"});
   // A run-time error ends lumov-dev run with 2; a signal would be 128 + N.
   EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_NE(r.err.find("Hog.lumov:5:"), std::string::npos) << r.err;
+  // Whichever allocation of the loop fails is named: the new array (line 4,
+  // in the trace below Array's constructor) or the text added to it (line 5).
+  EXPECT_TRUE(r.err.find("Hog.lumov:5:") != std::string::npos ||
+              r.err.find("Hog.lumov:4)") != std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
 }
 
