@@ -6,11 +6,24 @@
 
 #include "resources/markup/markup.h"
 #include "resources/markup/message_port.h"
+#include "runtime/vm/kernel_host.h"
 
 using namespace lumov;
 
+namespace {
+
+// The resource layer's messages are dropped; the rest goes where it goes
+// headless.
+class TNoMessagesHost final : public TKernelHost {
+ public:
+  void ResourceMessage(std::string_view) override {}
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SetMessageHandler([](std::string_view) {});
+  static TNoMessagesHost host;
+  SetKernelHost(&host);
   std::string text(reinterpret_cast<const char*>(data), size);
   TMarkupCursor cursor{text, 0};
   for (int n = 0; n < 64 && cursor.pos < text.size(); ++n) {

@@ -77,8 +77,4 @@ std::string FormatErrorReport(std::string_view text, const TTraceList& trace) {
   return report;
 }
 
-void InstallErrorReports() {
-  SetErrorReportFormatter(FormatErrorReport);
-}
-
 }  // namespace lumov

@@ -32,7 +32,4 @@ struct TErrorPlace {
 };
 bool DescribeSourcePlace(const std::string& kernelPath, int32_t offset, TErrorPlace& place);
 
-// Makes ConsoleError show error reports.
-void InstallErrorReports();
-
 }  // namespace lumov

@@ -1,25 +1,13 @@
 #include "frontend/grammar_messages.h"
 
 #include "platform/core/text_codec.h"
-#include "runtime/vm/console_port.h"
+#include "runtime/vm/kernel_links.h"
 
 namespace lumov {
-namespace {
-
-TGrammarMessageHandler messageHandler = nullptr;
-
-}  // namespace
-
-void SetGrammarMessageHandler(TGrammarMessageHandler handler) {
-  messageHandler = handler;
-}
+namespace {}  // namespace
 
 void GrammarMessage(std::string_view text) {
-  if (messageHandler) {
-    messageHandler(text);
-  } else {
-    ConsolePrint(text);
-  }
+  KernelLinks().GrammarMessage(text);
 }
 
 const std::string& BugReportPrefix() {

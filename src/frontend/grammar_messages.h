@@ -1,7 +1,8 @@
 // Message boxes shown while the grammar texts are prepared (and by the
 // fallback code generator of anonymous groups). The front end has no window of
-// its own: the host installs its message box at start-up; until then the texts
-// go to the console. Texts are kernel text (code page 932 bytes).
+// its own: they go through the kernel links, whose booted form shows a message
+// box; until then the texts go to the console. Texts are kernel text (code
+// page 932 bytes).
 #pragma once
 
 #include <stdexcept>
@@ -9,11 +10,6 @@
 #include <string_view>
 
 namespace lumov {
-
-using TGrammarMessageHandler = void (*)(std::string_view text);
-
-// Installs the handler; nullptr restores the default (one console line).
-void SetGrammarMessageHandler(TGrammarMessageHandler handler);
 
 // Shows one message box.
 void GrammarMessage(std::string_view text);

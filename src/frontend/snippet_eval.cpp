@@ -78,22 +78,12 @@ void TMultiEvaluator::Add(std::string_view statement) {
                    "\r\n$_exec_checkPoint=" + std::to_string(lines_.size()) + ";");
 }
 
-namespace {
-
-void EvaluateForTree(std::string_view snippet) {
-  Evaluate(snippet, true);
-}
-TResource* AliasForTree(std::string_view name) {
+TResource* TSnippetLinks::AliasLookup(std::string_view name) {
   return AliasGet(name);
 }
 
-}  // namespace
-
-void InstallSnippetHooks() {
-  TScriptHooks hooks = ScriptHooks();
-  hooks.evaluate = EvaluateForTree;
-  hooks.aliasLookup = AliasForTree;
-  SetScriptHooks(hooks);
+void TSnippetLinks::RunSnippet(std::string_view snippet) {
+  Evaluate(snippet, true);
 }
 
 }  // namespace lumov

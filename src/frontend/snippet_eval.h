@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/tree/resource.h"
+#include "runtime/vm/kernel_links.h"
 
 namespace lumov {
 
@@ -48,8 +49,14 @@ class TMultiEvaluator {
   std::vector<std::string> lines_;
 };
 
-// Installs Evaluate as the resource tree's snippet hook and the alias table
-// as its short-name lookup.
-void InstallSnippetHooks();
+// The kernel links this layer answers for the resource tree: short class
+// names from the alias table, snippets run at once with Evaluate. The host's
+// links build on them; tests that compile install them alone.
+class TSnippetLinks : public TKernelLinks {
+ public:
+  TResource* AliasLookup(std::string_view name) override;
+  bool RunsSnippets() const override { return true; }
+  void RunSnippet(std::string_view snippet) override;
+};
 
 }  // namespace lumov

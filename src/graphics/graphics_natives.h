@@ -29,9 +29,6 @@ const TNativeGroup& MouseManagerNatives();
 // the kernel resources are read.
 void InstallGraphicsKernelHooks();
 
-// The sprite-owner counting alone (part of InstallGraphicsKernelHooks).
-void InstallSpriteOwnerCounting();
-
 // ---- Joysticks ----
 
 // Where the JoyStick natives read controllers; nullptr restores the default,

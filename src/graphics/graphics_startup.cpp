@@ -4,7 +4,6 @@
 namespace lumov {
 
 void InstallGraphicsKernelHooks() {
-  InstallSpriteOwnerCounting();
   RegisterPatternResourceKind();
   InstallJoystickLatchClearing();
 }

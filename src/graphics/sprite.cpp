@@ -7,15 +7,11 @@
 #include "graphics/pattern.h"
 #include "render/blit.h"
 #include "render/keyed_spans.h"
+#include "runtime/vm/kernel_links.h"
 
 namespace lumov {
 
 namespace {
-
-TSpriteOwnerHooks& OwnerHooks() {
-  static TSpriteOwnerHooks hooks;
-  return hooks;
-}
 
 // Script integers wrap; sums of coordinates are formed in 64 bits and
 // wrapped back, so no arithmetic overflows.
@@ -67,10 +63,6 @@ void PutText(std::string& key, const std::string& text) {
 
 }  // namespace
 
-void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks) {
-  OwnerHooks() = hooks;
-}
-
 int32_t ConvertAngle(int32_t degrees) {
   const int64_t a = degrees;
   const int64_t reduced = a >= 0 ? a % 360 : (360 - ((-a) % 360)) % 360;
@@ -79,11 +71,11 @@ int32_t ConvertAngle(int32_t degrees) {
 
 TfSprite::TfSprite(TSpriteOwner owner, int32_t x, int32_t y, int32_t depth)
     : x(x), y(y), depth(depth), owner_(owner) {
-  if (owner_ != 0 && OwnerHooks().addRef != nullptr) OwnerHooks().addRef(owner_);
+  if (owner_ != 0) KernelLinks().HoldSpriteOwner(owner_);
 }
 
 TfSprite::~TfSprite() {
-  if (owner_ != 0 && OwnerHooks().release != nullptr) OwnerHooks().release(owner_);
+  if (owner_ != 0) KernelLinks().ReleaseSpriteOwner(owner_);
 }
 
 void TfSprite::Draw(TSurface&) const {}

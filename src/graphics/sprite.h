@@ -18,13 +18,8 @@ namespace lumov {
 // The script object a sprite was drawn for: its object handle, 0 for none.
 using TSpriteOwner = uint32_t;
 
-// The runtime installs these so that a sprite holds a counted reference to
-// its owner while it lives; the hit test then never reports a freed object.
-struct TSpriteOwnerHooks {
-  void (*addRef)(TSpriteOwner owner) = nullptr;
-  void (*release)(TSpriteOwner owner) = nullptr;
-};
-void SetSpriteOwnerHooks(const TSpriteOwnerHooks& hooks);
+// A sprite holds a counted reference to its owner while it lives (through
+// the kernel links); the hit test then never reports a freed object.
 
 struct TPatElem;
 struct TPatRects;

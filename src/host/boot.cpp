@@ -9,6 +9,7 @@
 #include "graphics/frame_draw_list.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/pattern_resource.h"
+#include "host/kernel_links.h"
 #include "host/native_registration.h"
 #include "host/ui/time_analyzer.h"
 #include "pages/custom_resource.h"
@@ -49,35 +50,6 @@ TKernelRoot& Booted() {
   return KernelPart<TKernelRoot>();
 }
 
-std::vector<std::string> SplitWithPattern(std::string_view pattern, std::string_view text,
-                                          int32_t limit) {
-  TBRegExp2 regexp;
-  return regexp.Split(pattern, text, limit);
-}
-
-// The snippet that wraps a host list into an Array: the list travels in $_1,
-// the Array comes back in $_2.
-bool WrapListInArray(THostHandle list, TValue& result) {
-  TResource* root = RootResource();
-  TResource* in = root ? root->Lookup("$_1") : nullptr;
-  TResource* out = root ? root->Lookup("$_2") : nullptr;
-  if (!in || !out || !in->ValueRef() || !out->ValueRef()) return false;
-  SetNative(*in->ValueRef(), list);
-  if (Evaluate("$_2=new Array();$_2._setBody($_1);") != 0) return false;
-  result = *out->ValueRef();
-  return true;
-}
-
-std::string ClassSourcePath(const std::string& dottedName) {
-  TResource* root = RootResource();
-  auto* cls = root ? dynamic_cast<TRTTI*>(root->Lookup(dottedName)) : nullptr;
-  return cls ? cls->Src() : std::string();
-}
-
-void GrammarMessageBox(std::string_view text) {
-  ShowError(text, true);
-}
-
 TRTTI* CoreClass(TResource& root, const char* path) {
   return dynamic_cast<TRTTI*>(root.Lookup(path));
 }
@@ -106,19 +78,13 @@ void ShutDownKernel() {
 
 void InstallKernelHooks() {
   InstallTimeAnalyzer();
-  SetGrammarMessageHandler(GrammarMessageBox);
   RegisterClassResourceKind();
   InstallClassCompiler();
-  InstallErrorReports();
-  InstallSnippetHooks();
+  InstallKernelLinks();
   InstallPageConstruction();
   InstallGraphicsKernelHooks();
   InstallCustomResourceKind();
   RegisterModuleResourceKind();
-  SetExtraRootMarker(MarkDrawListOwners);
-  SetSplitFunction(SplitWithPattern);
-  SetArrayWrapper(WrapListInArray);
-  RunState().classSourcePath = ClassSourcePath;
 }
 
 bool BootKernel(const std::string& home, std::string& error) {

@@ -1,5 +1,5 @@
 // The set-up shared by the tests that compile and run kernel classes in
-// process: the class compiler and snippet hooks, the kernel script library
+// process: the class compiler and snippet links, the kernel script library
 // booted as the root tree with its Object, String and Array classes, classes
 // added from source files, and main programs run to their end.
 #pragma once
@@ -26,11 +26,12 @@ namespace lumov::testing {
 
 class BootedKernelTest : public ::testing::Test {
  protected:
-  // The class resource kind, the class compiler and the snippet hooks.
+  // The class resource kind, the class compiler and the snippet links.
   static void InstallCompiler() {
     RegisterClassResourceKind();
     InstallClassCompiler();
-    InstallSnippetHooks();
+    static TSnippetLinks snippetLinks;
+    SetKernelLinks(&snippetLinks);
   }
 
   // Loads the kernel library of `home` (a kernel path whose kernel folder

@@ -27,6 +27,13 @@ class TTestHost : public TKernelHost {
   void ScriptPrint(std::string_view text) override { Route(onPrint, text); }
   void Warning(std::string_view text) override { Route(onWarning, text); }
   void MessageBox(std::string_view text) override { Route(onBox, text); }
+  void ResourceMessage(std::string_view text) override {
+    if (onMessage) {
+      onMessage(text);
+    } else {
+      TKernelHost::ResourceMessage(text);
+    }
+  }
   void StatusText(std::string_view text) override {
     if (onStatus) onStatus(text);
   }
@@ -52,7 +59,7 @@ class TTestHost : public TKernelHost {
     if (onReloadPage) onReloadPage();
   }
 
-  TText onLine, onPrint, onWarning, onBox, onStatus;
+  TText onLine, onPrint, onWarning, onBox, onStatus, onMessage;
   bool debuggerStopped = false;
   std::function<void()> onStartAutomaticExecution, onReloadPage;
   std::function<bool()> startUpCompleted;

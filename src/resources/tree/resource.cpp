@@ -18,7 +18,7 @@ void TResource::DestroyScriptObject() {
   if (scriptObject_.tag != tvObject) return;
   TResource* root = RootResource();
   TResource* global = root && root != this ? root->Lookup("$_1") : nullptr;
-  if (global && global->ValueRef() && ScriptHooks().evaluate) {
+  if (global && global->ValueRef() && KernelLinks().RunsSnippets()) {
     AssignValue(*global->ValueRef(), &scriptObject_);
     EvaluateSnippet("$_1.onDestroy();");
   }
@@ -30,7 +30,7 @@ TResource* TResource::Add(std::unique_ptr<TResource> /*child*/) {
 }
 
 TValue* TResource::ScriptObject() {
-  if (scriptObject_.tag == tvObject || !ScriptHooks().evaluate) return &scriptObject_;
+  if (scriptObject_.tag == tvObject || !KernelLinks().RunsSnippets()) return &scriptObject_;
   TResource* root = RootResource();
   TResource* arg = root ? root->Lookup("$_1") : nullptr;
   TResource* result = root ? root->Lookup("$_2") : nullptr;

@@ -12,7 +12,7 @@
 //    tags no kind claims go to the custom-resource factory
 //    (SetCustomResourceFactory), which answers nullptr when no class
 //    classes.customres.TAG exists.
-//  - The class alias table and snippet evaluation come through TScriptHooks
+//  - The class alias table and snippet evaluation come through the kernel links
 //    (script_link.h), as do the value cells, handles, counting and marking.
 //  - Kinds override the virtual operations below; ValueRef, InitStep, SaveTo,
 //    ForgetScriptRefs, GcMark and GcSweep are the ones classes and patterns use.

@@ -9,9 +9,7 @@ namespace {
 // A name no child of the root bears: a class short name, else a `$` global of
 // usrglobal, made there when it is missing.
 TResource* LookupAtRoot(TResource& root, std::string_view name) {
-  if (ScriptHooks().aliasLookup) {
-    if (TResource* found = ScriptHooks().aliasLookup(name)) return found;
-  }
+  if (TResource* found = KernelLinks().AliasLookup(name)) return found;
   if (name.empty() || name[0] != '$') return nullptr;
   TResource* globals = root.FindChild("usrglobal");
   if (!globals) return nullptr;

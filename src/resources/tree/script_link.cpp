@@ -1,35 +1,17 @@
-// The hook table between the resource tree and the layers above it.
+// The resource tree's calls up to the layers above it.
 #include "resources/tree/script_link.h"
 
-#include "runtime/vm/collector.h"
-
 namespace lumov {
-namespace {
-
-TScriptHooks hooks;
-
-}  // namespace
-
-void SetScriptHooks(const TScriptHooks& newHooks) {
-  hooks = newHooks;
-}
-
-const TScriptHooks& ScriptHooks() {
-  return hooks;
-}
 
 bool EvaluateSnippet(std::string_view snippet) {
-  if (!hooks.evaluate) return false;
-  hooks.evaluate(snippet);
+  TKernelLinks& links = KernelLinks();
+  if (!links.RunsSnippets()) return false;
+  links.RunSnippet(snippet);
   return true;
 }
 
 void MarkScriptValue(const TValue& value) {
-  if (hooks.mark) {
-    hooks.mark(value);
-  } else {
-    MarkValue(value);
-  }
+  KernelLinks().MarkValue(value);
 }
 
 }  // namespace lumov

@@ -1,6 +1,7 @@
 #include "runtime/lib/string_natives.h"
 
 #include "runtime/vm/host_list.h"
+#include "runtime/vm/kernel_links.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/script_class.h"
 #include "runtime/vm/string_object.h"
@@ -8,9 +9,6 @@
 
 namespace lumov {
 namespace {
-
-TSplitFunction splitFunction = nullptr;
-TArrayWrapper arrayWrapper = nullptr;
 
 void AnswerString(TValue* receiver, std::string_view text) {
   SetObject(*receiver, NewString(text));
@@ -144,8 +142,9 @@ void Split(TValue* receiver, int32_t count, int32_t) {
   int32_t limit = count >= 2 ? ValueToInt(*NativeArg(receiver, 2)) : 0;
   std::vector<std::string> parts;
   if (!s.empty()) {
-    parts = splitFunction ? splitFunction("/" + separator + "/", s, limit)
-                          : LiteralSplit(literal, s, limit);
+    std::optional<std::vector<std::string>> split =
+        KernelLinks().SplitByPattern("/" + separator + "/", s, limit);
+    parts = split ? std::move(*split) : LiteralSplit(literal, s, limit);
   }
   auto* list = new TList();
   for (const std::string& part : parts) {
@@ -154,7 +153,7 @@ void Split(TValue* receiver, int32_t count, int32_t) {
     list->Add(piece);  // the list's cell counts it
   }
   TValue result = NullValue();
-  if (arrayWrapper && arrayWrapper(list->Handle(), result)) {
+  if (KernelLinks().WrapListInArray(list->Handle(), result)) {
     AssignValue(*receiver, &result);
   } else {
     SetNative(*receiver, list->Handle());
@@ -174,13 +173,6 @@ size_t WideBytePosition(std::string_view s, int64_t k) {
   for (int64_t c = 0; c < k && i < s.size(); ++c)
     i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
   return std::min(i, s.size());
-}
-
-void SetSplitFunction(TSplitFunction split) {
-  splitFunction = split;
-}
-void SetArrayWrapper(TArrayWrapper wrap) {
-  arrayWrapper = wrap;
 }
 
 const TNativeGroup& StringNatives() {

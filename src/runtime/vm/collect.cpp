@@ -6,6 +6,7 @@
 #include "platform/core/scope_guard.h"
 #include "runtime/vm/collector.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_links.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/process.h"
 #include "runtime/vm/script_class.h"
@@ -14,7 +15,6 @@ namespace lumov {
 namespace {
 
 // Roots held outside the tree and the root process (the draw list's owners).
-void (*extraRootMarker)() = nullptr;
 
 TCollectRoots collectRoots;
 
@@ -128,16 +128,12 @@ void Collect(bool checkMode) {
   SetCollectorCheckMode(checkMode);
   TScopeGuard end([] { EndCollection(); });
   if (collectRoots.markTree) collectRoots.markTree();
-  if (extraRootMarker) extraRootMarker();
+  KernelLinks().MarkExtraRoots();
   if (RunState().rootProcess) MarkStack(RunState().rootProcess, MarkValue);
   if (!checkMode && collectRoots.treeClasses && collectRoots.sweepTree) {
     RunDestructorsAhead(collectRoots.treeClasses());
   }
   if (collectRoots.sweepTree) collectRoots.sweepTree();
-}
-
-void SetExtraRootMarker(void (*marker)()) {
-  extraRootMarker = marker;
 }
 
 }  // namespace lumov

@@ -38,9 +38,6 @@ struct TCollectRoots {
   std::vector<TScriptClass*> (*treeClasses)() = nullptr;
 };
 void SetCollectRoots(const TCollectRoots& roots);
-// Marks roots the host keeps outside the tree (the owners of the draw list's
-// sprites); called right after the tree is marked.
-void SetExtraRootMarker(void (*marker)());
 
 // A whole collection: the check-mode flag becomes checkMode; the tree and the
 // root process's stack are marked; the tree's classes sweep their pools. A

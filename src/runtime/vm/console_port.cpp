@@ -3,11 +3,10 @@
 #include <string>
 
 #include "runtime/vm/kernel_host.h"
+#include "runtime/vm/kernel_links.h"
 
 namespace lumov {
 namespace {
-
-TErrorReportFormatter reportFormatter = nullptr;
 
 void KeepResponsive() {
   TKernelHost& host = KernelHost();
@@ -29,13 +28,9 @@ void ConsoleWarning(std::string_view text) {
   KernelHost().Warning(text);
 }
 
-void SetErrorReportFormatter(TErrorReportFormatter formatter) {
-  reportFormatter = formatter;
-}
-
 std::string ErrorReportText(std::string_view text, const TTraceList* trace) {
-  if (!reportFormatter || !trace || trace->empty()) return std::string(text);
-  return reportFormatter(text, *trace);
+  if (!trace || trace->empty()) return std::string(text);
+  return KernelLinks().ErrorReport(text, *trace);
 }
 
 void ConsoleError(std::string_view text, const TTraceList* trace, bool show) {

@@ -26,14 +26,9 @@ struct TTracePoint {
 };
 using TTraceList = std::vector<TTracePoint>;
 
-// Turns an error text and its trace into the text a person reads (the
-// position, the source line, the call stack); installed by the front end.
-using TErrorReportFormatter = std::string (*)(std::string_view text, const TTraceList& trace);
-
 // An error call with show set hands the text, made into an error report by
-// the installed formatter when it has a trace, to the message box.
+// the kernel links (ErrorReport) when it has a trace, to the message box.
 void ConsoleError(std::string_view text, const TTraceList* trace, bool show);
-void SetErrorReportFormatter(TErrorReportFormatter formatter);
 // The text ConsoleError shows for text and trace.
 std::string ErrorReportText(std::string_view text, const TTraceList* trace);
 inline void ConsolePrint(std::string_view text) {

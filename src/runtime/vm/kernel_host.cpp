@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/text_codec.h"
+#include "runtime/vm/console_port.h"
 
 namespace lumov {
 namespace {
@@ -16,6 +17,10 @@ void TKernelHost::ConsoleLine(std::string_view text) {
   std::string line = Cp932ToUtf8(text);
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void TKernelHost::ResourceMessage(std::string_view text) {
+  ShowError(text, true);
 }
 
 TKernelHost& KernelHost() {

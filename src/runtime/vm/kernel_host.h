@@ -28,6 +28,10 @@ class TKernelHost {
   virtual void Warning(std::string_view text) { ConsoleLine(text); }
   // A text shown in a modal message box (an error report, a dialog).
   virtual void MessageBox(std::string_view text) { ConsoleLine(text); }
+  // A message of the resource layer (a missing file, an unknown tag, a
+  // resource that cannot be saved), already translated: by default the
+  // console's message box (ShowError).
+  virtual void ResourceMessage(std::string_view text);
 
   // ---- Long work (every console call, pattern cutting) ----
   virtual void TickSequencer() {}

@@ -7,6 +7,7 @@
 #include "runtime/vm/counters.h"
 #include "runtime/vm/function.h"
 #include "runtime/vm/instance_pool.h"
+#include "runtime/vm/kernel_links.h"
 #include "runtime/vm/kernel_text.h"
 #include "runtime/vm/object.h"
 #include "runtime/vm/opcodes.h"
@@ -275,12 +276,12 @@ TTraceList StackTrace(TProcess* p) {
     } else if (TfObject* o = ObjectOf(*CellAt(f->receiverCell)); o && o->Class()) {
       code = o->Class()->mainCode.get();
     }
-    if (code && RunState().classSourcePath) {
+    if (code) {
       std::string position = code->SourcePosition(pc);
       size_t comma = position.find(',');
       if (comma != std::string::npos) {
         std::string className = position.substr(0, comma);
-        std::string path = RunState().classSourcePath(className);
+        std::string path = KernelLinks().ClassSourcePath(className);
         if (!path.empty()) {
           trace.push_back({path, std::atoi(position.c_str() + comma + 1), className, methodName});
         }

@@ -150,9 +150,6 @@ struct TRunState {
   // hold the process at a statement and returns when the process may go on.
   // While it is set each pass runs one instruction; unset, runs are untouched.
   void (*statementWatch)(TProcess* p) = nullptr;
-  // How a class's source file is found for stack traces, from the class's
-  // dotted name (the resource tree answers); unset: traces carry no paths.
-  std::string (*classSourcePath)(const std::string& dottedName) = nullptr;
 };
 inline TRunState& RunState() {
   return KernelPart<TRunState>();

@@ -1,5 +1,5 @@
 // A small resource tree for compiler tests: a root with usrglobal (where $
-// globals are made) and a classes list, the class compiler and snippet hooks
+// globals are made) and a classes list, the class compiler and snippet links
 // installed, and a string class so string literals work when code runs.
 #pragma once
 
@@ -32,7 +32,8 @@ class CompilerTest : public BootedKernelTest {
     classes_ = static_cast<TResourceList*>(root_->Add(std::move(classes)));
     SetRootResource(root_.get());
     InstallClassCompiler();
-    InstallSnippetHooks();
+    static TSnippetLinks snippetLinks;
+    SetKernelLinks(&snippetLinks);
     boxes().clear();
     UseTestHost().onBox = [](std::string_view t) { boxes().emplace_back(t); };
     UseTestHost().onLine = [](std::string_view) {};

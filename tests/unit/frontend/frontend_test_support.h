@@ -7,6 +7,7 @@
 
 #include "frontend/grammar_component.h"
 #include "frontend/grammar_messages.h"
+#include "support/test_links.h"
 
 namespace lumov::testing {
 
@@ -37,9 +38,9 @@ class TMessageCapture {
  public:
   TMessageCapture() {
     Messages().clear();
-    SetGrammarMessageHandler([](std::string_view text) { Messages().emplace_back(text); });
+    UseTestLinks().onGrammarMessage = [](std::string_view text) { Messages().emplace_back(text); };
   }
-  ~TMessageCapture() { SetGrammarMessageHandler(nullptr); }
+  ~TMessageCapture() { SetKernelLinks(nullptr); }
   static std::vector<std::string>& Messages() {
     static std::vector<std::string> messages;
     return messages;

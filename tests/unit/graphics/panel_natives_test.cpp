@@ -37,7 +37,6 @@ class PanelNativesTest : public ::testing::Test {
     FrameDrawList().Clear();
     PatternList().Truncate(0);
     DrawingState() = TDrawingState{};
-    InstallSpriteOwnerCounting();
     SetObject(self_, NewInstance(&cls_));
     SetObject(hero_, NewInstance(&cls_));
   }

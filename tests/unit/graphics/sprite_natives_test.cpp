@@ -41,7 +41,6 @@ class SpriteNativesTest : public ::testing::Test {
     PatternList().Truncate(0);
     DrawingState() = TDrawingState{};
     SetDrawingFrame(true);
-    InstallSpriteOwnerCounting();
     gBoxes.clear();
     // The drawing natives' complaints ("SetText...") are console lines.
     UseTestHost().onLine = [](std::string_view t) { gBoxes.emplace_back(t); };

@@ -10,6 +10,7 @@
 #include "platform/core/text_codec.h"
 #include "render/blit.h"
 #include "render/canvas.h"
+#include "support/test_links.h"
 #include "unit/render/render_test_support.h"
 
 namespace lumov::testing {
@@ -337,8 +338,9 @@ std::vector<TSpriteOwner> gOwnerEvents;
 
 TEST_F(SpriteTest, SpritesHoldTheirOwnersUntilTheListIsCleared) {
   gOwnerEvents.clear();
-  SetSpriteOwnerHooks({[](TSpriteOwner o) { gOwnerEvents.push_back(o); },
-                       [](TSpriteOwner o) { gOwnerEvents.push_back(1000 + o); }});
+  TTestLinks& links = UseTestLinks();
+  links.onHoldSpriteOwner = [](TSpriteOwner o) { gOwnerEvents.push_back(o); };
+  links.onReleaseSpriteOwner = [](TSpriteOwner o) { gOwnerEvents.push_back(1000 + o); };
   {
     TSpriteList list;
     list.Append(std::make_unique<TRectSprite>(1, 0, 0, 1, 1, 0, 0));
@@ -348,7 +350,7 @@ TEST_F(SpriteTest, SpritesHoldTheirOwnersUntilTheListIsCleared) {
     list.Clear();
     EXPECT_EQ(list.Size(), 0u);
   }
-  SetSpriteOwnerHooks({});
+  SetKernelLinks(nullptr);
   // Freed from the last to the first; no owner, no reference.
   EXPECT_EQ(gOwnerEvents, (std::vector<TSpriteOwner>{1, 2, 1002, 1001}));
 }

@@ -25,9 +25,7 @@ class GeneratorTest : public TreeTest {
     TreeTest::SetUp();
     RegisterGeneratorKind();
     RegisterClassResourceKind();
-    TScriptHooks hooks;
-    hooks.aliasLookup = [](std::string_view name) -> TResource* { return AliasGet(name); };
-    SetScriptHooks(hooks);
+    UseTestLinks().onAlias = [](std::string_view name) -> TResource* { return AliasGet(name); };
     ran = &snippets;
     answer = 0;
     SetGeneratorSnippetRunner([](std::string_view s) {

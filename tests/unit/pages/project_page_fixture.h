@@ -29,9 +29,9 @@ class ProjectPageTest : public ::testing::Test {
   void SetUp() override {
     pageShown = &shown;
     pageConsole = &console;
-    SetMessageHandler([](std::string_view t) { pageShown->emplace_back(t); });
+    UseTestHost().onMessage = [](std::string_view t) { pageShown->emplace_back(t); };
     UseTestHost().onLine = [](std::string_view t) { pageConsole->emplace_back(t); };
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     RegisterClassResourceKind();
     SetClassCompiler([](TRTTI& cls, const std::string&, bool) {
       cls.compiled = true;
@@ -64,7 +64,6 @@ class ProjectPageTest : public ::testing::Test {
     PrjManager().Reset();
     PageState() = TPageState{};
     SetClassCompiler(nullptr);
-    SetMessageHandler(nullptr);
     ResetTestHost();
     pageShown = nullptr;
     pageConsole = nullptr;

@@ -60,7 +60,7 @@ class KernelLibraryTest : public BootedKernelTest {
     fs::create_directories(scratch_ / "page" / "files");
     UseTestHost().onLine = [](std::string_view t) { kernelOutput->console.emplace_back(t); };
     UseTestHost().onPrint = [](std::string_view t) { kernelOutput->prints.emplace_back(t); };
-    SetMessageHandler([](std::string_view t) { kernelOutput->shown.emplace_back(t); });
+    UseTestHost().onMessage = [](std::string_view t) { kernelOutput->shown.emplace_back(t); };
     UseTestHost().onBox = [](std::string_view t) { kernelOutput->shown.emplace_back(t); };
 
     InstallCustomResourceKind();
@@ -85,9 +85,8 @@ class KernelLibraryTest : public BootedKernelTest {
     SetBrowserOpener(nullptr);
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     ResetTestHost();
-    SetMessageHandler(nullptr);
     kernelOutput = nullptr;
     fs::remove_all(scratch_);
   }

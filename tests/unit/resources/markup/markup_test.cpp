@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/markup/message_port.h"
+#include "support/test_host.h"
 
 namespace lumov {
 namespace {
@@ -16,9 +17,9 @@ class Markup : public ::testing::Test {
  protected:
   void SetUp() override {
     shown.clear();
-    SetMessageHandler(Collect);
+    UseTestHost().onMessage = Collect;
   }
-  void TearDown() override { SetMessageHandler(nullptr); }
+  void TearDown() override { ResetTestHost(); }
 };
 
 std::unique_ptr<TSGML> Scan(std::string_view text) {

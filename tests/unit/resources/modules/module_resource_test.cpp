@@ -56,7 +56,7 @@ class ModuleTest : public BootedKernelTest {
 
     shownLines = &shown_;
     UseTestHost().onLine = [](std::string_view) {};
-    SetMessageHandler([](std::string_view t) { shownLines->emplace_back(t); });
+    UseTestHost().onMessage = [](std::string_view t) { shownLines->emplace_back(t); };
     UseTestHost().onBox = [](std::string_view t) { shownLines->emplace_back(t); };
 
     InstallCustomResourceKind();
@@ -69,9 +69,8 @@ class ModuleTest : public BootedKernelTest {
   void TearDown() override {
     ShutDownKernelLibrary(root_);
     SetCustomResourceFactory(nullptr);
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     ResetTestHost();
-    SetMessageHandler(nullptr);
     shownLines = nullptr;
     fs::remove_all(home_);
   }

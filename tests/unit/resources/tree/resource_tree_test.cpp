@@ -51,11 +51,9 @@ TEST_F(TreeTest, DollarGlobalsAreMadeInUsrglobalOnlyAtTheRoot) {
 
 TEST_F(TreeTest, ChildrenOfTheRootWinOverClassAliases) {
   static TResourceList aliasTarget;
-  TScriptHooks hooks;
-  hooks.aliasLookup = [](std::string_view name) -> TResource* {
+  UseTestLinks().onAlias = [](std::string_view name) -> TResource* {
     return name == "usr" || name == "Boot" || name == "$aliased" ? &aliasTarget : nullptr;
   };
-  SetScriptHooks(hooks);
   EXPECT_EQ(root->Lookup("usr"), root->FindChild("usr"));
   EXPECT_EQ(root->Lookup("Boot"), &aliasTarget);
   EXPECT_EQ(root->Lookup("$aliased"), &aliasTarget);
@@ -63,9 +61,7 @@ TEST_F(TreeTest, ChildrenOfTheRootWinOverClassAliases) {
 }
 
 TEST_F(TreeTest, InitializeRunsPassesUntilNothingIsPending) {
-  TScriptHooks hooks;
-  hooks.evaluate = RecordingEvaluator;
-  SetScriptHooks(hooks);
+  UseTestLinks().onSnippet = RecordingEvaluator;
   auto page = ParseResource(
       "<resourcelist name=\"p\"><globalvalue name=\"$g\" value=\"3\"/>"
       "<globalvalue name=\"$quiet\"/><testkind mode=\"once\"/></resourcelist>");
@@ -263,12 +259,11 @@ class TObjectTree : public TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     builtIn = &cls;
-    TScriptHooks hooks;
-    hooks.evaluate = Evaluator;
-    hooks.mark = [](const TValue& v) {
+    TTestLinks& links = UseTestLinks();
+    links.onSnippet = Evaluator;
+    links.onMark = [](const TValue& v) {
       if (v.tag == tvObject || v.tag == tvNative) recorder->console.push_back("mark");
     };
-    SetScriptHooks(hooks);
   }
   TTestClass cls{"BuiltInResource", {"_x"}};
 };

@@ -13,6 +13,7 @@
 #include "resources/tree/resource.h"
 #include "runtime/vm/console_port.h"
 #include "support/test_host.h"
+#include "support/test_links.h"
 
 namespace lumov::testing {
 
@@ -57,9 +58,9 @@ class TreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     recorder = &rec;
-    SetMessageHandler([](std::string_view t) { recorder->shown.emplace_back(t); });
+    UseTestHost().onMessage = [](std::string_view t) { recorder->shown.emplace_back(t); };
     UseTestHost().onLine = [](std::string_view t) { recorder->console.emplace_back(t); };
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     RegisterResourceKind("testkind", MakeTestKind);
     SetResourceBaseDir("C:\\home");
     root = ParseResource(
@@ -76,9 +77,8 @@ class TreeTest : public ::testing::Test {
   void TearDown() override {
     SetRootResource(nullptr);
     root.reset();
-    SetScriptHooks({});
+    SetKernelLinks(nullptr);
     RegisterResourceKind("testkind", nullptr);
-    SetMessageHandler(nullptr);
     ResetTestHost();
     recorder = nullptr;
   }
