@@ -5,6 +5,7 @@
 
 #include "host/host_globals.h"
 #include "host/kernel_settings.h"
+#include "host/ui/character_profile.h"
 #include "pages/project_manager.h"
 #include "platform/core/scope_guard.h"
 #include "runtime/vm/process.h"
@@ -89,8 +90,10 @@ void TFrameLoop::RunFrames() {
     }
     ++lastRun_;
     ++framesRun_;
+    CharacterProfile().FrameStart();
     host_.RunRootProcess();
     frameOpen_ = host_.RootFrameOpen();
+    CharacterProfile().FrameEnd(frameOpen_);
     if (host_.PageSwitchPending()) break;
     --n;
   }

@@ -289,12 +289,15 @@ TEST(WindowFit, TheErrorPanelDocksBelowTheGameAndLeavesWhenTheClassIsFixed) {
   });
   ASSERT_TRUE(docked);
   const int withPanel = docked->Height();
-  // The rows below the game are the panel's: opaque, light, with text.
-  int dark = 0;
-  for (int y = withPanel - 100; y < withPanel - 30; ++y) {
-    for (int x = 0; x < 300; ++x) dark += Dark(docked->GetPixel(x, y)) ? 1 : 0;
+  // The rows below the game (menu bar and 240 rows) down to the status bar
+  // are the panel's: opaque, light, with text — mostly light pixels, some
+  // dark ones.
+  int dark = 0, all = 0;
+  for (int y = 20 + 240 + 4; y < withPanel - 24; ++y) {
+    for (int x = 0; x < 300; ++x, ++all) dark += Dark(docked->GetPixel(x, y)) ? 1 : 0;
   }
   EXPECT_GT(dark, 50);
+  EXPECT_LT(dark, all / 4);
   // Its bar, below the menu bar and the game's 240 rows: "Errors 1", Clear,
   // Restart page, Hide. Restart page starts the page anew (it is loaded a
   // second time).

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,13 @@ struct TSourceViewState {
   std::vector<TFrameInfo> frames;
   std::vector<TScopeInfo> scopes;
   std::map<int32_t, std::vector<TVariableInfo>> children;
+  // The value being edited: its container and name; what is typed; why the
+  // last edit was refused.
+  int32_t editContainer = 0;
+  std::string editName;
+  bool editStarted = false;
+  char editInput[256] = {};
+  std::string editError;
   std::vector<std::string> watches;
   std::vector<TEvaluation> watchValues;
   char watchInput[256] = {};
@@ -101,7 +109,7 @@ void Refresh(TSourceViewState& s) {
   s.valuesOf = -1;
 }
 
-void DrawValue(TSourceViewState& s, const TVariableInfo& v, int depth);
+void DrawValue(TSourceViewState& s, const TVariableInfo& v, int32_t container, int depth);
 
 void DrawChildren(TSourceViewState& s, int32_t reference, int depth) {
   auto it = s.children.find(reference);
@@ -110,10 +118,84 @@ void DrawChildren(TSourceViewState& s, int32_t reference, int depth) {
   }
   // A copy: opening a child adds to the cache.
   std::vector<TVariableInfo> list = it->second;
-  for (const TVariableInfo& v : list) DrawValue(s, v, depth + 1);
+  for (const TVariableInfo& v : list) DrawValue(s, v, reference, depth + 1);
 }
 
-void DrawValue(TSourceViewState& s, const TVariableInfo& v, int depth) {
+// What may be typed as a new value: a number, a string in double quotes or
+// null. Anything else (a call, an assignment) is an expression, which the
+// watch list is for; here it is refused.
+bool SafeLiteral(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  text = text.substr(first);
+  if (text == "null") return true;
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      if (text[i] == '\\') {
+        ++i;
+        if (i + 1 >= text.size()) return false;  // the closing quote escaped
+      } else if (text[i] == '"' || text[i] == '\n' || text[i] == '\r') {
+        return false;
+      }
+    }
+    return true;
+  }
+  size_t i = text[0] == '-' ? 1 : 0;
+  size_t digits = 0, dots = 0;
+  for (; i < text.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++digits;
+    } else if (text[i] == '.' && dots == 0) {
+      ++dots;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
+// A number, string or null value opens a field on a click; Enter sets what
+// was typed, Escape leaves the value as it was.
+void DrawEdit(TSourceViewState& s, const TVariableInfo& v, int32_t container) {
+  ImGui::TextUnformatted((v.name + " =").c_str());
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(180);
+  if (!s.editStarted) {
+    ImGui::SetKeyboardFocusHere();
+    s.editStarted = true;
+  }
+  bool entered = ImGui::InputText("##edit", s.editInput, sizeof s.editInput,
+                                  ImGuiInputTextFlags_EnterReturnsTrue);
+  NoteItem("source:EditValue");
+  if (ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+    s.editContainer = 0;
+    s.editError.clear();
+    return;
+  }
+  if (!entered) return;
+  if (!SafeLiteral(s.editInput)) {
+    s.editError = Text("Only a number, a string in quotes or null");
+    s.editStarted = false;
+    return;
+  }
+  TEvaluation set = SourceDebugger().SetVariable(container, v.name, s.editInput);
+  if (!set.ok) {
+    s.editError = set.error;
+    s.editStarted = false;
+    return;
+  }
+  s.editContainer = 0;
+  s.editError.clear();
+  Refresh(s);
+}
+
+bool Editable(const TVariableInfo& v) {
+  return v.reference == 0 &&
+         (v.type == "null" || v.type == "int" || v.type == "float" || v.type == "string");
+}
+
+void DrawValue(TSourceViewState& s, const TVariableInfo& v, int32_t container, int depth) {
   std::string line = v.name + " = " + v.value;
   ImGui::PushID(v.name.c_str());
   if (v.reference > 0 && depth < 8) {
@@ -121,8 +203,19 @@ void DrawValue(TSourceViewState& s, const TVariableInfo& v, int depth) {
       DrawChildren(s, v.reference, depth);
       ImGui::TreePop();
     }
+  } else if (s.editContainer == container && s.editName == v.name && container > 0) {
+    DrawEdit(s, v, container);
+    if (!s.editError.empty()) ImGui::TextColored(ImVec4(0.8f, 0, 0, 1), "%s", s.editError.c_str());
   } else {
     ImGui::BulletText("%s", line.c_str());
+    NoteItem("source:value:" + v.name);
+    if (Editable(v) && container > 0 && ImGui::IsItemClicked()) {
+      s.editContainer = container;
+      s.editName = v.name;
+      s.editStarted = false;
+      s.editError.clear();
+      std::snprintf(s.editInput, sizeof s.editInput, "%s", v.value.c_str());
+    }
   }
   ImGui::PopID();
 }
@@ -150,8 +243,11 @@ void DrawButtons(TSourceViewState& s, bool stopped) {
   ImGui::NewLine();
   if (stopped) {
     const TStopInfo& stop = e.LastStop();
-    ImGui::Text("%s %s:%d", Text("Stopped at").c_str(),
-                std::filesystem::path(stop.path).filename().string().c_str(), stop.line);
+    std::string where =
+        std::filesystem::path(stop.path).filename().string() + ":" + std::to_string(stop.line);
+    ImGui::Text("%s %s", Text("Stopped at").c_str(), where.c_str());
+    // Named by the place, so a driver of the window sees each new place.
+    NoteItem("source:StoppedAt:" + where);
   } else {
     ImGui::TextUnformatted(Text("Running").c_str());
   }
@@ -202,7 +298,9 @@ void DrawListing(TSourceViewState& s, bool stopped, float height) {
     std::string text = (line == current ? "→ " : "  ") + s.lines[i];
     bool highlighted = line == current || line == s.cursorLine;
     if (ImGui::Selectable(text.c_str(), highlighted)) s.cursorLine = line;
-    if (line == current && s.wantsFront) ImGui::SetScrollHereY(0.4f);
+    // The listing moves to a stop only when its line is out of sight, so
+    // the lines under the pointer stay where they are.
+    if (line == current && s.wantsFront && !ImGui::IsItemVisible()) ImGui::SetScrollHereY(0.4f);
     ImGui::PopID();
   }
   ImGui::EndChild();
@@ -290,6 +388,8 @@ void DrawBreakpoints() {
     ImGui::Text("%s:%d%s%s%s%s", std::filesystem::path(b.path).filename().string().c_str(), b.line,
                 b.condition.empty() ? "" : "  if ", b.condition.c_str(),
                 b.hitCondition.empty() ? "" : "  hits ", b.hitCondition.c_str());
+    NoteItem("source:Breakpoint:" + std::filesystem::path(b.path).filename().string() + ":" +
+             std::to_string(b.line));
     ImGui::SameLine();
     if (ImGui::SmallButton(Label("Remove", "remove").c_str())) e.RemoveBreakpoint(b.id);
     ImGui::PopID();
@@ -311,6 +411,7 @@ void DrawSourceView() {
   if (stopped && s.seenStop != e.StopCount()) {
     s.seenStop = e.StopCount();
     s.frameId = 0;
+    s.editContainer = 0;
     ReadStop(s);
     if (!e.LastStop().path.empty()) Load(s, e.LastStop().path);
   } else {

@@ -40,38 +40,96 @@ void ListBox(const char* id, const std::vector<std::string>& lines, float height
 
 void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results, const TToolOpeners& tools);
 
+// A profile table sorted by the column its header was clicked on
+// (instructions, heaviest first, until then).
+void SortRows(std::vector<TProfileRow>& rows) {
+  ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs();
+  if (!specs || specs->SpecsCount == 0) return;
+  const ImGuiTableColumnSortSpecs& by = specs->Specs[0];
+  bool up = by.SortDirection == ImGuiSortDirection_Ascending;
+  std::stable_sort(rows.begin(), rows.end(), [&](const TProfileRow& a, const TProfileRow& b) {
+    switch (by.ColumnIndex) {
+      case 0:
+        return up ? a.name < b.name : a.name > b.name;
+      case 2:
+        return up ? a.ms < b.ms : a.ms > b.ms;
+      default:
+        return up ? a.instructions < b.instructions : a.instructions > b.instructions;
+    }
+  });
+}
+
 // The profiler's counts from Start to Stop: the heaviest character named,
-// then the characters and the methods, heaviest first.
+// then the characters and the methods with their instructions and
+// milliseconds (sortable; the heaviest highlighted), and the frames that
+// used up the frame budget (highlighted in red).
 void DrawProfile() {
   const TCharacterProfile& profile = CharacterProfile();
   if (profile.Total() == 0) return;
   ImGui::Text("%s %s", Screen(CatalogueText("Heaviest character:")).c_str(),
               profile.Heaviest().c_str());
   NoteItem("profile:Heaviest");
-  auto table = [](const char* id, const char* title, const std::vector<TProfileRow>& rows) {
-    if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY,
-                           ImVec2(0, 110))) {
-      return;
-    }
+  auto table = [](const char* id, const char* title, std::vector<TProfileRow> rows) {
+    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY |
+                                       ImGuiTableFlags_Sortable | ImGuiTableFlags_SortTristate;
+    if (!ImGui::BeginTable(id, 4, kFlags, ImVec2(0, 110))) return;
     ImGui::TableSetupColumn(Screen(CatalogueText(title)).c_str());
-    ImGui::TableSetupColumn(Screen(CatalogueText("Instructions")).c_str());
-    ImGui::TableSetupColumn("%");
+    ImGui::TableSetupColumn(
+        Screen(CatalogueText("Instructions")).c_str(),
+        ImGuiTableColumnFlags_DefaultSort | ImGuiTableColumnFlags_PreferSortDescending);
+    ImGui::TableSetupColumn("ms", ImGuiTableColumnFlags_PreferSortDescending);
+    ImGui::TableSetupColumn("%", ImGuiTableColumnFlags_NoSort);
+    ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableHeadersRow();
-    for (size_t i = 0; i < rows.size(); ++i) {
+    std::string heaviest = rows.empty() ? std::string() : rows.front().name;
+    SortRows(rows);
+    for (const TProfileRow& row : rows) {
       ImGui::TableNextRow();
       // The heaviest row stands out.
-      if (i == 0) ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, IM_COL32(255, 210, 160, 255));
+      if (row.name == heaviest) {
+        ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, IM_COL32(255, 210, 160, 255));
+      }
       ImGui::TableNextColumn();
-      ImGui::TextUnformatted(rows[i].name.c_str());
+      ImGui::TextUnformatted(row.name.c_str());
       ImGui::TableNextColumn();
-      ImGui::Text("%lld", static_cast<long long>(rows[i].instructions));
+      ImGui::Text("%lld", static_cast<long long>(row.instructions));
       ImGui::TableNextColumn();
-      ImGui::Text("%.1f", rows[i].percent);
+      ImGui::Text("%.2f", row.ms);
+      ImGui::TableNextColumn();
+      ImGui::Text("%.1f", row.percent);
     }
     ImGui::EndTable();
   };
   table("##characters", "Characters", profile.Characters());
   table("##methods", "Methods", profile.Methods());
+  const std::vector<TProfileFrame>& over = profile.FramesOverBudget();
+  ImGui::Text("%s %lld / %lld", Screen(CatalogueText("Frames over budget:")).c_str(),
+              static_cast<long long>(over.size()), static_cast<long long>(profile.Frames()));
+  NoteItem("profile:OverBudget");
+  if (over.empty() ||
+      !ImGui::BeginTable("##overBudget", 4, ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY,
+                         ImVec2(0, 90))) {
+    return;
+  }
+  ImGui::TableSetupColumn(Screen(CatalogueText("Frame")).c_str());
+  ImGui::TableSetupColumn(Screen(CatalogueText("Instructions")).c_str());
+  ImGui::TableSetupColumn("ms");
+  ImGui::TableSetupColumn(Screen(CatalogueText("Heaviest character:")).c_str());
+  ImGui::TableSetupScrollFreeze(0, 1);
+  ImGui::TableHeadersRow();
+  for (const TProfileFrame& f : over) {
+    ImGui::TableNextRow();
+    ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, IM_COL32(255, 170, 170, 255));
+    ImGui::TableNextColumn();
+    ImGui::Text("%lld", static_cast<long long>(f.frame));
+    ImGui::TableNextColumn();
+    ImGui::Text("%lld", static_cast<long long>(f.instructions));
+    ImGui::TableNextColumn();
+    ImGui::Text("%.2f", f.ms);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(f.heaviest.c_str());
+  }
+  ImGui::EndTable();
 }
 
 void EditText(const char* label, std::string& kernelText) {

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -59,7 +61,7 @@ std::map<std::string, TUiItemRect>& ItemRects() {
 
 void NoteItem(const std::string& name) {
   ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  ItemRects()[name] = {min.x, min.y, max.x, max.y};
+  ItemRects()[name] = {min.x, min.y, max.x, max.y, ImGui::GetFrameCount()};
 }
 
 bool FindItemRect(const std::string& name, TUiItemRect& rect) {
@@ -110,10 +112,13 @@ TUiContext::TUiContext(const std::string& fontFile) {
   style.WindowRounding = 2.0f;
   style.FrameRounding = 2.0f;
   // Menus, the bars and the windows are opaque: nothing of the game shows
-  // through them.
-  for (ImGuiCol c : {ImGuiCol_PopupBg, ImGuiCol_MenuBarBg, ImGuiCol_WindowBg, ImGuiCol_ChildBg}) {
+  // through them. A child region (a listing, a list of values) takes its
+  // window's colour: the light style leaves it transparent, and opaque
+  // that would be black under black text.
+  for (ImGuiCol c : {ImGuiCol_PopupBg, ImGuiCol_MenuBarBg, ImGuiCol_WindowBg}) {
     style.Colors[c].w = 1.0f;
   }
+  style.Colors[ImGuiCol_ChildBg] = style.Colors[ImGuiCol_WindowBg];
   if (previous) ImGui::SetCurrentContext(previous);
 }
 
@@ -272,6 +277,33 @@ void TUiContext::EndFrame() {
   inFrame_ = false;
   rendered_ = true;
   ++frames_;
+  WriteItemPlaces();
+}
+
+// With LUMOV_UI_ITEMS naming a file, the places of the named items the
+// frame drew are written there ("name left top right bottom" a line, window
+// pixels) when they change, so that a driver of the real window (a window test, a
+// recording script) can point at a button as a person would. The file is
+// replaced whole, never seen half written.
+void TUiContext::WriteItemPlaces() {
+  const char* file = std::getenv("LUMOV_UI_ITEMS");
+  if (file == nullptr || *file == 0) return;
+  std::string text;
+  char line[64];
+  for (const auto& [name, r] : ItemRects()) {
+    if (r.frame != ImGui::GetFrameCount()) continue;
+    std::snprintf(line, sizeof line, " %d %d %d %d\n", static_cast<int>(r.left),
+                  static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
+    text += name + line;
+  }
+  if (text == writtenItems_) return;
+  std::string temporary = std::string(file) + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) return;
+  }
+  if (std::rename(temporary.c_str(), file) == 0) writtenItems_ = text;
 }
 
 ImDrawData* TUiContext::DrawData() {

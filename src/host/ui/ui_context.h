@@ -65,6 +65,7 @@ class TUiContext final : public TDisplayOverlay {
   // release between two frames would be lost: the release then waits for
   // the frame after the one that saw the press.
   void Release(bool* down, bool& pressedSinceFrame, bool& releasePending);
+  void WriteItemPlaces();
 
   ImGuiContext* context_ = nullptr;
   ImFont* monoFont_ = nullptr;
@@ -78,6 +79,7 @@ class TUiContext final : public TDisplayOverlay {
   int64_t frames_ = 0;
   double lastSeconds_ = -1;
   float framePointerX_ = -1e30f, framePointerY_ = -1e30f;
+  std::string writtenItems_;  // what WriteItemPlaces wrote last
 };
 
 // The font file the menus and tool windows use: the game text's default face
@@ -89,6 +91,7 @@ std::string UiFontFile();
 // scripted input find menus and buttons by it.
 struct TUiItemRect {
   float left = 0, top = 0, right = 0, bottom = 0;
+  int frame = 0;  // the ImGui frame that drew it last
   float CentreX() const { return (left + right) / 2; }
   float CentreY() const { return (top + bottom) / 2; }
 };

@@ -184,5 +184,46 @@ TEST_F(SourceViewTest, ClicksAndKeysStepTheStoppedCharacterAndSetBreakpoints) {
   EXPECT_EQ(breakpoints[1].line, 8);
 }
 
+// A value in the Variables view, edited as a person edits it: a click on
+// y opens a field, a call typed there is refused (y keeps its value), a
+// number typed there is y's value from then on, and the game goes on with it.
+TEST_F(SourceViewTest, AClickOnAValueEditsItWithANumberAndRefusesACall) {
+  SourceDebugger().SetBreakpoints(path_, {{4}, {8}});
+  auto type = [&](const char* text) {
+    TDisplayEvent e;
+    e.kind = K::kTextInput;
+    std::snprintf(e.text, sizeof e.text, "%s", text);
+    Send(e);
+  };
+  auto clear = [&] {
+    for (int i = 0; i < 12; ++i) Tap(0x08);  // Backspace
+  };
+  std::string afterCall, afterNumber, atEight;
+  actions_ = {
+      [&] {
+        Click("source:value:y");
+        Frame();
+        clear();
+        type("step(1)");
+        Tap(0x0D);
+        afterCall = SourceDebugger().Evaluate("y", 0).value.value;
+        clear();
+        type("42");
+        Tap(0x0D);
+        afterNumber = SourceDebugger().Evaluate("y", 0).value.value;
+        Click("source:Continue");
+      },
+      [&] {
+        atEight = SourceDebugger().Evaluate("y", 0).value.value;  // y = 42 + 1 - 1
+        Click("source:Continue");
+      },
+  };
+  RunMain();
+  EXPECT_EQ(afterCall, "10");
+  EXPECT_EQ(afterNumber, "42");
+  EXPECT_EQ(atEight, "42");
+  EXPECT_EQ(lines_, (std::vector<int32_t>{4, 8}));
+}
+
 }  // namespace
 }  // namespace lumov::testing
