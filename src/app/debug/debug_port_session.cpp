@@ -260,15 +260,15 @@ void TDebugPortSession::Handle(const TJson& request) {
     Respond(request, true);
   } else if (command == "setBreakpoints") {
     std::string path = request["arguments"].value("source", TJson::object()).value("path", "");
-    std::vector<TBreakpointSpec> specs;
+    std::vector<TBreakpointRequest> requests;
     if (args.contains("breakpoints") && args["breakpoints"].is_array()) {
       for (const TJson& b : args["breakpoints"]) {
-        specs.emplace_back(EngineLine(static_cast<int32_t>(IntArg(b, "line"))),
-                           StringArg(b, "condition"), StringArg(b, "hitCondition"));
+        requests.emplace_back(EngineLine(static_cast<int32_t>(IntArg(b, "line"))),
+                              StringArg(b, "condition"), StringArg(b, "hitCondition"));
       }
     } else if (args.contains("lines") && args["lines"].is_array()) {
       for (const TJson& l : args["lines"]) {
-        if (l.is_number_integer()) specs.emplace_back(EngineLine(l.get<int32_t>()));
+        if (l.is_number_integer()) requests.emplace_back(EngineLine(l.get<int32_t>()));
       }
     }
     if (path.empty()) {
@@ -276,7 +276,7 @@ void TDebugPortSession::Handle(const TJson& request) {
       return;
     }
     TJson list = TJson::array();
-    for (const TBreakpoint& b : SourceDebugger().SetBreakpoints(path, specs)) {
+    for (const TBreakpoint& b : SourceDebugger().SetBreakpoints(path, requests)) {
       list.push_back(BreakpointBody(b));
     }
     Respond(request, true, {{"breakpoints", list}});

@@ -18,10 +18,9 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
-bool GzipBytes(std::string_view bytes, std::string& out) {
+bool DeflateBytes(std::string_view bytes, int windowBits, std::string& out) {
   z_stream stream{};
-  // 15 window bits plus 16: a gzip header and trailer around the deflate data.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) !=
       Z_OK) {
     return false;
   }
@@ -34,6 +33,11 @@ bool GzipBytes(std::string_view bytes, std::string& out) {
   out.resize(stream.total_out);
   deflateEnd(&stream);
   return result == Z_STREAM_END;
+}
+
+bool GzipBytes(std::string_view bytes, std::string& out) {
+  // 15 window bits plus 16: a gzip header and trailer around the deflate data.
+  return DeflateBytes(bytes, 15 + 16, out);
 }
 
 bool BrotliBytes(std::string_view bytes, std::string& out) {

@@ -8,6 +8,9 @@
 
 namespace lumov {
 
+// Deflate at its strongest; windowBits as zlib takes them (-15: raw data,
+// 15 + 16: wrapped as gzip).
+bool DeflateBytes(std::string_view bytes, int windowBits, std::string& out);
 bool GzipBytes(std::string_view bytes, std::string& out);
 bool BrotliBytes(std::string_view bytes, std::string& out);
 

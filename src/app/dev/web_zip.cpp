@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "app/dev/web_precompress.h"
+
 namespace lumov {
 namespace {
 
@@ -25,22 +27,6 @@ void Put16(std::string& out, uint32_t v) {
 void Put32(std::string& out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
-}
-
-bool RawDeflate(const std::string& bytes, std::string& out) {
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return false;
-  }
-  out.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return result == Z_STREAM_END;
 }
 
 bool IsCompressedCopy(const std::string& name) {
@@ -76,8 +62,8 @@ bool WriteZipOfFolder(const fs::path& folder, const fs::path& archive, std::stri
     std::ifstream in(folder / name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string packed;
-    if ((!in.good() && !in.eof()) || !RawDeflate(bytes, packed) || bytes.size() >= 0xFFFFFFFFu ||
-        body.size() >= 0xFFFFFFFFu) {
+    if ((!in.good() && !in.eof()) || !DeflateBytes(bytes, -15, packed) ||
+        bytes.size() >= 0xFFFFFFFFu || body.size() >= 0xFFFFFFFFu) {
       error = "cannot pack " + (folder / name).string();
       return false;
     }

@@ -98,7 +98,7 @@ void TSourceDebugger::TImpl::UpdateWatch() {
 }
 
 std::vector<TBreakpoint> TSourceDebugger::SetBreakpoints(
-    const std::string& hostPath, const std::vector<TBreakpointSpec>& specs) {
+    const std::string& hostPath, const std::vector<TBreakpointRequest>& requests) {
   std::string path = CanonicalSourcePath(hostPath);
   auto& all = impl_->breakpoints;
   all.erase(
@@ -107,17 +107,17 @@ std::vector<TBreakpoint> TSourceDebugger::SetBreakpoints(
       all.end());
   std::vector<int32_t> statementLines = impl_->lines.StatementLines(path);
   std::vector<TBreakpoint> made;
-  for (const TBreakpointSpec& spec : specs) {
+  for (const TBreakpointRequest& request : requests) {
     TBreakpoint b;
     b.id = impl_->nextBreakpointId++;
     b.path = hostPath;
-    b.line = spec.line;
-    b.condition = spec.condition;
-    b.hitCondition = spec.hitCondition;
-    b.enabled = spec.enabled;
+    b.line = request.line;
+    b.condition = request.condition;
+    b.hitCondition = request.hitCondition;
+    b.enabled = request.enabled;
     // A line without a statement takes the next line that has one, when the
     // file's classes are loaded; before, the line is kept as asked.
-    auto next = std::lower_bound(statementLines.begin(), statementLines.end(), spec.line);
+    auto next = std::lower_bound(statementLines.begin(), statementLines.end(), request.line);
     if (next != statementLines.end()) {
       b.line = *next;
       b.verified = true;

@@ -18,9 +18,9 @@ namespace lumov {
 
 class TProcess;
 
-struct TBreakpointSpec {
-  TBreakpointSpec() = default;
-  TBreakpointSpec(int32_t l, std::string c = {}, std::string h = {})
+struct TBreakpointRequest {
+  TBreakpointRequest() = default;
+  TBreakpointRequest(int32_t l, std::string c = {}, std::string h = {})
       : line(l), condition(std::move(c)), hitCondition(std::move(h)) {}
   int32_t line = 0;          // 1-based
   std::string condition;     // an expression; empty: always
@@ -117,7 +117,7 @@ class TSourceDebugger {
 
   // Replaces the breakpoints of one source file; answers them with ids.
   std::vector<TBreakpoint> SetBreakpoints(const std::string& hostPath,
-                                          const std::vector<TBreakpointSpec>& specs);
+                                          const std::vector<TBreakpointRequest>& requests);
   // Adds a breakpoint on the line, or takes away the one there (the window's
   // click and F9).
   void ToggleBreakpoint(const std::string& hostPath, int32_t line);

@@ -43,9 +43,9 @@ void DrawCodeTab(TDebugger& d, bool* resultsOpen, TTimeResults& results, const T
 // A profile table sorted by the column its header was clicked on
 // (instructions, heaviest first, until then).
 void SortRows(std::vector<TProfileRow>& rows) {
-  ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs();
-  if (!specs || specs->SpecsCount == 0) return;
-  const ImGuiTableColumnSortSpecs& by = specs->Specs[0];
+  ImGuiTableSortSpecs* sorting = ImGui::TableGetSortSpecs();
+  if (!sorting || sorting->SpecsCount == 0) return;
+  const ImGuiTableColumnSortSpecs& by = sorting->Specs[0];
   bool up = by.SortDirection == ImGuiSortDirection_Ascending;
   std::stable_sort(rows.begin(), rows.end(), [&](const TProfileRow& a, const TProfileRow& b) {
     switch (by.ColumnIndex) {

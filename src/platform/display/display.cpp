@@ -246,9 +246,10 @@ void TDisplay::ShowPicture(TPixelView picture) {
   Show();
 }
 
-bool TDisplay::KeyDown(int32_t virtualKey) const {
+// A key of keys, where Shift, Control and Alt are held when either side is.
+bool TDisplay::HeldIn(const std::array<bool, 256>& keys, int32_t virtualKey) {
   if (virtualKey < 0 || virtualKey > 255) return false;
-  auto down = [this](int32_t k) { return keys_[static_cast<size_t>(k)]; };
+  auto down = [&keys](int32_t k) { return keys[static_cast<size_t>(k)]; };
   switch (virtualKey) {
     case kVkShift:
       return down(kVkShift) || down(kVkLShift) || down(kVkRShift);
@@ -259,6 +260,10 @@ bool TDisplay::KeyDown(int32_t virtualKey) const {
     default:
       return down(virtualKey);
   }
+}
+
+bool TDisplay::KeyDown(int32_t virtualKey) const {
+  return HeldIn(keys_, virtualKey);
 }
 
 bool TDisplay::PollKey(int32_t virtualKey) {
@@ -296,17 +301,7 @@ bool TDisplay::PollKey(int32_t virtualKey) {
 }
 
 bool TDisplay::KeyboardDown(int32_t virtualKey) const {
-  auto down = [this](int32_t k) { return keyboard_[static_cast<size_t>(k)]; };
-  switch (virtualKey) {
-    case kVkShift:
-      return down(kVkShift) || down(kVkLShift) || down(kVkRShift);
-    case kVkControl:
-      return down(kVkControl) || down(kVkLControl) || down(kVkRControl);
-    case kVkMenu:
-      return down(kVkMenu) || down(kVkLMenu) || down(kVkRMenu);
-    default:
-      return down(virtualKey);
-  }
+  return HeldIn(keyboard_, virtualKey);
 }
 
 void TDisplay::Track(TDisplayEvent& event) {

@@ -287,6 +287,7 @@ class TDisplay {
   bool cursorShown_ = true;
   bool active_ = true;
   uint32_t buttons_ = 0;
+  static bool HeldIn(const std::array<bool, 256>& keys, int32_t virtualKey);
   std::array<bool, 256> keys_{};
   // The keys of the keyboard as their last events left them, kept while the
   // window is inactive (when keys_ lets go of them) and taken back into

@@ -156,7 +156,7 @@ TEST_F(SourceDebuggerTest, ALineWithoutAStatementTakesTheNextOne) {
 
 TEST_F(SourceDebuggerTest, ConditionsAndHitCountsChooseTheStops) {
   struct TCase {
-    TBreakpointSpec spec;
+    TBreakpointRequest request;
     std::vector<std::string> arguments;  // n at each stop
   };
   const std::vector<TCase> cases = {
@@ -171,7 +171,7 @@ TEST_F(SourceDebuggerTest, ConditionsAndHitCountsChooseTheStops) {
   for (const TCase& c : cases) {
     frontEnd_.stops.clear();
     std::vector<std::string> seen;
-    engine_.SetBreakpoints(paths_["Calc"], {c.spec});
+    engine_.SetBreakpoints(paths_["Calc"], {c.request});
     for (int i = 0; i < 8; ++i) {
       frontEnd_.answers.push_back([&](const TStopInfo&) {
         for (const std::string& v : Scope("Arguments")) seen.push_back(v);
@@ -180,7 +180,7 @@ TEST_F(SourceDebuggerTest, ConditionsAndHitCountsChooseTheStops) {
     }
     RunMain();
     frontEnd_.answers.clear();
-    EXPECT_EQ(seen, c.arguments) << c.spec.condition << " " << c.spec.hitCondition;
+    EXPECT_EQ(seen, c.arguments) << c.request.condition << " " << c.request.hitCondition;
   }
 }
 
